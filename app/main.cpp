@@ -1,0 +1,93 @@
+// dropstrike: the game, windowed or headless.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "game/GameModule.h"
+
+namespace {
+
+struct RunStats {
+  long frames = 0;
+  double simSeconds = 0.0;   // wall time spent in RunFrame
+  double worstFrameMs = 0.0;
+};
+
+int RunHeadless(engine::Engine& engine, const app::Options& options, RunStats& stats) {
+  const float dt = engine.options().fixedFrameSeconds;
+  long maxFrames = -1;
+  if (options.frames) maxFrames = *options.frames;
+  if (options.seconds) {
+    long f = static_cast<long>(*options.seconds / dt + 0.5);
+    maxFrames = maxFrames < 0 ? f : std::min(maxFrames, f);
+  }
+  if (maxFrames < 0) maxFrames = 60L * 60 * 30;  // a headless run without a limit stops after 30 minutes
+  using Clock = std::chrono::steady_clock;
+  for (long i = 0; i < maxFrames && !engine.QuitRequested(); ++i) {
+    auto t0 = Clock::now();
+    engine.RunFrame(dt);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    stats.simSeconds += ms / 1000.0;
+    if (ms > stats.worstFrameMs) stats.worstFrameMs = ms;
+    ++stats.frames;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  std::string error;
+  if (!app::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "dropstrike: %s\n%s", error.c_str(), app::Usage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::Usage(), stdout);
+    return 0;
+  }
+
+  engine::EngineOptions eo;
+  eo.headless = options.headless;
+  eo.seed = options.seed.value_or(options.headless ? 1 : static_cast<uint64_t>(
+                                                          std::chrono::system_clock::now().time_since_epoch().count()));
+  eo.settingsPath = options.settingsFile.empty() ? engine::Settings::DefaultPath() : options.settingsFile;
+  auto engine = std::make_unique<engine::Engine>(eo);
+
+  std::unique_ptr<std::ofstream> logFile;
+  if (!options.logFile.empty()) {
+    logFile = std::make_unique<std::ofstream>(options.logFile);
+    if (!*logFile) {
+      std::fprintf(stderr, "dropstrike: cannot write log file %s\n", options.logFile.c_str());
+      return 2;
+    }
+    engine->log().AddSink([f = logFile.get()](engine::LogLevel level, std::string_view text) {
+      *f << '[' << engine::ToString(level) << "] " << text << '\n';
+      f->flush();
+    });
+  }
+
+  game::RegisterGameTypes();
+
+  if (!options.headless) {
+    std::fprintf(stderr,
+                 "dropstrike: the windowed game is not built yet; run with --headless to simulate without a window\n");
+    return 1;
+  }
+
+  RunStats stats;
+  int rc = RunHeadless(*engine, options, stats);
+  double gameTime = engine->time().Now();
+  std::printf("summary: scene=%s frames=%ld game_time=%.2fs mean_frame=%.3fms worst_frame=%.3fms\n",
+              engine->scenes().ActiveName().empty() ? "-" : engine->scenes().ActiveName().c_str(), stats.frames,
+              gameTime, stats.frames ? stats.simSeconds * 1000.0 / static_cast<double>(stats.frames) : 0.0,
+              stats.worstFrameMs);
+  return rc;
+}

@@ -1,0 +1,31 @@
+# Shared helpers for the project's targets.
+
+# Warnings for our own code; third-party headers come in as system headers.
+function(ds_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                         -Wno-missing-field-initializers)
+endfunction()
+
+# ds_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds])
+# One test executable; every GoogleTest case becomes a CTest test with a timeout.
+function(ds_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  ds_warnings(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ds_test_support GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                       PROPERTIES TIMEOUT ${T_TIMEOUT}
+                       ENVIRONMENT "DS_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()
+
+# ds_bench(NAME name SOURCES ... LIBS ...)
+function(ds_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  ds_warnings(${B_NAME})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
