@@ -29,6 +29,8 @@ void Engine::Step(int frames) {
 }
 
 void Engine::RunFrame(float unscaledSeconds) {
+  // Frames are numbered from 1; between frames FrameCount() is the frame that just ended.
+  ++time_.frame_;
   float unscaled = std::clamp(unscaledSeconds, 0.0f, time_.maxDeltaTime_);
   time_.unscaledDeltaTime_ = unscaled;
   time_.deltaTime_ = unscaled * time_.timeScale_;
@@ -70,7 +72,6 @@ void Engine::RunFrame(float unscaledSeconds) {
   routines_.RunEndOfFrame();
   scene_->FlushDestroyed();
   scenes_.EndOfFrame();
-  ++time_.frame_;
 }
 
 void Engine::BeforeSceneSwitch() {
