@@ -5,14 +5,21 @@
 
 namespace engine {
 
-bool FlowField::Compute(const NavGrid& grid, Vec2 target) {
+bool FlowField::Compute(const NavGrid& grid, Vec2 target, std::span<const int> needed) {
   valid_ = false;
+  complete_ = false;
   const int w = grid.Width();
   const int n = grid.CellCount();
   if (n == 0) return false;
-  if (static_cast<int>(dist_.size()) != n) dist_.resize(n);
+  if (static_cast<int>(dist_.size()) != n) {
+    dist_.resize(n);
+    neededStamp_.assign(n, 0);
+    stamp_ = 0;
+    // Each cell enters a queue at most once per neighbour of that kind: four each.
+    straightQueue_.resize(static_cast<size_t>(4) * n + 16);
+    diagonalQueue_.resize(static_cast<size_t>(4) * n + 16);
+  }
   std::fill(dist_.begin(), dist_.end(), kUnreached);
-  for (auto& b : buckets_) b.clear();
 
   int tx = 0, tz = 0;
   if (!grid.CellAt(target, tx, tz)) return false;
@@ -32,76 +39,117 @@ bool FlowField::Compute(const NavGrid& grid, Vec2 target) {
     tz = best / w;
   }
   target_ = target;
-  seedX_ = tx;
-  seedZ_ = tz;
+  origin_ = target;
+  seedX_ = targetX_ = tx;
+  seedZ_ = targetZ_ = tz;
   seedCell_ = grid.Index(tx, tz);
 
-  // Seeds: the target's cell and its walkable neighbours, at their straight distance.
+  // Cells still to settle before the walk may stop.
+  if (++stamp_ == 0) {
+    std::fill(neededStamp_.begin(), neededStamp_.end(), 0u);
+    stamp_ = 1;
+  }
+  int neededLeft = 0;
+  for (int c : needed) {
+    if (c < 0 || c >= n || neededStamp_[c] == stamp_) continue;
+    neededStamp_[c] = stamp_;
+    ++neededLeft;
+  }
+  const bool partial = !needed.empty();
+  uint32_t stopAfter = kUnreached;
+  // Three cells of margin: followers pushed outward stay on the field until the next refresh.
+  constexpr uint32_t kMargin = 3 * kStraight;
+
+  // Seeds: the target's cell and its reachable neighbours at their straight distance, in key order.
   const float unitsPerWorld = static_cast<float>(kStraight) / grid.CellSize();
-  int pending = 0;
-  for (int dz = -1; dz <= 1; ++dz) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      const int x = tx + dx, z = tz + dz;
-      if (!grid.IsWalkableCell(x, z)) continue;
-      if (dx != 0 && dz != 0 && (!grid.IsWalkableCell(tx + dx, tz) || !grid.IsWalkableCell(tx, tz + dz))) continue;
-      const Vec2 c = grid.CellCenter(x, z) - target;
-      const uint32_t d = static_cast<uint32_t>(std::lround(std::sqrt(c.x * c.x + c.y * c.y) * unitsPerWorld));
-      const int i = grid.Index(x, z);
-      dist_[i] = std::min<uint32_t>(d, 31);
-      buckets_[dist_[i] & 31].push_back(i);
-      ++pending;
+  Entry seeds[9];
+  int seedCount = 0;
+  auto seed = [&](int x, int z) {
+    const Vec2 c = grid.CellCenter(x, z) - target;
+    const uint32_t d = static_cast<uint32_t>(std::lround(std::sqrt(c.x * c.x + c.y * c.y) * unitsPerWorld));
+    const int i = grid.Index(x, z);
+    dist_[i] = d;
+    seeds[seedCount++] = Entry{static_cast<uint32_t>(i), d};
+  };
+  seed(tx, tz);
+  const uint8_t seedMoves = grid.Moves(seedCell_);
+  for (int o = 0; o < 8; ++o)
+    if (seedMoves & (1 << o)) seed(tx + NavGrid::kNeighbourDx[o], tz + NavGrid::kNeighbourDz[o]);
+  for (int i = 1; i < seedCount; ++i)
+    for (int j = i; j > 0 && seeds[j - 1].key > seeds[j].key; --j) std::swap(seeds[j - 1], seeds[j]);
+
+  const int offsets[8] = {1, -1, w, -w, w + 1, w - 1, -w + 1, -w - 1};
+  Entry* sq = straightQueue_.data();
+  Entry* dq = diagonalQueue_.data();
+  size_t sHead = 0, sTail = 0, dHead = 0, dTail = 0;
+  int seedHead = 0;
+  uint32_t key = 0;
+  while (true) {
+    // Pop the smallest key of the three queue heads.
+    const uint32_t ks = seedHead < seedCount ? seeds[seedHead].key : kUnreached;
+    const uint32_t k1 = sHead < sTail ? sq[sHead].key : kUnreached;
+    const uint32_t k2 = dHead < dTail ? dq[dHead].key : kUnreached;
+    key = std::min({ks, k1, k2});
+    if (key == kUnreached || key > stopAfter) break;
+    uint32_t c;
+    if (ks == key) {
+      c = seeds[seedHead++].cell;
+    } else if (k1 == key) {
+      c = sq[sHead++].cell;
+    } else {
+      c = dq[dHead++].cell;
+    }
+    if (dist_[c] != key) continue;  // improved after this entry was queued
+    if (partial && neededStamp_[c] == stamp_ && --neededLeft == 0) stopAfter = key + kMargin;
+    const uint32_t moves = grid.Moves(c);
+    const uint32_t ns = key + kStraight;
+    for (int o = 0; o < 4; ++o) {
+      if (!(moves & (1u << o))) continue;
+      const uint32_t nb = c + static_cast<uint32_t>(offsets[o]);
+      const uint32_t old = dist_[nb];
+      const bool better = ns < old;
+      dist_[nb] = better ? ns : old;
+      sq[sTail] = Entry{nb, ns};
+      sTail += better;
+    }
+    const uint32_t nd = key + kDiagonal;
+    for (int o = 4; o < 8; ++o) {
+      if (!(moves & (1u << o))) continue;
+      const uint32_t nb = c + static_cast<uint32_t>(offsets[o]);
+      const uint32_t old = dist_[nb];
+      const bool better = nd < old;
+      dist_[nb] = better ? nd : old;
+      dq[dTail] = Entry{nb, nd};
+      dTail += better;
     }
   }
-
-  // Dial's algorithm: integer step costs, so a ring of buckets replaces the heap.
-  const int offsets[8] = {1, -1, w, -w, w + 1, w - 1, -w + 1, -w - 1};
-  for (uint32_t d = 0; pending > 0; ++d) {
-    std::vector<int>& bucket = buckets_[d & 31];
-    for (size_t k = 0; k < bucket.size(); ++k) {
-      const int c = bucket[k];
-      --pending;
-      if (dist_[c] != d) continue;
-      // The grid's outer ring is always blocked, so neighbours of a walkable cell are in range.
-      const bool open[4] = {grid.IsWalkableIndex(c + 1), grid.IsWalkableIndex(c - 1), grid.IsWalkableIndex(c + w),
-                            grid.IsWalkableIndex(c - w)};
-      for (int o = 0; o < 4; ++o) {
-        if (!open[o]) continue;
-        const int nb = c + offsets[o];
-        if (d + kStraight < dist_[nb]) {
-          dist_[nb] = d + kStraight;
-          buckets_[(d + kStraight) & 31].push_back(nb);
-          ++pending;
-        }
-      }
-      const bool diag[4] = {open[2] && open[0], open[2] && open[1], open[3] && open[0], open[3] && open[1]};
-      for (int o = 0; o < 4; ++o) {
-        if (!diag[o]) continue;
-        const int nb = c + offsets[4 + o];
-        if (!grid.IsWalkableIndex(nb)) continue;
-        if (d + kDiagonal < dist_[nb]) {
-          dist_[nb] = d + kDiagonal;
-          buckets_[(d + kDiagonal) & 31].push_back(nb);
-          ++pending;
-        }
-      }
-    }
-    bucket.clear();
+  complete_ = sHead >= sTail && dHead >= dTail && seedHead >= seedCount;
+  if (!complete_) {
+    // Cells still queued only hold upper bounds: treat them as not reached.
+    for (size_t i = sHead; i < sTail; ++i)
+      if (dist_[sq[i].cell] > stopAfter) dist_[sq[i].cell] = kUnreached;
+    for (size_t i = dHead; i < dTail; ++i)
+      if (dist_[dq[i].cell] > stopAfter) dist_[dq[i].cell] = kUnreached;
   }
   valid_ = true;
   return true;
 }
 
+void FlowField::MoveTarget(const NavGrid& grid, Vec2 target) {
+  target_ = target;
+  int x = 0, z = 0;
+  if (grid.CellAt(target, x, z)) targetX_ = x, targetZ_ = z;
+}
+
 bool FlowField::BestNeighbour(const NavGrid& grid, int cell, int& best) const {
   const int w = grid.Width();
+  const int offsets[8] = {1, -1, w, -w, w + 1, w - 1, -w + 1, -w - 1};
   uint32_t bestD = dist_[cell];
   best = -1;
-  const bool open[4] = {grid.IsWalkableIndex(cell + 1), grid.IsWalkableIndex(cell - 1), grid.IsWalkableIndex(cell + w),
-                        grid.IsWalkableIndex(cell - w)};
-  const int offsets[8] = {1, -1, w, -w, w + 1, w - 1, -w + 1, -w - 1};
-  const bool allowed[8] = {open[0], open[1], open[2], open[3], open[2] && open[0], open[2] && open[1], open[3] && open[0],
-                           open[3] && open[1]};
-  for (int o = 0; o < 8; ++o) {
-    if (!allowed[o]) continue;
+  uint32_t moves = grid.Moves(cell);
+  while (moves) {
+    const int o = __builtin_ctz(moves);
+    moves &= moves - 1;
     const int nb = cell + offsets[o];
     if (dist_[nb] < bestD) bestD = dist_[nb], best = nb;
   }
@@ -109,6 +157,18 @@ bool FlowField::BestNeighbour(const NavGrid& grid, int cell, int& best) const {
 }
 
 bool FlowField::Sample(const NavGrid& grid, Vec2 p, Vec2& direction, float& remaining) const {
+  bool nearTarget = false;
+  if (!SampleWalk(grid, p, direction, remaining, nearTarget)) return false;
+  if (!nearTarget && origin_ != target_) {
+    // The field was walked from where the target stood at the last refresh: correct the
+    // distance for its move since (exact on a straight approach, never off by more than the move).
+    const Vec2 a = target_ - p, b = origin_ - p;
+    remaining = std::max(0.0f, remaining + std::sqrt(a.x * a.x + a.y * a.y) - std::sqrt(b.x * b.x + b.y * b.y));
+  }
+  return true;
+}
+
+bool FlowField::SampleWalk(const NavGrid& grid, Vec2 p, Vec2& direction, float& remaining, bool& nearTarget) const {
   if (!valid_) return false;
   const float cs = grid.CellSize();
   const Vec2 o = grid.Origin();
@@ -120,7 +180,9 @@ bool FlowField::Sample(const NavGrid& grid, Vec2 p, Vec2& direction, float& rema
   const int cz = static_cast<int>(std::floor(fz));
 
   // Next to the target the walk is a straight line.
-  if (std::abs(cx - seedX_) <= 1 && std::abs(cz - seedZ_) <= 1) {
+  if ((std::abs(cx - seedX_) <= 1 && std::abs(cz - seedZ_) <= 1) ||
+      (std::abs(cx - targetX_) <= 1 && std::abs(cz - targetZ_) <= 1)) {
+    nearTarget = true;
     const Vec2 d = target_ - p;
     remaining = std::sqrt(d.x * d.x + d.y * d.y);
     direction = remaining > 1e-6f ? d / remaining : Vec2(0.0f);

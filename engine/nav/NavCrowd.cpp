@@ -264,7 +264,8 @@ float NavCrowd::RemainingDistance(NavAgentId id) const {
 
 void NavCrowd::RefreshTargets() {
   const NavGrid& grid = mesh_->Grid();
-  for (SharedTarget& t : targets_) {
+  for (int ti = 0; ti < kMaxSharedTargets; ++ti) {
+    SharedTarget& t = targets_[ti];
     if (t.users == 0) continue;
     Vec2 seed = XZ(t.position);
     if (!grid.IsWalkable(seed)) {
@@ -276,14 +277,22 @@ void NavCrowd::RefreshTargets() {
       }
       seed = XZ(p.position);
     }
+    const float square = std::max(settings_.fieldRefreshCell, grid.CellSize());
+    const int64_t cell = (static_cast<int64_t>(std::floor(seed.x / square)) << 32) ^
+                         static_cast<int64_t>(static_cast<uint32_t>(static_cast<int32_t>(std::floor(seed.y / square))));
     int x = 0, z = 0;
-    const int cell = grid.CellAt(seed, x, z) ? grid.Index(x, z) : -1;
-    if (cell != t.fieldCell || !t.field.Valid()) {
-      t.field.Compute(grid, seed);
+    if (cell != t.fieldCell || !t.field.Valid() || t.extend) {
+      t.needed.clear();
+      for (uint32_t slot : active_) {
+        const Agent& a = agents_[slot];
+        if (a.target == ti && grid.CellAt(XZ(a.position), x, z)) t.needed.push_back(grid.Index(x, z));
+      }
+      t.field.Compute(grid, seed, t.needed);
       t.fieldCell = cell;
+      t.extend = false;
       ++stats_.fieldRefreshes;
     } else {
-      t.field.MoveTarget(seed);
+      t.field.MoveTarget(grid, seed);
     }
     t.seed = seed;
   }
@@ -388,8 +397,9 @@ void NavCrowd::Update(float dt) {
     if (!(a.flags & kHasDestination)) {
       a.remaining = 0.0f;
     } else if (a.target >= 0) {
-      const SharedTarget& t = targets_[a.target];
+      SharedTarget& t = targets_[a.target];
       if (!t.field.Sample(grid, XZ(a.position), dir, a.remaining)) {
+        if (t.field.Valid() && !t.field.Complete()) t.extend = true;
         // Not connected to the target (or the target is nowhere near the mesh): head straight for it.
         const Vec2 to = XZ(t.position) - XZ(a.position);
         a.remaining = Length(to);
@@ -452,16 +462,15 @@ void NavCrowd::Separate(float /*dt*/) {
     binAgent_.resize(n);
     binPos_.resize(n);
     binRadius_.resize(n);
+    binPush_.resize(n);
+    sortedAt_.resize(n);
   }
   const float inv = 1.0f / binSize_;
-  auto binOf = [&](Vec2 p) {
+  for (size_t k = 0; k < n; ++k) {
+    const Vec2 p = XZ(agents_[active_[k]].position);
     const int x = std::clamp(static_cast<int>((p.x - binOrigin_.x) * inv), 0, w - 1);
     const int z = std::clamp(static_cast<int>((p.y - binOrigin_.y) * inv), 0, d - 1);
-    return static_cast<uint32_t>(z * w + x);
-  };
-  for (size_t k = 0; k < n; ++k) {
-    const Agent& a = agents_[active_[k]];
-    const uint32_t b = binOf(XZ(a.position));
+    const uint32_t b = static_cast<uint32_t>(z * w + x);
     agentBin_[k] = b;
     ++binStart_[b + 1];
   }
@@ -473,46 +482,51 @@ void NavCrowd::Separate(float /*dt*/) {
     binAgent_[at] = static_cast<uint32_t>(k);
     binPos_[at] = XZ(a.position);
     binRadius_[at] = (a.flags & kOnMesh) ? a.params.radius : 0.0f;
+    binPush_[at] = Vec2(0.0f);
+    sortedAt_[k] = at;
   }
   for (size_t b = bins; b > 0; --b) binStart_[b] = binStart_[b - 1];
   binStart_[0] = 0;
 
+  // Each overlapping pair once: within a bin, then with the bins to the right and in the next row.
+  auto pair = [this](uint32_t i, uint32_t j) {
+    const float rr = binRadius_[i] + binRadius_[j];
+    const Vec2 dp = binPos_[i] - binPos_[j];
+    const float d2 = dp.x * dp.x + dp.y * dp.y;
+    if (d2 >= rr * rr || binRadius_[i] <= 0.0f || binRadius_[j] <= 0.0f) return;
+    Vec2 shove;
+    if (d2 < 1e-10f) {
+      // Standing on the same spot: part along a direction fixed by the pair.
+      const float angle = static_cast<float>((i * 2654435761u + j * 40503u) % 6283u) * 0.001f;
+      shove = Vec2(std::cos(angle), std::sin(angle)) * (rr * 0.5f);
+    } else {
+      const float dist = std::sqrt(d2);
+      shove = dp * ((rr - dist) * 0.5f / dist);
+    }
+    binPush_[i] += shove;
+    binPush_[j] -= shove;
+  };
+  // Walk the agents in bin order (not the bins: most are empty in a small crowd).
+  for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+    const uint32_t b = agentBin_[binAgent_[i]];
+    const int bx = static_cast<int>(b % static_cast<uint32_t>(w));
+    const int bz = static_cast<int>(b / static_cast<uint32_t>(w));
+    const uint32_t right = bx + 1 < w ? binStart_[b + 2] : binStart_[b + 1];
+    for (uint32_t j = i + 1; j < right; ++j) pair(i, j);
+    if (bz + 1 < d) {
+      const uint32_t row0 = binStart_[b + w - (bx > 0 ? 1 : 0)];
+      const uint32_t row1 = binStart_[b + w + (bx + 1 < w ? 2 : 1)];
+      for (uint32_t j = row0; j < row1; ++j) pair(i, j);
+    }
+  }
+
   const float stiffness = settings_.separationStiffness;
   for (size_t k = 0; k < n; ++k) {
-    const Agent& a = agents_[active_[k]];
-    Vec2 push(0.0f);
-    const float r = a.params.radius;
-    if (!(a.flags & kOnMesh) || r <= 0.0f) {
-      push_[k] = push;
-      continue;
-    }
-    const Vec2 p = XZ(a.position);
-    const int bx = static_cast<int>(agentBin_[k] % static_cast<uint32_t>(w));
-    const int bz = static_cast<int>(agentBin_[k] / static_cast<uint32_t>(w));
-    for (int z = std::max(0, bz - 1); z <= std::min(d - 1, bz + 1); ++z) {
-      const uint32_t rowStart = binStart_[z * w + std::max(0, bx - 1)];
-      const uint32_t rowEnd = binStart_[z * w + std::min(w - 1, bx + 1) + 1];
-      for (uint32_t j = rowStart; j < rowEnd; ++j) {
-        const float rr = r + binRadius_[j];
-        const Vec2 dp = p - binPos_[j];
-        const float d2 = dp.x * dp.x + dp.y * dp.y;
-        if (d2 >= rr * rr || binAgent_[j] == k) continue;
-        if (d2 < 1e-10f) {
-          // Standing on the same spot: part along a direction fixed by the pair.
-          const uint32_t lo = std::min<uint32_t>(static_cast<uint32_t>(k), binAgent_[j]);
-          const uint32_t hi = std::max<uint32_t>(static_cast<uint32_t>(k), binAgent_[j]);
-          const float angle = static_cast<float>((lo * 2654435761u + hi * 40503u) % 6283u) * 0.001f;
-          const Vec2 dir = Vec2(std::cos(angle), std::sin(angle)) * (lo == k ? 1.0f : -1.0f);
-          push += dir * (rr * 0.5f);
-          continue;
-        }
-        const float dist = std::sqrt(d2);
-        push += dp * ((rr - dist) * 0.5f / dist);
-      }
-    }
-    push *= stiffness;
+    const uint32_t at = sortedAt_[k];
+    Vec2 push = binPush_[at] * stiffness;
+    const float r = binRadius_[at];
     const float len = Length(push);
-    if (len > r) push *= r / len;
+    if (len > r) push *= r / std::max(len, 1e-6f);
     push_[k] = push;
   }
 }

@@ -44,6 +44,8 @@ struct NavCrowdSettings {
   float replanSeconds = 1.0f;       // own paths are planned again this often (agents get pushed off them)
   int maxPlansPerUpdate = 16;       // own-path plans per update; the rest wait a frame
   float separationStiffness = 0.6f; // share of an overlap resolved per update (0..1)
+  float fieldRefreshCell = 1.0f;    // a shared field is computed again when its target enters
+                                    // another square of this size (units)
 };
 
 struct NavCrowdStats {
@@ -132,8 +134,10 @@ class NavCrowd {
     Vec3 position{0.0f};
     Vec2 seed{0.0f};
     int users = 0;
-    int fieldCell = -2;
+    int64_t fieldCell = -2;  // refresh square the field was computed in
+    bool extend = false;  // a follower stands beyond the field's reach: compute it again
     FlowField field;
+    std::vector<int> needed;  // followers' cells, gathered when the field is computed
   };
 
   Agent* Find(NavAgentId id);
@@ -169,6 +173,8 @@ class NavCrowd {
   std::vector<Vec2> binPos_;        // their positions, same order
   std::vector<float> binRadius_;
   std::vector<uint32_t> agentBin_;  // by position in active_
+  std::vector<uint32_t> sortedAt_;  // by position in active_: its place in the bin order
+  std::vector<Vec2> binPush_;       // bin order
   std::vector<Vec2> push_;          // by position in active_
   std::vector<Vec2> from_;          // by position in active_
 };

@@ -69,6 +69,7 @@ void NavGrid::Reset(Vec2 origin, float cellSize, int width, int depth) {
   walkable_.assign(n, 0);
   groundY_.assign(n, 0.0f);
   clearance_.assign(n, -cellSize_);
+  moves_.assign(n, 0);
 }
 
 void NavGrid::SetCell(int x, int z, float groundY) {
@@ -104,6 +105,19 @@ void NavGrid::Finish() {
   std::vector<uint8_t> mask(static_cast<size_t>(w) * h, 0);
   for (int z = 0; z < depth_; ++z)
     for (int x = 0; x < width_; ++x) mask[(z + 1) * w + (x + 1)] = walkable_[Index(x, z)];
+  for (int z = 1; z + 1 < depth_; ++z) {
+    for (int x = 1; x + 1 < width_; ++x) {
+      const int i = Index(x, z);
+      if (!walkable_[i]) continue;
+      const bool px = walkable_[i + 1], nx = walkable_[i - 1], pz = walkable_[i + width_], nz = walkable_[i - width_];
+      uint8_t m = static_cast<uint8_t>(px | (nx << 1) | (pz << 2) | (nz << 3));
+      if (px && pz && walkable_[i + width_ + 1]) m |= 16;
+      if (nx && pz && walkable_[i + width_ - 1]) m |= 32;
+      if (px && nz && walkable_[i - width_ + 1]) m |= 64;
+      if (nx && nz && walkable_[i - width_ - 1]) m |= 128;
+      moves_[i] = m;
+    }
+  }
   std::vector<float> toBlocked, toWalkable;
   SquaredDistance(mask, 0, w, h, toBlocked);
   SquaredDistance(mask, 1, w, h, toWalkable);
@@ -195,6 +209,12 @@ float NavGrid::GroundY(Vec2 p, float fallback) const {
 
 bool NavGrid::Constrain(Vec2& p, Vec2& normal) const {
   if (width_ == 0) return false;
+  {
+    // Clearance changes by at most one cell per cell, so a cell this clear has no wall in reach
+    // of the bilinear samples around p.
+    int x = 0, z = 0;
+    if (CellAt(p, x, z) && clearance_[Index(x, z)] > 1.5f * cellSize_) return false;
+  }
   bool moved = false;
   // The field is only piecewise linear, so a couple of projections settle it.
   for (int i = 0; i < 3; ++i) {

@@ -35,6 +35,11 @@ class NavGrid {
     return x >= 0 && z >= 0 && x < width_ && z < depth_ && walkable_[Index(x, z)] != 0;
   }
   bool IsWalkableIndex(int index) const { return walkable_[index] != 0; }
+  // Moves allowed out of a cell, one bit per neighbour in the order of kNeighbourDx/Dz: the four
+  // sides, then the four diagonals (only when both sides next to the diagonal are walkable).
+  uint8_t Moves(int index) const { return moves_[index]; }
+  static constexpr int kNeighbourDx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+  static constexpr int kNeighbourDz[8] = {0, 0, 1, -1, 1, 1, -1, -1};
   float CellGroundY(int index) const { return groundY_[index]; }
   Vec2 CellCenter(int x, int z) const {
     return {origin_.x + (static_cast<float>(x) + 0.5f) * cellSize_, origin_.y + (static_cast<float>(z) + 0.5f) * cellSize_};
@@ -63,6 +68,7 @@ class NavGrid {
   std::vector<uint8_t> walkable_;
   std::vector<float> groundY_;
   std::vector<float> clearance_;
+  std::vector<uint8_t> moves_;
 };
 
 }  // namespace engine
