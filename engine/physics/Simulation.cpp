@@ -1,0 +1,1341 @@
+#include "engine/physics/Simulation.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <new>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <LinearMath/btTransformUtil.h>
+
+#include "engine/physics/detail/ContactTable.h"
+#include "engine/physics/detail/Geometry.h"
+
+// Index
+//   conversions and records    ObjInfo (what the broadphase filter reads), ColliderRec, BodyRec
+//   Bullet glue                World (our AABB feeding), pair filter, near callback
+//   Impl                       shapes, standalone colliders, body rebuilds, step, contacts, queries
+//   Simulation                 the public forwarding layer
+
+namespace engine::physics {
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr float kMinSize = 1e-4f;
+// Hulls are rounded by this much; boxes keep Bullet's margin inside their extents.
+constexpr float kHullMargin = 0.02f;
+constexpr float kBoxMargin = 0.04f;
+// More points than this are reduced to a hull of about this many for cheaper support queries.
+constexpr int kMaxHullPoints = 64;
+
+btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion Bt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+btTransform Bt(const Pose& p) { return btTransform(Bt(p.rotation), Bt(p.position)); }
+Vec3 Glm(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+Quat Glm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+Pose Glm(const btTransform& t) { return Pose{Glm(t.getOrigin()), glm::normalize(Glm(t.getRotation()))}; }
+
+Pose Compose(const Pose& parent, const Pose& local) {
+  return Pose{parent.position + parent.rotation * local.position, glm::normalize(parent.rotation * local.rotation)};
+}
+
+uint32_t Bit(int layer) { return 1u << static_cast<uint32_t>(layer & 31); }
+
+Vec3 Abs(Vec3 v) { return glm::max(glm::abs(v), Vec3(kMinSize)); }
+
+Vec3 FreezeMask(uint8_t bits) {
+  return Vec3((bits & kFreezeX) ? 0.0f : 1.0f, (bits & kFreezeY) ? 0.0f : 1.0f, (bits & kFreezeZ) ? 0.0f : 1.0f);
+}
+
+// What the broadphase filter, the near callback and the contact pass read from a Bullet object's
+// user pointer: both collider and body records start with it.
+struct ObjInfo {
+  bool isBody = false;
+  bool active = false;   // takes part: an enabled standalone collider, or a body in the world
+  bool trigger = false;  // a standalone trigger collider
+  bool dynamic = false;  // a body in the world (its solid colliders are the compound's children)
+  uint32_t groupBits = 1;
+  uint32_t maskBits = ~0u;
+  uint64_t group = 0;
+};
+
+ObjInfo* Info(const btCollisionObject* o) { return static_cast<ObjInfo*>(o->getUserPointer()); }
+ObjInfo* Info(const btBroadphaseProxy* p) {
+  return Info(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+struct ColliderRec : ObjInfo {
+  uint32_t generation = 1;
+  uint32_t epoch = 1;
+  uint32_t serial = 0;
+  uint32_t index = 0;
+  bool alive = false;
+  void* user = nullptr;
+  const uint32_t* layerMasks = nullptr;
+
+  // Settings.
+  ShapeKind kind = ShapeKind::Sphere;
+  int axis = 1;
+  Vec3 centre{0.0f};
+  float radius = 0.5f;
+  float height = 2.0f;
+  Vec3 size{1.0f};
+  Vec3 scale{1.0f};
+  bool enabled = false;
+  bool isTrigger = false;
+  int layer = 0;
+  uint64_t userGroup = 0;
+  uint32_t body = kNone;
+  Pose local;
+
+  // Bullet side. The object stays in the Bullet world while disabled (pooled objects come and go
+  // all the time; leaving the broadphase costs a walk over every pair).
+  btConvexShape* shape = nullptr;
+  btCollisionObject* object = nullptr;
+  bool objectInWorld = false;
+  bool inCompound = false;
+
+  // Derived from the settings and the scale.
+  float effRadius = 0.5f;
+  float effHalfSegment = 0.0f;
+  Vec3 effHalf{0.5f};
+  Vec3 effCentre{0.0f};
+  float minExtent = 1.0f;
+
+  // World state.
+  Pose objectPose;
+  Vec3 worldCentre{0.0f};
+  Vec3 sweepFrom{0.0f};
+  uint32_t sweepStamp = 0;
+  btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
+  bool hasFat = false;
+  Vec3 lastCentre{0.0f};
+};
+
+struct BodyRec : ObjInfo {
+  uint32_t generation = 1;
+  uint32_t index = 0;
+  bool alive = false;
+  bool enabled = false;
+  bool carried = false;
+  BodyDesc desc;
+  btRigidBody* rb = nullptr;
+  btCompoundShape* compound = nullptr;
+  std::vector<uint32_t> colliders;      // attached, in attach order
+  std::vector<uint32_t> childColliders;  // compound child i is collider childColliders[i]
+  Pose pose;
+  Vec3 linearAccel{0.0f};   // from forces and accelerations, applied at the next step
+  Vec3 angularAccel{0.0f};
+  bool inWorld = false;  // dynamic with solid colliders: Bullet moves it
+  bool isFree = false;   // dynamic with no solid collider: integrated here, nothing to collide
+  int listIndex = -1;    // in Impl::worldBodies or Impl::freeBodies
+  uint64_t key = 0;
+
+  bool Simulated() const { return enabled && desc.kind == BodyKind::Dynamic && !carried; }
+};
+
+bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
+  auto* a = static_cast<const ColliderRec*>(s0->getUserPointer());
+  auto* b = static_cast<const ColliderRec*>(s1->getUserPointer());
+  if (!a || !b || !a->layerMasks) return true;
+  return (a->layerMasks[a->layer & 31] & Bit(b->layer)) != 0;
+}
+
+// The broadphase pair rule: see the contact rules in Simulation.h.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjInfo* a = Info(p0);
+    const ObjInfo* b = Info(p1);
+    if (!a->active || !b->active) return false;
+    if ((a->groupBits & b->maskBits) == 0) return false;
+    if (a->group != 0 && a->group == b->group) return false;
+    return a->trigger || b->trigger || a->dynamic || b->dynamic;
+  }
+};
+
+// Bullet computes contacts (manifolds) only for solid pairs with a body in the world; trigger
+// pairs are tested by the contact pass after the step.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const ObjInfo* a = Info(pair.m_pProxy0);
+  const ObjInfo* b = Info(pair.m_pProxy1);
+  const bool solid = a->active && b->active && !a->trigger && !b->trigger && (a->dynamic || b->dynamic) &&
+                     (a->groupBits & b->maskBits) != 0;
+  if (solid) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  } else if (pair.m_algorithm) {
+    // A pair that stopped being solid (a collider was disabled): drop its manifold so the solver
+    // does not keep pushing on stale points.
+    pair.m_algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
+  }
+}
+
+struct ProxyCollector : btBroadphaseAabbCallback {
+  std::vector<btCollisionObject*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    out->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+}  // namespace
+
+
+namespace {
+
+// The dynamics world with our AABB feeding: only bodies Bullet moves are refreshed by the step;
+// everything else is refreshed when it is placed.
+class World : public btDiscreteDynamicsWorld {
+ public:
+  World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+        const std::vector<btRigidBody*>* moving)
+      : btDiscreteDynamicsWorld(d, b, s, c), moving_(moving) {}
+
+  void updateAabbs() override {
+    for (btRigidBody* rb : *moving_) updateSingleAabb(rb);
+  }
+  // No kinematic btRigidBody is ever in the world (kinematic colliders are plain objects).
+  void saveKinematicState(btScalar) override {}
+
+ private:
+  const std::vector<btRigidBody*>* moving_;
+};
+
+}  // namespace
+
+struct Simulation::Impl {
+  Impl(Vec3 g) : gravity(g) {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher->setNearCallback(NearCallback);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    // We fatten boxes ourselves (Tuning); Bullet's own prediction scales with the box size, not
+    // with the motion.
+    broadphase->setVelocityPrediction(0.0f);
+    broadphase->m_deferedcollide = false;
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<World>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), &worldRigidBodies);
+    world->setGravity(btVector3(0, 0, 0));  // applied per body, see PreStep
+    world->getPairCache()->setOverlapFilterCallback(&filter);
+    world->setForceUpdateAllAabbs(false);
+    gCompoundChildShapePairCallback = ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = ChildPairFilter;
+    for (uint32_t& m : layerMasks) m = ~0u;
+    scratchObjects.reserve(256);
+    events.reserve(256);
+  }
+
+  ~Impl() {
+    for (auto& b : bodies) {
+      if (!b) continue;
+      if (b->inWorld) world->removeRigidBody(b->rb);
+      delete b->rb;
+      delete b->compound;
+    }
+    for (auto& c : colliders) {
+      if (!c) continue;
+      if (c->objectInWorld) world->removeCollisionObject(c->object);
+      delete c->object;
+      delete c->shape;
+    }
+  }
+
+  // ---- records
+
+  ColliderRec* C(ColliderId id) const {
+    if (id.index >= colliders.size()) return nullptr;
+    ColliderRec* c = colliders[id.index].get();
+    return c && c->alive && c->generation == id.generation ? c : nullptr;
+  }
+  BodyRec* B(BodyId id) const {
+    if (id.index >= bodies.size()) return nullptr;
+    BodyRec* b = bodies[id.index].get();
+    return b && b->alive && b->generation == id.generation ? b : nullptr;
+  }
+  ColliderId Id(const ColliderRec& c) const { return ColliderId{c.index, c.generation}; }
+
+  bool LayersCollide(int a, int b) const { return (layerMasks[a & 31] & Bit(b)) != 0; }
+
+  // ---- shapes
+
+  // Builds or rebuilds c.shape for c's settings and scale. Same kind (and capsule axis) as before:
+  // rebuilt in place, so the pointers Bullet holds stay valid and nothing is allocated.
+  // Returns true when the shape object was replaced.
+  bool BuildShape(ColliderRec& c, std::span<const Vec3> points, bool newPoints) {
+    const Vec3 s = Abs(c.scale);
+    c.effCentre = c.centre * c.scale;
+    btConvexShape* old = c.shape;
+    const int code = ShapeCode(c);
+    const bool sameKind = old && old->getUserIndex() == code;
+    switch (c.kind) {
+      case ShapeKind::Sphere: {
+        const float r = std::max(std::abs(c.radius), kMinSize) * std::max({s.x, s.y, s.z});
+        c.effRadius = r;
+        c.minExtent = 2.0f * r;
+        if (sameKind) {
+          static_cast<btSphereShape*>(c.shape)->setUnscaledRadius(r);
+        } else {
+          c.shape = new btSphereShape(r);
+        }
+        break;
+      }
+      case ShapeKind::Box: {
+        const Vec3 half = glm::max(glm::abs(c.size) * 0.5f, Vec3(kMinSize)) * s;
+        c.effHalf = half;
+        c.minExtent = 2.0f * std::min({half.x, half.y, half.z});
+        if (sameKind) {
+          c.shape->~btConvexShape();
+          new (c.shape) btBoxShape(Bt(half));
+        } else {
+          c.shape = new btBoxShape(Bt(half));
+        }
+        c.shape->setMargin(std::min(kBoxMargin, 0.25f * c.minExtent));
+        break;
+      }
+      case ShapeKind::Capsule: {
+        const int ax = std::clamp(c.axis, 0, 2);
+        const float radial = std::max(s[(ax + 1) % 3], s[(ax + 2) % 3]);
+        const float r = std::max(std::abs(c.radius), kMinSize) * radial;
+        const float half = std::max(0.0f, 0.5f * std::abs(c.height) * s[ax] - r);
+        c.effRadius = r;
+        c.effHalfSegment = half;
+        c.minExtent = 2.0f * r;
+        if (sameKind) c.shape->~btConvexShape();
+        void* where = sameKind ? static_cast<void*>(c.shape) : nullptr;
+        if (ax == 0) {
+          c.shape = where ? new (where) btCapsuleShapeX(r, 2.0f * half) : new btCapsuleShapeX(r, 2.0f * half);
+        } else if (ax == 1) {
+          c.shape = where ? new (where) btCapsuleShape(r, 2.0f * half) : new btCapsuleShape(r, 2.0f * half);
+        } else {
+          c.shape = where ? new (where) btCapsuleShapeZ(r, 2.0f * half) : new btCapsuleShapeZ(r, 2.0f * half);
+        }
+        break;
+      }
+      case ShapeKind::ConvexHull: {
+        if (!sameKind || newPoints) {
+          auto* hull = new btConvexHullShape();
+          for (const Vec3& p : points) hull->addPoint(Bt(p), false);
+          if (points.empty()) hull->addPoint(btVector3(0, 0, 0), false);
+          hull->recalcLocalAabb();
+          if (hull->getNumPoints() > kMaxHullPoints) {
+            btShapeHull reduce(hull);
+            reduce.buildHull(0.0f);
+            auto* small = new btConvexHullShape(reinterpret_cast<const btScalar*>(reduce.getVertexPointer()),
+                                                reduce.numVertices(), sizeof(btVector3));
+            delete hull;
+            hull = small;
+          }
+          if (sameKind) {
+            delete old;
+            old = nullptr;
+          }
+          c.shape = hull;
+        }
+        c.shape->setMargin(kHullMargin);
+        c.shape->setLocalScaling(Bt(s));
+        btVector3 mn, mx;
+        c.shape->getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 ext = mx - mn;
+        c.minExtent = std::max(std::min({ext.x(), ext.y(), ext.z()}), kMinSize);
+        c.effCentre = Vec3(0.0f);
+        break;
+      }
+    }
+    const bool replaced = c.shape != old;
+    if (replaced && old) delete old;
+    c.shape->setUserIndex(code);
+    c.shape->setUserPointer(&c);
+    return replaced;
+  }
+
+  static int ShapeCode(const ColliderRec& c) {
+    return static_cast<int>(c.kind) * 4 + (c.kind == ShapeKind::Capsule ? c.axis : 0);
+  }
+
+  detail::ShapeView View(const ColliderRec& c) const {
+    detail::ShapeView v;
+    v.kind = c.kind;
+    v.centre = c.worldCentre;
+    v.from = c.sweepStamp == stamp ? c.sweepFrom : c.worldCentre;
+    v.rotation = c.objectPose.rotation;
+    v.radius = c.effRadius;
+    v.halfSegment = c.effHalfSegment;
+    v.axis = c.axis;
+    v.halfExtents = c.effHalf;
+    v.minExtent = c.minExtent;
+    v.shape = c.shape;
+    return v;
+  }
+
+  void UpdateCentre(ColliderRec& c) { c.worldCentre = c.objectPose.position + c.objectPose.rotation * c.effCentre; }
+
+  btTransform ChildTransform(const ColliderRec& c) const {
+    return btTransform(Bt(c.local.rotation), Bt(c.local.position + c.local.rotation * c.effCentre));
+  }
+
+  // ---- broadphase feeding
+
+  // Hands the collider's box to the broadphase. Inside the fattened box registered last time the
+  // tree is not touched; outside it a new fattened box is made, reaching ahead along the last
+  // displacement.
+  void FeedAabb(ColliderRec& c, bool swept, bool force = false) {
+    const btTransform t(Bt(c.objectPose.rotation), Bt(c.worldCentre));
+    c.object->setWorldTransform(t);
+    if (!c.objectInWorld) return;
+    btVector3 mn, mx;
+    c.shape->getAabb(t, mn, mx);
+    if (swept && c.sweepFrom != c.worldCentre) {
+      const btVector3 d = Bt(c.sweepFrom - c.worldCentre);
+      mn.setMin(mn + d);
+      mx.setMax(mx + d);
+    }
+    btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    const bool inside = c.hasFat && !force && mn.x() >= c.fatMin.x() && mn.y() >= c.fatMin.y() &&
+                        mn.z() >= c.fatMin.z() && mx.x() <= c.fatMax.x() && mx.y() <= c.fatMax.y() &&
+                        mx.z() <= c.fatMax.z();
+    if (inside) {
+      // Keep a moving proxy in the broadphase's moving set (cheap; a proxy left alone for two
+      // steps migrates to the resting set, and the way back costs a tree update).
+      if (static_cast<btDbvtProxy*>(proxy)->stage != btDbvtBroadphase::STAGECOUNT) {
+        broadphase->setAabb(proxy, c.fatMin, c.fatMax, dispatcher.get());
+      }
+      return;
+    }
+    const Vec3 disp = c.worldCentre - c.lastCentre;
+    const btVector3 m(tuning.margin, tuning.margin, tuning.margin);
+    mn -= m;
+    mx += m;
+    for (int i = 0; i < 3; ++i) {
+      const float ahead = disp[i] * tuning.lookaheadSteps;
+      if (ahead > 0.0f) mx[i] += ahead;
+      else mn[i] += ahead;
+    }
+    c.fatMin = mn;
+    c.fatMax = mx;
+    c.hasFat = true;
+    c.lastCentre = c.worldCentre;
+    broadphase->setAabb(proxy, mn, mx, dispatcher.get());
+    ++treeUpdates;
+  }
+
+  // Finds the pairs of a proxy that came back (re-enabled, made a trigger, moved to a layer): the
+  // broadphase only looks for pairs when a box changes.
+  void RefreshPairs(btCollisionObject* obj) {
+    btBroadphaseProxy* self = obj->getBroadphaseHandle();
+    if (!self) return;
+    scratchObjects.clear();
+    ProxyCollector collect;
+    collect.out = &scratchObjects;
+    broadphase->aabbTest(self->m_aabbMin, self->m_aabbMax, collect);
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    for (btCollisionObject* other : scratchObjects) {
+      if (other == obj) continue;
+      cache->addOverlappingPair(self, other->getBroadphaseHandle());
+    }
+  }
+
+  // ---- standalone colliders
+
+  uint64_t GroupOf(const ColliderRec& c) const {
+    if (c.body != kNone) return bodies[c.body]->key;
+    return c.userGroup;
+  }
+
+  // Places c in the world as its own object (no body, a kinematic or carried body, or a trigger
+  // on a dynamic body), active when enabled.
+  void ApplyStandalone(ColliderRec& c) {
+    c.inCompound = false;
+    c.trigger = c.isTrigger;
+    c.dynamic = false;
+    c.groupBits = Bit(c.layer);
+    c.maskBits = layerMasks[c.layer & 31];
+    c.group = GroupOf(c);
+    int flags = c.body != kNone ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    c.active = c.enabled;
+    if (!c.active) return;
+    c.object->setWorldTransform(btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)));
+    if (!c.objectInWorld) {
+      world->addCollisionObject(c.object, static_cast<int>(c.groupBits), static_cast<int>(c.maskBits));
+      c.objectInWorld = true;
+      c.lastCentre = c.worldCentre;
+      FeedAabb(c, false, true);
+      RefreshPairs(c.object);
+    } else {
+      c.lastCentre = c.worldCentre;
+      FeedAabb(c, false, true);
+      RefreshPairs(c.object);
+    }
+  }
+
+  void Deactivate(ColliderRec& c) {
+    c.active = false;
+    ++c.epoch;
+  }
+
+  // ---- bodies
+
+  void ListRemove(BodyRec& b) {
+    std::vector<uint32_t>& list = b.inWorld ? worldBodies : freeBodies;
+    if (b.listIndex >= 0) {
+      const uint32_t last = list.back();
+      list[static_cast<size_t>(b.listIndex)] = last;
+      bodies[last]->listIndex = b.listIndex;
+      list.pop_back();
+      if (b.inWorld) {
+        worldRigidBodies[static_cast<size_t>(b.listIndex)] = worldRigidBodies.back();
+        worldRigidBodies.pop_back();
+      }
+    }
+    b.listIndex = -1;
+  }
+
+  // Rebuilds how a body and its colliders sit in Bullet after any change of its kind, state or
+  // colliders: a simulated body with solid colliders is a Bullet rigid body whose compound holds
+  // them; its triggers, and every collider of other bodies, stand alone.
+  void RebuildBody(BodyRec& b) {
+    if (b.inWorld) {
+      world->removeRigidBody(b.rb);
+      ListRemove(b);
+      b.inWorld = false;
+    } else if (b.isFree) {
+      ListRemove(b);
+    }
+    b.isFree = false;
+    b.active = false;
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    b.childColliders.clear();
+
+    const bool simulated = b.Simulated();
+    uint32_t groupBits = 0, maskBits = 0;
+    for (uint32_t ci : b.colliders) {
+      ColliderRec& c = *colliders[ci];
+      c.objectPose = Compose(b.pose, c.local);
+      UpdateCentre(c);
+      if (simulated && c.enabled && !c.isTrigger) {
+        c.active = false;  // its own object stays out; the compound stands for it
+        c.inCompound = true;
+        b.compound->addChildShape(ChildTransform(c), c.shape);
+        b.childColliders.push_back(ci);
+        groupBits |= Bit(c.layer);
+        maskBits |= layerMasks[c.layer & 31];
+      } else {
+        ApplyStandalone(c);
+      }
+    }
+    b.groupBits = groupBits;
+    b.maskBits = maskBits;
+    b.group = b.key;
+    b.dynamic = true;
+    b.trigger = false;
+
+    const btVector3 linearFactor = Bt(FreezeMask(b.desc.freezePosition));
+    const btVector3 angularFactor = Bt(FreezeMask(b.desc.freezeRotation));
+    b.rb->setLinearFactor(linearFactor);
+    b.rb->setAngularFactor(angularFactor);
+    if (!simulated) {
+      if (b.carried || !b.enabled) {
+        b.rb->setLinearVelocity(btVector3(0, 0, 0));
+        b.rb->setAngularVelocity(btVector3(0, 0, 0));
+      }
+      b.linearAccel = b.angularAccel = Vec3(0.0f);
+      return;
+    }
+    const float mass = std::max(b.desc.mass, 1e-6f);
+    btVector3 inertia(0, 0, 0);
+    if (b.compound->getNumChildShapes() > 0) {
+      b.compound->calculateLocalInertia(mass, inertia);
+    } else {
+      const float i = 0.4f * mass * 0.25f;  // a solid ball of radius 0.5
+      inertia = btVector3(i, i, i);
+    }
+    b.rb->setMassProps(mass, inertia);
+    b.rb->setWorldTransform(Bt(b.pose));
+    b.rb->setInterpolationWorldTransform(Bt(b.pose));
+    b.rb->updateInertiaTensor();
+    if (b.compound->getNumChildShapes() > 0) {
+      b.active = true;
+      world->addRigidBody(b.rb, static_cast<int>(groupBits), static_cast<int>(maskBits));
+      b.rb->setGravity(btVector3(0, 0, 0));
+      b.rb->setActivationState(DISABLE_DEACTIVATION);
+      float smallest = 1e30f;
+      for (uint32_t ci : b.childColliders) smallest = std::min(smallest, colliders[ci]->minExtent);
+      b.rb->setCcdMotionThreshold(0.5f * smallest);
+      b.rb->setCcdSweptSphereRadius(0.4f * smallest);
+      b.inWorld = true;
+      b.listIndex = static_cast<int>(worldBodies.size());
+      worldBodies.push_back(b.index);
+      worldRigidBodies.push_back(b.rb);
+      world->updateSingleAabb(b.rb);
+      RefreshPairs(b.rb);
+    } else {
+      b.isFree = true;
+      b.listIndex = static_cast<int>(freeBodies.size());
+      freeBodies.push_back(b.index);
+    }
+  }
+
+  // Moves the attached colliders to the body's pose; swept when the step moved the body.
+  void FollowBody(BodyRec& b, bool swept) {
+    for (uint32_t ci : b.colliders) {
+      ColliderRec& c = *colliders[ci];
+      c.objectPose = Compose(b.pose, c.local);
+      UpdateCentre(c);
+      if (!c.inCompound && c.active) FeedAabb(c, swept);
+    }
+  }
+
+  void MarkSweepStart(BodyRec& b) {
+    for (uint32_t ci : b.colliders) {
+      ColliderRec& c = *colliders[ci];
+      c.sweepFrom = c.worldCentre;
+      c.sweepStamp = stamp;
+    }
+  }
+
+  // Forces, gravity and drag become velocity before Bullet (or our own integration) moves the
+  // body, the same way for both.
+  void PreStep(BodyRec& b, float dt) {
+    btRigidBody& rb = *b.rb;
+    Vec3 v = Glm(rb.getLinearVelocity());
+    Vec3 w = Glm(rb.getAngularVelocity());
+    Vec3 a = b.linearAccel;
+    if (b.desc.useGravity) a += gravity;
+    v = (v + a * dt) * (1.0f / (1.0f + std::max(b.desc.drag, 0.0f) * dt));
+    w = (w + b.angularAccel * dt) * (1.0f / (1.0f + std::max(b.desc.angularDrag, 0.0f) * dt));
+    v *= FreezeMask(b.desc.freezePosition);
+    w *= FreezeMask(b.desc.freezeRotation);
+    rb.setLinearVelocity(Bt(v));
+    rb.setAngularVelocity(Bt(w));
+    b.linearAccel = b.angularAccel = Vec3(0.0f);
+  }
+
+  void IntegrateFree(BodyRec& b, float dt) {
+    MarkSweepStart(b);
+    btTransform next;
+    btTransformUtil::integrateTransform(Bt(b.pose), b.rb->getLinearVelocity(), b.rb->getAngularVelocity(), dt, next);
+    b.rb->setWorldTransform(next);
+    b.rb->setInterpolationWorldTransform(next);
+    b.rb->updateInertiaTensor();
+    b.pose = Glm(next);
+    FollowBody(b, true);
+  }
+
+  // ---- contacts
+
+  template <class F>
+  void ForEachCollider(ObjInfo* info, F&& f) {
+    if (!info->isBody) {
+      f(*static_cast<ColliderRec*>(info));
+      return;
+    }
+    BodyRec& b = *static_cast<BodyRec*>(info);
+    for (uint32_t ci : b.childColliders) f(*colliders[ci]);
+  }
+
+  ColliderRec* ColliderOf(ObjInfo* info, int childIndex) {
+    if (!info->isBody) return static_cast<ColliderRec*>(info);
+    BodyRec& b = *static_cast<BodyRec*>(info);
+    if (childIndex < 0 || childIndex >= static_cast<int>(b.childColliders.size())) {
+      return b.childColliders.empty() ? nullptr : colliders[b.childColliders[0]].get();
+    }
+    return colliders[b.childColliders[static_cast<size_t>(childIndex)]].get();
+  }
+
+  void Touch(const ColliderRec& x, const ColliderRec& y, detail::PairKind kind) {
+    const ColliderRec& lo = x.index < y.index ? x : y;
+    const ColliderRec& hi = x.index < y.index ? y : x;
+    contacts.Touch(lo.index, hi.index, lo.epoch, hi.epoch, kind, stamp);
+  }
+
+  void DetectContacts() {
+    const btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    stats.pairs = pairs.size();
+    for (int i = 0; i < pairs.size(); ++i) {
+      const btBroadphasePair& p = pairs[i];
+      ObjInfo* a = Info(p.m_pProxy0);
+      ObjInfo* b = Info(p.m_pProxy1);
+      if (!a->active || !b->active || (!a->trigger && !b->trigger)) continue;
+      if (a->group != 0 && a->group == b->group) continue;
+      ForEachCollider(a, [&](ColliderRec& ca) {
+        ForEachCollider(b, [&](ColliderRec& cb) {
+          if (!LayersCollide(ca.layer, cb.layer)) return;
+          if (detail::Overlaps(View(ca), View(cb))) Touch(ca, cb, detail::PairKind::Trigger);
+        });
+      });
+    }
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+      btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      const int n = m->getNumContacts();
+      if (n == 0) continue;
+      ObjInfo* a = Info(m->getBody0());
+      ObjInfo* b = Info(m->getBody1());
+      if (!a->active || !b->active) continue;
+      for (int j = 0; j < n; ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        ColliderRec* ca = ColliderOf(a, pt.m_index0);
+        ColliderRec* cb = ColliderOf(b, pt.m_index1);
+        if (!ca || !cb || !LayersCollide(ca->layer, cb->layer)) continue;
+        Touch(*ca, *cb, detail::PairKind::Solid);
+      }
+    }
+  }
+
+  void CollectEvents() {
+    events.clear();
+    contacts.Sweep([&](detail::ContactEntry& e) {
+      const ColliderRec* lo = colliders[e.Low()].get();
+      const ColliderRec* hi = colliders[e.High()].get();
+      if (!lo || !hi || !lo->alive || !hi->alive || lo->epoch != e.epochLow || hi->epoch != e.epochHigh) return false;
+      const bool loFirst = lo->serial < hi->serial;
+      const ColliderRec& first = loFirst ? *lo : *hi;
+      const ColliderRec& second = loFirst ? *hi : *lo;
+      auto push = [&](ContactKind kind) {
+        events.push_back(ContactEvent{kind, Id(first), Id(second), first.epoch, second.epoch});
+      };
+      if (e.stamp == stamp) {
+        if (e.fresh) {
+          push(e.kind == detail::PairKind::Trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter);
+          e.fresh = false;
+        }
+        return true;
+      }
+      if (e.kind == detail::PairKind::Trigger && !e.fresh) push(ContactKind::TriggerExit);
+      return false;
+    });
+    std::sort(events.begin(), events.end(), [&](const ContactEvent& x, const ContactEvent& y) {
+      const uint32_t xa = colliders[x.a.index]->serial, ya = colliders[y.a.index]->serial;
+      if (xa != ya) return xa < ya;
+      const uint32_t xb = colliders[x.b.index]->serial, yb = colliders[y.b.index]->serial;
+      if (xb != yb) return xb < yb;
+      return x.kind < y.kind;
+    });
+    stats.contacts = static_cast<int>(contacts.Size());
+  }
+
+  void Step(float dt) {
+    ++stamp;
+    for (uint32_t bi : worldBodies) PreStep(*bodies[bi], dt);
+    for (uint32_t bi : freeBodies) PreStep(*bodies[bi], dt);
+    for (uint32_t bi : freeBodies) IntegrateFree(*bodies[bi], dt);
+    if (!worldBodies.empty()) {
+      for (uint32_t bi : worldBodies) MarkSweepStart(*bodies[bi]);
+      world->stepSimulation(dt, 0, dt);
+      for (uint32_t bi : worldBodies) {
+        BodyRec& b = *bodies[bi];
+        b.pose = Glm(b.rb->getWorldTransform());
+        FollowBody(b, true);
+      }
+    } else {
+      // Nothing for Bullet to move: only let the broadphase tidy its pairs.
+      broadphase->calculateOverlappingPairs(dispatcher.get());
+    }
+    DetectContacts();
+    CollectEvents();
+    stats.treeUpdates = treeUpdates;
+    treeUpdates = 0;
+  }
+
+  // ---- queries
+
+  bool SphereTouches(const ColliderRec& c, Vec3 centre, float radius) const {
+    detail::ShapeView s;
+    s.kind = ShapeKind::Sphere;
+    s.centre = s.from = centre;
+    s.radius = radius;
+    s.minExtent = 2.0f * radius;
+    querySphere.setUnscaledRadius(std::max(radius, kMinSize));
+    s.shape = &querySphere;
+    detail::ShapeView v = View(c);
+    v.from = v.centre;
+    return detail::OverlapsAtRest(s, v);
+  }
+
+  // ---- state
+
+  Vec3 gravity;
+  Tuning tuning;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<World> world;
+  PairFilter filter;
+
+  std::vector<std::unique_ptr<ColliderRec>> colliders;
+  std::vector<uint32_t> freeColliderSlots;
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<uint32_t> freeBodySlots;
+  std::vector<uint32_t> worldBodies;
+  std::vector<btRigidBody*> worldRigidBodies;  // parallel to worldBodies
+  std::vector<uint32_t> freeBodies;
+  uint32_t layerMasks[32];
+  uint32_t nextSerial = 1;
+
+  detail::ContactTable contacts;
+  std::vector<ContactEvent> events;
+  uint32_t stamp = 1;
+  int treeUpdates = 0;
+  StepStats stats;
+
+  mutable std::vector<btCollisionObject*> scratchObjects;
+  mutable btSphereShape querySphere{1.0f};
+};
+
+// ---------------------------------------------------------------------------------------------
+
+Simulation::Simulation(Vec3 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
+Simulation::~Simulation() = default;
+
+void Simulation::SetGravity(Vec3 g) { impl_->gravity = g; }
+Vec3 Simulation::Gravity() const { return impl_->gravity; }
+void Simulation::SetTuning(const Tuning& tuning) { impl_->tuning = tuning; }
+
+void Simulation::SetLayersCollide(int layerA, int layerB, bool collide) {
+  Impl& m = *impl_;
+  const int a = layerA & 31, b = layerB & 31;
+  const uint32_t before = m.layerMasks[a];
+  if (collide) {
+    m.layerMasks[a] |= Bit(b);
+    m.layerMasks[b] |= Bit(a);
+  } else {
+    m.layerMasks[a] &= ~Bit(b);
+    m.layerMasks[b] &= ~Bit(a);
+  }
+  if (m.layerMasks[a] == before) return;
+  for (auto& c : m.colliders) {
+    if (c && c->alive) ++c->epoch;
+  }
+  for (auto& b2 : m.bodies) {
+    if (b2 && b2->alive) m.RebuildBody(*b2);
+  }
+  for (auto& c : m.colliders) {
+    if (c && c->alive && c->body == kNone) m.ApplyStandalone(*c);
+  }
+}
+
+bool Simulation::LayersCollide(int layerA, int layerB) const { return impl_->LayersCollide(layerA, layerB); }
+
+ColliderId Simulation::CreateCollider(const ShapeDesc& shape, void* user) {
+  Impl& m = *impl_;
+  uint32_t index;
+  if (!m.freeColliderSlots.empty()) {
+    index = m.freeColliderSlots.back();
+    m.freeColliderSlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(m.colliders.size());
+    m.colliders.push_back(std::make_unique<ColliderRec>());
+  }
+  ColliderRec& c = *m.colliders[index];
+  const uint32_t generation = c.generation;
+  const uint32_t epoch = c.epoch;
+  c = ColliderRec{};
+  c.generation = generation;
+  c.epoch = epoch + 1;
+  c.index = index;
+  c.alive = true;
+  c.serial = m.nextSerial++;
+  c.user = user;
+  c.layerMasks = m.layerMasks;
+  c.kind = shape.kind;
+  c.axis = std::clamp(shape.axis, 0, 2);
+  c.centre = shape.centre;
+  c.radius = shape.radius;
+  c.height = shape.height;
+  c.size = shape.size;
+  c.scale = shape.scale;
+  m.BuildShape(c, shape.points, true);
+  c.object = new btCollisionObject();
+  c.object->setCollisionShape(c.shape);
+  c.object->setUserPointer(static_cast<ObjInfo*>(&c));
+  c.maskBits = m.layerMasks[0];
+  m.UpdateCentre(c);
+  return m.Id(c);
+}
+
+void Simulation::DestroyCollider(ColliderId id) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c) return;
+  if (c->body != kNone) Detach(id);
+  c->active = false;
+  if (c->objectInWorld) m.world->removeCollisionObject(c->object);
+  delete c->object;
+  delete c->shape;
+  c->object = nullptr;
+  c->shape = nullptr;
+  c->objectInWorld = false;
+  c->alive = false;
+  ++c->generation;
+  ++c->epoch;
+  m.freeColliderSlots.push_back(id.index);
+}
+
+bool Simulation::IsAlive(ColliderId id) const { return impl_->C(id) != nullptr; }
+void* Simulation::User(ColliderId id) const {
+  ColliderRec* c = impl_->C(id);
+  return c ? c->user : nullptr;
+}
+
+void Simulation::SetShape(ColliderId id, const ShapeDesc& shape) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c) return;
+  c->kind = shape.kind;
+  c->axis = std::clamp(shape.axis, 0, 2);
+  c->centre = shape.centre;
+  c->radius = shape.radius;
+  c->height = shape.height;
+  c->size = shape.size;
+  c->scale = shape.scale;
+  const bool replaced = m.BuildShape(*c, shape.points, true);
+  if (replaced) {
+    if (c->objectInWorld && c->object->getBroadphaseHandle()) {
+      // Cached collision algorithms belong to the old shape type.
+      m.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(c->object->getBroadphaseHandle(), m.dispatcher.get());
+    }
+    c->object->setCollisionShape(c->shape);
+  }
+  if (c->body != kNone) {
+    m.RebuildBody(*m.bodies[c->body]);
+  } else {
+    m.UpdateCentre(*c);
+    if (c->active) m.FeedAabb(*c, false, true);
+  }
+}
+
+void Simulation::SetScale(ColliderId id, Vec3 scale) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c || c->scale == scale) return;
+  c->scale = scale;
+  m.BuildShape(*c, {}, false);
+  if (c->inCompound) {
+    m.RebuildBody(*m.bodies[c->body]);
+    return;
+  }
+  m.UpdateCentre(*c);
+  if (c->active) m.FeedAabb(*c, false, true);
+}
+
+void Simulation::SetTrigger(ColliderId id, bool isTrigger) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c || c->isTrigger == isTrigger) return;
+  c->isTrigger = isTrigger;
+  ++c->epoch;
+  if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
+  else m.ApplyStandalone(*c);
+}
+
+bool Simulation::IsTrigger(ColliderId id) const {
+  ColliderRec* c = impl_->C(id);
+  return c && c->isTrigger;
+}
+
+void Simulation::SetLayer(ColliderId id, int layer) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  layer &= 31;
+  if (!c || c->layer == layer) return;
+  c->layer = layer;
+  ++c->epoch;
+  if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
+  else m.ApplyStandalone(*c);
+}
+
+int Simulation::Layer(ColliderId id) const {
+  ColliderRec* c = impl_->C(id);
+  return c ? c->layer : 0;
+}
+
+void Simulation::SetGroup(ColliderId id, uint64_t group) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c || c->userGroup == group) return;
+  c->userGroup = group;
+  if (c->body == kNone) {
+    c->group = group;
+    if (c->active) m.RefreshPairs(c->object);
+  }
+}
+
+void Simulation::SetColliderEnabled(ColliderId id, bool enabled) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c || c->enabled == enabled) return;
+  c->enabled = enabled;
+  if (!enabled) m.Deactivate(*c);
+  if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
+  else m.ApplyStandalone(*c);
+}
+
+bool Simulation::IsEnabled(ColliderId id) const {
+  ColliderRec* c = impl_->C(id);
+  return c && c->enabled;
+}
+
+void Simulation::SetColliderPose(ColliderId id, const Pose& pose) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c || c->body != kNone) return;
+  c->objectPose = pose;
+  m.UpdateCentre(*c);
+  if (c->active) m.FeedAabb(*c, false);
+}
+
+Pose Simulation::ColliderPose(ColliderId id) const {
+  ColliderRec* c = impl_->C(id);
+  return c ? c->objectPose : Pose{};
+}
+
+Vec3 Simulation::ColliderCentre(ColliderId id) const {
+  ColliderRec* c = impl_->C(id);
+  return c ? c->worldCentre : Vec3(0.0f);
+}
+
+void Simulation::Attach(ColliderId id, BodyId body, const Pose& local) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  BodyRec* b = m.B(body);
+  if (!c || !b) return;
+  if (c->body == body.index) {
+    SetLocalPose(id, local);
+    return;
+  }
+  if (c->body != kNone) Detach(id);
+  c->body = body.index;
+  c->local = local;
+  b->colliders.push_back(id.index);
+  m.RebuildBody(*b);
+}
+
+void Simulation::SetLocalPose(ColliderId id, const Pose& local) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c || c->body == kNone) return;
+  BodyRec& b = *m.bodies[c->body];
+  c->local = local;
+  c->objectPose = Compose(b.pose, local);
+  m.UpdateCentre(*c);
+  if (c->inCompound) {
+    const auto it = std::find(b.childColliders.begin(), b.childColliders.end(), id.index);
+    b.compound->updateChildTransform(static_cast<int>(it - b.childColliders.begin()), m.ChildTransform(*c));
+    if (b.inWorld) m.world->updateSingleAabb(b.rb);
+  } else if (c->active) {
+    m.FeedAabb(*c, false);
+  }
+}
+
+void Simulation::Detach(ColliderId id) {
+  Impl& m = *impl_;
+  ColliderRec* c = m.C(id);
+  if (!c || c->body == kNone) return;
+  BodyRec& b = *m.bodies[c->body];
+  std::erase(b.colliders, id.index);
+  c->body = kNone;
+  c->inCompound = false;
+  m.RebuildBody(b);
+  m.ApplyStandalone(*c);
+}
+
+BodyId Simulation::AttachedBody(ColliderId id) const {
+  ColliderRec* c = impl_->C(id);
+  if (!c || c->body == kNone) return {};
+  return BodyId{c->body, impl_->bodies[c->body]->generation};
+}
+
+BodyId Simulation::CreateBody(const BodyDesc& desc, const Pose& pose) {
+  Impl& m = *impl_;
+  uint32_t index;
+  if (!m.freeBodySlots.empty()) {
+    index = m.freeBodySlots.back();
+    m.freeBodySlots.pop_back();
+  } else {
+    index = static_cast<uint32_t>(m.bodies.size());
+    m.bodies.push_back(std::make_unique<BodyRec>());
+  }
+  BodyRec& b = *m.bodies[index];
+  const uint32_t generation = b.generation;
+  b = BodyRec{};
+  b.isBody = true;
+  b.generation = generation;
+  b.index = index;
+  b.alive = true;
+  b.desc = desc;
+  b.pose = pose;
+  b.key = (1ull << 63) | (static_cast<uint64_t>(index) << 32) | generation;
+  b.compound = new btCompoundShape(false, 0);
+  btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-6f), nullptr, b.compound, btVector3(1, 1, 1));
+  info.m_startWorldTransform = Bt(pose);
+  b.rb = new btRigidBody(info);
+  b.rb->setUserPointer(static_cast<ObjInfo*>(&b));
+  b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b.rb->setDamping(0.0f, 0.0f);
+  b.rb->setSleepingThresholds(0.0f, 0.0f);
+  return BodyId{index, generation};
+}
+
+void Simulation::DestroyBody(BodyId id) {
+  Impl& m = *impl_;
+  BodyRec* b = m.B(id);
+  if (!b) return;
+  while (!b->colliders.empty()) {
+    const uint32_t ci = b->colliders.back();
+    Detach(ColliderId{ci, m.colliders[ci]->generation});
+  }
+  b->enabled = false;
+  m.RebuildBody(*b);
+  delete b->rb;
+  delete b->compound;
+  b->rb = nullptr;
+  b->compound = nullptr;
+  b->alive = false;
+  ++b->generation;
+  m.freeBodySlots.push_back(id.index);
+}
+
+bool Simulation::IsAlive(BodyId id) const { return impl_->B(id) != nullptr; }
+
+void Simulation::SetBodyEnabled(BodyId id, bool enabled) {
+  Impl& m = *impl_;
+  BodyRec* b = m.B(id);
+  if (!b || b->enabled == enabled) return;
+  b->enabled = enabled;
+  m.RebuildBody(*b);
+}
+
+void Simulation::SetBodyPose(BodyId id, const Pose& pose) {
+  Impl& m = *impl_;
+  BodyRec* b = m.B(id);
+  if (!b) return;
+  b->pose = pose;
+  const btTransform t = Bt(pose);
+  b->rb->setWorldTransform(t);
+  b->rb->setInterpolationWorldTransform(t);
+  b->rb->updateInertiaTensor();
+  if (b->inWorld) m.world->updateSingleAabb(b->rb);
+  m.FollowBody(*b, false);
+}
+
+Pose Simulation::BodyPose(BodyId id) const {
+  BodyRec* b = impl_->B(id);
+  return b ? b->pose : Pose{};
+}
+
+void Simulation::SetKind(BodyId id, BodyKind kind) {
+  Impl& m = *impl_;
+  BodyRec* b = m.B(id);
+  if (!b || b->desc.kind == kind) return;
+  b->desc.kind = kind;
+  m.RebuildBody(*b);
+}
+
+BodyKind Simulation::Kind(BodyId id) const {
+  BodyRec* b = impl_->B(id);
+  return b ? b->desc.kind : BodyKind::Kinematic;
+}
+
+void Simulation::SetCarried(BodyId id, bool carried) {
+  Impl& m = *impl_;
+  BodyRec* b = m.B(id);
+  if (!b || b->carried == carried) return;
+  b->carried = carried;
+  m.RebuildBody(*b);
+}
+
+bool Simulation::IsCarried(BodyId id) const {
+  BodyRec* b = impl_->B(id);
+  return b && b->carried;
+}
+
+bool Simulation::IsSimulated(BodyId id) const {
+  BodyRec* b = impl_->B(id);
+  return b && b->Simulated();
+}
+
+void Simulation::SetMass(BodyId id, float mass) {
+  Impl& m = *impl_;
+  BodyRec* b = m.B(id);
+  if (!b || b->desc.mass == mass) return;
+  b->desc.mass = mass;
+  if (b->Simulated()) m.RebuildBody(*b);
+}
+
+void Simulation::SetDrag(BodyId id, float drag) {
+  if (BodyRec* b = impl_->B(id)) b->desc.drag = drag;
+}
+
+void Simulation::SetAngularDrag(BodyId id, float angularDrag) {
+  if (BodyRec* b = impl_->B(id)) b->desc.angularDrag = angularDrag;
+}
+
+void Simulation::SetUseGravity(BodyId id, bool useGravity) {
+  if (BodyRec* b = impl_->B(id)) b->desc.useGravity = useGravity;
+}
+
+void Simulation::SetFreeze(BodyId id, uint8_t position, uint8_t rotation) {
+  BodyRec* b = impl_->B(id);
+  if (!b) return;
+  b->desc.freezePosition = position;
+  b->desc.freezeRotation = rotation;
+  b->rb->setLinearFactor(Bt(FreezeMask(position)));
+  b->rb->setAngularFactor(Bt(FreezeMask(rotation)));
+}
+
+const BodyDesc& Simulation::Desc(BodyId id) const {
+  static const BodyDesc kNoBody{};
+  BodyRec* b = impl_->B(id);
+  return b ? b->desc : kNoBody;
+}
+
+void Simulation::SetVelocity(BodyId id, Vec3 v) {
+  if (BodyRec* b = impl_->B(id)) b->rb->setLinearVelocity(Bt(v));
+}
+
+Vec3 Simulation::Velocity(BodyId id) const {
+  BodyRec* b = impl_->B(id);
+  return b ? Glm(b->rb->getLinearVelocity()) : Vec3(0.0f);
+}
+
+void Simulation::SetAngularVelocity(BodyId id, Vec3 w) {
+  if (BodyRec* b = impl_->B(id)) b->rb->setAngularVelocity(Bt(w));
+}
+
+Vec3 Simulation::AngularVelocity(BodyId id) const {
+  BodyRec* b = impl_->B(id);
+  return b ? Glm(b->rb->getAngularVelocity()) : Vec3(0.0f);
+}
+
+void Simulation::AddForce(BodyId id, Vec3 force, ForceMode mode) {
+  BodyRec* b = impl_->B(id);
+  if (!b || !b->Simulated()) return;
+  const float invMass = 1.0f / std::max(b->desc.mass, 1e-6f);
+  switch (mode) {
+    case ForceMode::Force: b->linearAccel += force * invMass; break;
+    case ForceMode::Acceleration: b->linearAccel += force; break;
+    case ForceMode::Impulse: b->rb->setLinearVelocity(b->rb->getLinearVelocity() + Bt(force * invMass)); break;
+    case ForceMode::VelocityChange: b->rb->setLinearVelocity(b->rb->getLinearVelocity() + Bt(force)); break;
+  }
+}
+
+void Simulation::AddTorque(BodyId id, Vec3 torque, ForceMode mode) {
+  BodyRec* b = impl_->B(id);
+  if (!b || !b->Simulated()) return;
+  const Vec3 scaled = Glm(b->rb->getInvInertiaTensorWorld() * Bt(torque));
+  switch (mode) {
+    case ForceMode::Force: b->angularAccel += scaled; break;
+    case ForceMode::Acceleration: b->angularAccel += torque; break;
+    case ForceMode::Impulse: b->rb->setAngularVelocity(b->rb->getAngularVelocity() + Bt(scaled)); break;
+    case ForceMode::VelocityChange: b->rb->setAngularVelocity(b->rb->getAngularVelocity() + Bt(torque)); break;
+  }
+}
+
+void Simulation::AddForceAtPosition(BodyId id, Vec3 force, Vec3 position, ForceMode mode) {
+  BodyRec* b = impl_->B(id);
+  if (!b || !b->Simulated()) return;
+  AddForce(id, force, mode);
+  AddTorque(id, glm::cross(position - b->pose.position, force), mode);
+}
+
+void Simulation::AddExplosionForce(BodyId id, float force, Vec3 centre, float radius, float upwardsModifier,
+                                   ForceMode mode) {
+  BodyRec* b = impl_->B(id);
+  if (!b || !b->Simulated()) return;
+  const Vec3 d = b->pose.position - centre;
+  const float dist = glm::length(d);
+  if (radius > 0.0f && dist >= radius) return;
+  const Vec3 from = centre - Vec3(0.0f, upwardsModifier, 0.0f);
+  Vec3 dir = b->pose.position - from;
+  const float len = glm::length(dir);
+  dir = len > 1e-5f ? dir / len : Vec3(0.0f, 1.0f, 0.0f);
+  const float magnitude = radius > 0.0f ? force * (1.0f - dist / radius) : force;
+  AddForce(id, dir * magnitude, mode);
+}
+
+void Simulation::Step(float dt) {
+  if (dt <= 0.0f) return;
+  impl_->Step(dt);
+}
+
+std::span<const ContactEvent> Simulation::Events() const { return impl_->events; }
+
+bool Simulation::IsCurrent(const ContactEvent& e) const {
+  const ColliderRec* a = impl_->C(e.a);
+  const ColliderRec* b = impl_->C(e.b);
+  return a && b && a->epoch == e.epochA && b->epoch == e.epochB && a->enabled && b->enabled;
+}
+
+const StepStats& Simulation::Stats() const { return impl_->stats; }
+
+void Simulation::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, std::vector<ColliderId>& out) const {
+  Impl& m = *impl_;
+  out.clear();
+  if (!(radius >= 0.0f)) return;
+  m.scratchObjects.clear();
+  ProxyCollector collect;
+  collect.out = &m.scratchObjects;
+  const btVector3 r(radius, radius, radius);
+  m.broadphase->aabbTest(Bt(centre) - r, Bt(centre) + r, collect);
+  for (btCollisionObject* o : m.scratchObjects) {
+    ObjInfo* info = Info(o);
+    if (!info->active) continue;
+    m.ForEachCollider(info, [&](ColliderRec& c) {
+      if ((layerMask & Bit(c.layer)) == 0) return;
+      if (m.SphereTouches(c, centre, radius)) out.push_back(m.Id(c));
+    });
+  }
+  std::sort(out.begin(), out.end(), [&](ColliderId x, ColliderId y) {
+    return m.colliders[x.index]->serial < m.colliders[y.index]->serial;
+  });
+}
+
+bool Simulation::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RayHit& hit) const {
+  const float len = glm::length(direction);
+  if (len <= 1e-6f || !(maxDistance > 0.0f)) return false;
+  const Vec3 dir = direction / len;
+  const btVector3 from = Bt(origin);
+  const btVector3 to = Bt(origin + dir * maxDistance);
+  // Triggers are never hit; compound children are filtered one by one.
+  struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& f, const btVector3& t, uint32_t mask, Impl* sim)
+        : ClosestRayResultCallback(f, t), layerMask(mask), impl(sim) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const ObjInfo* info = Info(proxy);
+      return info->active && !info->trigger && (info->groupBits & layerMask) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      ObjInfo* info = Info(r.m_collisionObject);
+      const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      const ColliderRec* c = impl->ColliderOf(info, child);
+      if (!c || c->isTrigger || (layerMask & Bit(c->layer)) == 0) return m_closestHitFraction;
+      hit = c;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    uint32_t layerMask;
+    Impl* impl;
+    const ColliderRec* hit = nullptr;
+  };
+  RayCallback cb(from, to, layerMask, impl_.get());
+  impl_->world->rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.hit) return false;
+  hit.collider = impl_->Id(*cb.hit);
+  hit.point = Glm(cb.m_hitPointWorld);
+  hit.normal = glm::normalize(Glm(cb.m_hitNormalWorld));
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  return true;
+}
+
+bool Simulation::Linecast(Vec3 start, Vec3 end, uint32_t layerMask, RayHit& hit) const {
+  return Raycast(start, end - start, glm::length(end - start), layerMask, hit);
+}
+
+}  // namespace engine::physics
