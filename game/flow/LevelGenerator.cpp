@@ -1,0 +1,66 @@
+#include "game/flow/LevelGenerator.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "game/flow/StoredValues.h"
+#include "game/records/LevelDatas.h"
+
+namespace game {
+
+namespace {
+
+// The chapter's entry of a per-chapter list, or nullptr after logging the content error.
+LevelTemplate ChapterEntry(const engine::Component& self, const std::vector<LevelTemplate>& list, int chapter,
+                           const char* listName) {
+  if (chapter >= 0 && chapter < static_cast<int>(list.size()) && list[static_cast<size_t>(chapter)]) {
+    return list[static_cast<size_t>(chapter)];
+  }
+  self.log().Error("LevelGenerator: the level data has no " + std::string(listName) + " entry for chapter " +
+                   std::to_string(chapter) + " (it lists " + std::to_string(list.size()) +
+                   "); every per-chapter list needs an entry for each chapter of miniBosses");
+  return nullptr;
+}
+
+}  // namespace
+
+void LevelGenerator::OnCreate() { Instance = this; }
+
+void LevelGenerator::OnStart() {
+  currentChapterIndex = StoredValues::CurrentChapter.Read(engine().settings());
+  if (!levelData || levelData->levelInfos.empty()) {
+    log().Warning("LevelGenerator: no level data with a level entry; the chapter's level was not built");
+    return;
+  }
+  // The layout and the environment always come from the first entry.
+  const LevelInfo& info = levelData->levelInfos.front();
+  if (LevelTemplate environment = ChapterEntry(*this, info.levelEnvironments, currentChapterIndex, "levelEnvironments")) {
+    scene().Instantiate(*environment);
+  }
+  if (LevelTemplate layout = ChapterEntry(*this, info.levelPrefabs, currentChapterIndex, "levelPrefabs")) {
+    scene().Instantiate(*layout, engine::Vec3(0.0f), engine::kIdentity);
+  }
+}
+
+int LevelGenerator::GetCurrentChapterIndex() const {
+  const LevelInfo* selected = levelData ? levelData->Selected() : nullptr;
+  if (!selected) {
+    log().Warning("LevelGenerator: no selected level entry in the level data; chapter 0 is used");
+    return 0;
+  }
+  return selected->currentChapter;
+}
+
+void LevelGenerator::UpdateLevelData() {
+  const LevelInfo* selected = levelData ? levelData->Selected() : nullptr;
+  if (!selected) {
+    log().Warning("LevelGenerator: no selected level entry in the level data; the chapter was not advanced");
+    return;
+  }
+  const int chapterCount = static_cast<int>(selected->miniBosses.size());
+  const int next = currentChapterIndex + 1 < chapterCount ? currentChapterIndex + 1 : 0;
+  StoredValues::CurrentChapter.Write(engine().settings(), next);
+}
+
+}  // namespace game

@@ -1,0 +1,123 @@
+#include "game/flow/LevelManager.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/LevelGenerator.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kMainMenuScene = "MainMenu";
+}
+
+void LevelManager::OnCreate() { Instance = this; }
+
+void LevelManager::OnStart() {
+  levelEndTimer = levelEndLootTime;
+  CalculateStepsOfTheLevel();
+  SubscribeEvents(true);
+}
+
+void LevelManager::OnUpdate() {
+  LevelTimeCounter();
+  LootTimeCount();
+}
+
+void LevelManager::OnDisable() { SubscribeEvents(false); }
+
+void LevelManager::CalculateStepsOfTheLevel() {
+  if (totalStepsInLevel >= 2) {
+    const float stepLength = levelTimeToEnd / static_cast<float>(totalStepsInLevel);
+    // A running single-precision sum, so the boundaries carry the sum's rounding.
+    float boundary = 0.0f;
+    for (int k = 1; k < totalStepsInLevel; ++k) {
+      boundary += stepLength;
+      timeSteps.push_back(boundary);
+    }
+  }
+  for (size_t i = 0; i < timeSteps.size(); ++i) {
+    log().Info(std::to_string(i) + " Step time = " + engine::FormatFloat(timeSteps[i]));
+  }
+}
+
+void LevelManager::LevelTimeCounter() {
+  if (!countTime || !(levelTimer < levelTimeToEnd)) return;
+  levelTimer += engine().time().DeltaTime();
+  CheckStepOfTheLevel();
+  progressedTimeRatio = levelTimer / levelTimeToEnd * 100.0f;
+  if (!(levelTimer < levelTimeToEnd)) {
+    countTime = false;
+    BossStage.Raise();
+  }
+}
+
+void LevelManager::CheckStepOfTheLevel() {
+  if (atLastStage || timeStepsIndex >= static_cast<int>(timeSteps.size())) return;
+  if (levelTimer > timeSteps[static_cast<size_t>(timeStepsIndex)]) {
+    StageCompleted.Raise();
+    ++timeStepsIndex;
+    if (timeStepsIndex == static_cast<int>(timeSteps.size())) atLastStage = true;
+  }
+}
+
+void LevelManager::LootTimeCount() {
+  if (!lootTimeStarted) return;
+  levelEndTimer -= engine().time().DeltaTime();
+  if (levelEndTimer <= 0.0f) {
+    lootTimeStarted = false;
+    levelEndTimer = levelEndLootTime;
+  }
+}
+
+int LevelManager::GetExperienceToLevelUp(int index) const {
+  if (index < 0 || index >= static_cast<int>(experienceToLevelUp.size())) {
+    log().Warning("LevelManager: no experience entry at index " + std::to_string(index) + " (the table has " +
+                  std::to_string(experienceToLevelUp.size()) + ")");
+    return experienceToLevelUp.empty() ? 0 : experienceToLevelUp.back();
+  }
+  return experienceToLevelUp[static_cast<size_t>(index)];
+}
+
+int LevelManager::GetMaxLevelPlayerCanReach() const { return static_cast<int>(experienceToLevelUp.size()); }
+
+void LevelManager::AnEnemyHasBeednKilled() { ++totalKillCount; }
+
+void LevelManager::OnLevelEnd() {
+  if (win) {
+    if (LevelGenerator* generator = LevelGenerator::Instance.Get()) {
+      generator->UpdateLevelData();
+    } else {
+      log().Warning("LevelManager: no LevelGenerator in the scene; the chapter was not advanced");
+    }
+  }
+  engine().scenes().LoadScene(kMainMenuScene);
+}
+
+void LevelManager::EventManager_OnGameStart() { countTime = true; }
+
+void LevelManager::EventManager_OnWin() { lootTimeStarted = true; }
+
+void LevelManager::EventManager_OnWinEnd() {
+  win = true;
+  if (engine::GameObject* cam = playerCam.Get()) cam->SetActive(false);
+}
+
+void LevelManager::SubscribeEvents(bool enable) {
+  auto gameStart = engine::Handler<>::Of<&LevelManager::EventManager_OnGameStart>(this);
+  auto won = engine::Handler<>::Of<&LevelManager::EventManager_OnWin>(this);
+  auto winEnd = engine::Handler<>::Of<&LevelManager::EventManager_OnWinEnd>(this);
+  if (enable) {
+    EventManager::OnGameStart.Subscribe(gameStart);
+    EventManager::OnWin.Subscribe(won);
+    EventManager::OnWinEnd.Subscribe(winEnd);
+  } else {
+    EventManager::OnGameStart.Unsubscribe(gameStart);
+    EventManager::OnWin.Unsubscribe(won);
+    EventManager::OnWinEnd.Unsubscribe(winEnd);
+  }
+}
+
+}  // namespace game
