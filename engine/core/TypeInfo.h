@@ -13,6 +13,10 @@ namespace engine {
 
 class Component;
 class RefRemapper;
+// Designer fields of a type are described to the content registry through this builder
+// (engine/content/Fields.h): `static void DescribeFields(engine::TypeBuilder<T>& r);`.
+template <class T>
+class TypeBuilder;
 
 enum CallbackBits : uint32_t {
   kCallsUpdate = 1u << 0,
