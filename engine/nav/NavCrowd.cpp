@@ -357,13 +357,16 @@ void NavCrowd::StepWithoutMesh(float dt) {
     const Vec2 to = XZ(dest - a.position);
     const float len = Length(to);
     a.remaining = len;
-    const bool reached = len <= a.params.stoppingDistance + 1e-4f;
+    const float slack = (a.flags & kReached) ? kReachedSlack : kArriveSlack;
+    const bool reached = len <= a.params.stoppingDistance + slack;
+    if (reached) a.remaining = std::min(len, a.params.stoppingDistance);
     a.flags = reached ? (a.flags | kReached) : (a.flags & static_cast<uint8_t>(~kReached));
     if ((a.flags & kStopped) || reached) {
       a.velocity = Vec2(0.0f);
       continue;
     }
     const float step = std::min(a.params.speed * dt, len - a.params.stoppingDistance);
+    if (step <= 0.0f) continue;
     const Vec2 dir = to / len;
     a.velocity = dir * a.params.speed;
     a.position.x += dir.x * step;
@@ -417,7 +420,12 @@ void NavCrowd::Update(float dt) {
       SteerOwnPath(slot, a, dir);
     }
     const float stop = a.params.stoppingDistance;
-    const bool reached = (a.flags & kHasDestination) && a.remaining <= stop + 1e-4f;
+    // Arrival has a little slack, more once arrived, so an agent jostled at its stopping distance
+    // does not flicker between reached and not; a reached agent reports at most its stopping
+    // distance, so "reached" and "remaining <= stopping distance" always agree.
+    const float slack = (a.flags & kReached) ? kReachedSlack : kArriveSlack;
+    const bool reached = (a.flags & kHasDestination) && a.remaining <= stop + slack;
+    if (reached) a.remaining = std::min(a.remaining, stop);
     a.flags = reached ? (a.flags | kReached) : (a.flags & static_cast<uint8_t>(~kReached));
     if (a.flags & kStopped) {
       a.velocity = Vec2(0.0f);
@@ -443,7 +451,7 @@ void NavCrowd::Update(float dt) {
   for (size_t k = 0; k < n; ++k) {
     Agent& a = agents_[active_[k]];
     if (!(a.flags & kOnMesh)) continue;
-    FinishAgent(a, from_[k], push_[k].x, push_[k].y);
+    FinishAgent(a, from_[k], push_[k].x, push_[k].y, dt);
   }
 }
 
@@ -531,7 +539,7 @@ void NavCrowd::Separate(float /*dt*/) {
   }
 }
 
-void NavCrowd::FinishAgent(Agent& a, Vec2 from, float pushX, float pushZ) {
+void NavCrowd::FinishAgent(Agent& a, Vec2 from, float pushX, float pushZ, float dt) {
   const NavGrid& grid = mesh_->Grid();
   const Vec2 to(a.position.x + pushX, a.position.z + pushZ);
   const Vec2 move = to - from;
@@ -542,21 +550,22 @@ void NavCrowd::FinishAgent(Agent& a, Vec2 from, float pushX, float pushZ) {
   const int steps = len > piece ? static_cast<int>(std::ceil(len / piece)) : 1;
   Vec2 step = move / static_cast<float>(steps);
   Vec2 p = from;
-  Vec2 normal(0.0f);
-  bool hit = false;
   for (int i = 0; i < steps; ++i) {
     p += step;
     Vec2 nrm;
     if (grid.Constrain(p, nrm)) {
-      hit = true;
-      normal = nrm;
       const float into = step.x * nrm.x + step.y * nrm.y;
       if (into < 0.0f) step -= nrm * into;
     }
   }
-  if (hit) {
-    const float into = a.velocity.x * normal.x + a.velocity.y * normal.y;
-    if (into < 0.0f) a.velocity -= normal * into;
+  // The velocity is what really happened: an agent held back by the crowd or a wall does not
+  // build up speed against it, so a jam does not press agents into one another.
+  if (!(a.flags & kStopped)) {
+    Vec2 v = (p - from) / dt;
+    const float len2 = v.x * v.x + v.y * v.y;
+    const float top = a.params.speed;
+    if (len2 > top * top) v *= top / std::sqrt(len2);
+    a.velocity = v;
   }
   a.position.x = p.x;
   a.position.z = p.y;

@@ -57,6 +57,8 @@ class NavCrowd {
  public:
   static constexpr int kMaxCorners = 32;
   static constexpr int kMaxSharedTargets = 8;
+  static constexpr float kArriveSlack = 0.01f;   // units beyond the stopping distance that count as arrived
+  static constexpr float kReachedSlack = 0.1f;   // ... once arrived, before it counts as left
 
   explicit NavCrowd(const NavMesh* mesh = nullptr, NavCrowdSettings settings = {});
 
@@ -90,7 +92,9 @@ class NavCrowd {
   bool HasDestination(NavAgentId id) const;
   bool IsStopped(NavAgentId id) const;
   bool IsOnNavMesh(NavAgentId id) const;
-  // Reached: it has a destination and its remaining distance is within its stopping distance.
+  // Reached: it has a destination and its remaining distance is within its stopping distance
+  // (a centimetre of slack to arrive, a tenth of a unit to leave again); while reached the
+  // remaining distance reads at most the stopping distance.
   bool ReachedDestination(NavAgentId id) const;
   // Walking distance left to the destination as of the last update (0 without a destination).
   float RemainingDistance(NavAgentId id) const;
@@ -148,7 +152,7 @@ class NavCrowd {
   void Plan(uint32_t slot);
   bool SteerOwnPath(uint32_t slot, Agent& a, Vec2& dir);
   void Separate(float dt);
-  void FinishAgent(Agent& a, Vec2 from, float pushX, float pushZ);
+  void FinishAgent(Agent& a, Vec2 from, float pushX, float pushZ, float dt);
   void StepWithoutMesh(float dt);
 
   const NavMesh* mesh_ = nullptr;

@@ -1,0 +1,1 @@
+#include "engine/nav/NavMeshSource.h"

@@ -1,0 +1,158 @@
+#include "engine/nav/Navigation.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/DestinationSetter.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+
+namespace engine {
+
+Navigation::Navigation(Engine& engine, NavCrowdSettings crowd) : engine_(engine), crowd_(nullptr, crowd) {}
+
+Navigation::~Navigation() {
+  // Components still registered (a scene torn down after the system) must not call back here.
+  for (NavMeshAgent* a : agents_) a->navigation_ = nullptr, a->index_ = -1;
+  for (NavDestinationSource* s : sources_) s->navigation_ = nullptr, s->index_ = -1;
+}
+
+bool Navigation::BuildNavMesh(const NavBuildInput& input, const NavBuildSettings& settings) {
+  std::string error;
+  const bool ok = mesh_.Build(input, settings, &error);
+  if (!ok) engine_.log().Error(error);
+  crowd_.SetNavMesh(ok ? &mesh_ : nullptr);
+  // The crowd placed every agent on the new mesh: move their objects there.
+  for (NavMeshAgent* a : agents_) {
+    a->transform().SetPosition(crowd_.Position(a->id_));
+    a->writtenVersion_ = a->transform().Version();
+  }
+  return ok;
+}
+
+bool Navigation::BuildFromScene(const NavBuildSettings& settings) {
+  NavBuildInput input;
+  sceneSources_.clear();
+  engine_.scene().FindObjectsOfType<NavMeshSource>(sceneSources_);
+  for (NavMeshSource* s : sceneSources_) {
+    if (!s->IsActiveAndEnabled()) continue;
+    const Transform& t = s->transform();
+    NavBox box;
+    box.center = t.TransformPoint(s->center);
+    box.rotation = t.Rotation();
+    box.halfExtents = glm::abs(s->size * t.LossyScale()) * 0.5f;
+    if (s->kind == NavSourceKind::Walkable) {
+      input.AddGroundBox(box);
+    } else {
+      input.obstacleBoxes.push_back(box);
+    }
+  }
+  sceneSources_.clear();
+  if (input.groundIndices.empty()) {
+    engine_.log().Error("navigation mesh: the scene has no walkable NavMeshSource");
+    ClearNavMesh();
+    return false;
+  }
+  return BuildNavMesh(input, settings);
+}
+
+void Navigation::ClearNavMesh() {
+  mesh_.Clear();
+  crowd_.SetNavMesh(nullptr);
+}
+
+void Navigation::BeforeSceneUnload() { ClearNavMesh(); }
+
+void Navigation::AfterSceneLoad() {
+  sceneSources_.clear();
+  engine_.scene().FindObjectsOfType<NavMeshSource>(sceneSources_);
+  const bool any = !sceneSources_.empty();
+  sceneSources_.clear();
+  if (any) BuildFromScene();
+}
+
+void Navigation::Join(NavMeshAgent& agent) {
+  agent.id_ = crowd_.AddAgent(agent.transform().Position(), agent.Params());
+  if (agent.hasDestination_) {
+    if (agent.shared_) {
+      crowd_.SetSharedDestination(agent.id_, agent.sharedKey_, agent.destination_);
+    } else {
+      crowd_.SetDestination(agent.id_, agent.destination_);
+    }
+  }
+  crowd_.SetStopped(agent.id_, agent.isStopped_);
+  agent.navigation_ = this;
+  agent.index_ = static_cast<int>(agents_.size());
+  agents_.push_back(&agent);
+  if (!crowd_.IsOnNavMesh(agent.id_)) {
+    const Vec3 p = agent.transform().Position();
+    engine_.log().Warning("NavMeshAgent on '" + agent.gameObject().name + "': no walkable ground within " +
+                          std::to_string(static_cast<int>(crowd_.Settings().warpDistance)) + " units of (" +
+                          std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+                          "); it stands until moved");
+  }
+  agent.transform().SetPosition(crowd_.Position(agent.id_));
+  agent.writtenVersion_ = agent.transform().Version();
+}
+
+void Navigation::Leave(NavMeshAgent& agent) {
+  crowd_.RemoveAgent(agent.id_);
+  const int i = agent.index_;
+  if (i >= 0 && i < static_cast<int>(agents_.size()) && agents_[i] == &agent) {
+    agents_[i] = agents_.back();
+    agents_[i]->index_ = i;
+    agents_.pop_back();
+  }
+  agent.index_ = -1;
+  agent.id_ = NavAgentId{};
+}
+
+void Navigation::Join(NavDestinationSource& source) {
+  source.index_ = static_cast<int>(sources_.size());
+  sources_.push_back(&source);
+}
+
+void Navigation::Leave(NavDestinationSource& source) {
+  const int i = source.index_;
+  if (i >= 0 && i < static_cast<int>(sources_.size()) && sources_[i] == &source) {
+    sources_[i] = sources_.back();
+    sources_[i]->index_ = i;
+    sources_.pop_back();
+  }
+  source.index_ = -1;
+}
+
+void Navigation::AfterRoutines(float dt) {
+  if (!(dt > 0.0f)) return;
+  // Setters first, so this step walks toward where the targets are after the game's update.
+  for (NavDestinationSource* s : sources_) s->PushDestination();
+  // Objects moved by game code since the last step: the agent goes where the object was put.
+  for (NavMeshAgent* a : agents_) {
+    if (a->transform().Version() != a->writtenVersion_) crowd_.Warp(a->id_, a->transform().Position());
+  }
+  crowd_.Update(dt);
+  for (NavMeshAgent* a : agents_) WriteBack(*a, dt);
+}
+
+void Navigation::WriteBack(NavMeshAgent& agent, float dt) {
+  Transform& t = agent.transform();
+  const Vec3 p = crowd_.Position(agent.id_);
+  if (agent.updateRotation && !agent.isStopped_) {
+    // Face the way it walks; once arrived, face the destination (a shooter keeps aiming at its target).
+    Vec3 facing = crowd_.Velocity(agent.id_);
+    if (facing.x * facing.x + facing.z * facing.z < 0.01f && crowd_.ReachedDestination(agent.id_)) facing = agent.destination_ - p;
+    facing.y = 0.0f;
+    if (IsNonZero(facing)) t.SetPositionAndRotation(p, RotateTowards(t.Rotation(), LookRotation(facing, kUp), agent.angularSpeed * dt));
+    else t.SetPosition(p);
+  } else {
+    t.SetPosition(p);
+  }
+  agent.writtenVersion_ = t.Version();
+}
+
+}  // namespace engine
