@@ -1,4 +1,4 @@
-#include "engine/platform/render/Frustum.h"
+#include "engine/core/render/Frustum.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/render/Model.h"
+#include "engine/core/render/Model.h"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -7,8 +7,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-
-#include "engine/platform/render/RenderList.h"
 
 namespace engine {
 namespace {
@@ -94,7 +92,8 @@ PartOffset Animate(PartMotion motion, const Pose& pose) {
       break;
     }
     case PoseKind::Attack: {
-      // A quick strike in the first 0.25 s, held, easing back over the next 0.35 s.
+      // A quick strike in the first 0.25 s, held, easing back over the next 0.35
+      // s.
       const float strike = t < 0.25f ? t / 0.25f : std::max(0.0f, 1.0f - (t - 0.25f) / 0.35f);
       const float s = strike * strike * (3.0f - 2.0f * strike);
       if (motion == PartMotion::ArmLeft || motion == PartMotion::ArmRight) o.rotation = AboutX(-80.0f * s);
@@ -137,7 +136,8 @@ PartOffset Animate(PartMotion motion, const Pose& pose) {
   return o;
 }
 
-// Whole-model motion: dying tips the model over backwards and sinks it a little.
+// Whole-model motion: dying tips the model over backwards and sinks it a
+// little.
 glm::mat4 RootOffset(const Pose& pose) {
   if (pose.kind != PoseKind::Die) return glm::mat4(1.0f);
   const float k = std::min(1.0f, pose.seconds / 0.6f);
@@ -153,7 +153,8 @@ PoseKind PoseKindFromClip(std::string_view name) {
     std::string_view word;
     PoseKind kind;
   };
-  // First match wins: "Fly Forward In Place" is a flight, "Die" beats "Idle"'s letters.
+  // First match wins: "Fly Forward In Place" is a flight, "Die" beats "Idle"'s
+  // letters.
   static constexpr std::array<Rule, 13> kRules = {{{"die", PoseKind::Die},
                                                    {"dead", PoseKind::Die},
                                                    {"death", PoseKind::Die},
@@ -173,8 +174,9 @@ PoseKind PoseKindFromClip(std::string_view name) {
 }
 
 float ModelBoundingRadius(const ModelDesc& model) {
-  // Pivots accumulate along the parent chain; a part's reach is its pivot distance plus its
-  // rotated offset plus its primitive's radius at its largest scale.
+  // Pivots accumulate along the parent chain; a part's reach is its pivot
+  // distance plus its rotated offset plus its primitive's radius at its largest
+  // scale.
   std::vector<glm::mat4> pivots(model.parts.size());
   float radius = 0.0f;
   for (size_t i = 0; i < model.parts.size(); ++i) {
@@ -188,9 +190,9 @@ float ModelBoundingRadius(const ModelDesc& model) {
   return radius;
 }
 
-void AppendModel(const ModelDesc& model, const glm::mat4& world, const glm::vec4& tint, const Pose& pose,
-                 uint8_t extraFlags, RenderList& out) {
-  // Pivot frames of up to 64 parts on the stack; bigger models fall back to the heap once.
+void PoseModel(const ModelDesc& model, const glm::mat4& world, const Pose& pose, glm::mat4* out) {
+  // Pivot frames (children hang from their parent's pivot, not its mesh) on the
+  // stack for models of up to 64 parts.
   constexpr size_t kInline = 64;
   std::array<glm::mat4, kInline> inlinePivots;
   std::vector<glm::mat4> heapPivots;
@@ -206,8 +208,7 @@ void AppendModel(const ModelDesc& model, const glm::mat4& world, const glm::vec4
     const glm::mat4 local =
         glm::translate(glm::mat4(1.0f), p.position + anim.lift) * glm::mat4_cast(p.rotation * anim.rotation);
     pivots[i] = (p.parent >= 0 && static_cast<size_t>(p.parent) < i ? pivots[p.parent] : root) * local;
-    const glm::mat4 mesh = glm::scale(glm::translate(pivots[i], p.offset), p.scale);
-    out.AddMesh(p.primitive, mesh, p.color * tint, static_cast<uint8_t>(p.flags | extraFlags));
+    out[i] = glm::scale(glm::translate(pivots[i], p.offset), p.scale);
   }
 }
 

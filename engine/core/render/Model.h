@@ -1,7 +1,8 @@
 #pragma once
-// Procedural low-poly models: a tree of primitive parts with local poses and colours, posed
-// procedurally from the animation machine's state (the clip's kind and the time spent in it).
-// GL-free: AppendModel expands a model into mesh draws of a RenderList.
+// Procedural low-poly models: a tree of primitive parts with local poses and
+// colours, posed procedurally from the animation machine's state (the clip's
+// kind and the time spent in it). Content describes them; the renderer draws
+// the posed parts as instanced primitives.
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -13,14 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/render/Primitives.h"
+#include "engine/core/render/Primitives.h"
 
 namespace engine {
 
-class RenderList;
-
-// How a part moves with the pose. Limbs swing about their pivot's x axis (forward/back), wings
-// flap about z, spinners turn about y whatever the pose.
+// How a part moves with the pose. Limbs swing about their pivot's x axis
+// (forward/back), wings flap about z, spinners turn about y whatever the pose.
 enum class PartMotion : uint8_t {
   None,
   Body,
@@ -39,26 +38,29 @@ struct ModelPart {
   std::string name;
   int parent = -1;  // index of an earlier part, -1 for the model's root
   Primitive primitive = Primitive::Box;
-  // Pivot pose relative to the parent's pivot (children hang from the pivot, not from the
-  // mesh), then the mesh's centre relative to the pivot and its size (the primitive's scale).
+  // Pivot pose relative to the parent's pivot (children hang from the pivot,
+  // not from the mesh), then the mesh's centre relative to the pivot and its
+  // size (the primitive's scale).
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 offset{0.0f};
   glm::vec3 scale{1.0f};
   glm::vec4 color{1.0f};
   PartMotion motion = PartMotion::None;
-  uint8_t flags = 0;  // DrawFlags
+  uint8_t flags = 0;  // ModelPartFlags
 };
 
 struct ModelDesc {
   std::string name;
   std::vector<ModelPart> parts;
+  // Radius around the origin that holds every part at rest; RenderWorld::AddModel fills it.
+  float boundingRadius = 0.0f;
 };
 
 enum class PoseKind : uint8_t { Still, Idle, Walk, Run, Attack, Die, Fly, Hang, Win };
 
-// The pose family a clip's name asks for ("Run Forward" -> Run, "Fly Forward In Place" -> Fly,
-// "Death" -> Die ...). Unknown names idle.
+// The pose family a clip's name asks for ("Run Forward" -> Run, "Fly Forward In
+// Place" -> Fly, "Death" -> Die ...). Unknown names idle.
 PoseKind PoseKindFromClip(std::string_view clipName);
 
 struct Pose {
@@ -66,12 +68,22 @@ struct Pose {
   float seconds = 0.0f;  // time spent in the state
 };
 
-// The radius around the model's origin that holds every part at rest (for culling).
+// The radius around the model's origin that holds every part at rest (for
+// culling).
 float ModelBoundingRadius(const ModelDesc& model);
 
-// Appends the model's parts posed at `world`. Each part's colour is multiplied by `tint`;
-// `extraFlags` are OR-ed into every part's flags.
-void AppendModel(const ModelDesc& model, const glm::mat4& world, const glm::vec4& tint, const Pose& pose,
-                 uint8_t extraFlags, RenderList& out);
+// World matrices of every part's mesh (pivot pose, pose motion, mesh offset and
+// size) for the model placed at `world`; `out` must hold model.parts.size()
+// matrices. Parents must come before their children; a part naming a later or
+// missing parent hangs from the root.
+void PoseModel(const ModelDesc& model, const glm::mat4& world, const Pose& pose, glm::mat4* out);
+
+// Part flags, shared with the renderer's draw flags.
+enum ModelPartFlags : uint8_t {
+  kPartTransparent = 1 << 0,
+  kPartNoShadow = 1 << 1,
+  kPartUnlit = 1 << 2,
+  kPartDoubleSided = 1 << 3,
+};
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/platform/render/Primitives.h"
+#include "engine/core/render/Primitives.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -35,8 +35,9 @@ struct Builder {
     for (int i = 0; i < kAround; ++i) Triangle(centre, first + i, first + (i + 1) % kAround);
   }
 
-  // A band of latitude rings of a sphere of radius r centred at (0, yOffset, 0), from
-  // polar angle theta0 to theta1 (0 = top), with `rings` subdivisions; smooth normals.
+  // A band of latitude rings of a sphere of radius r centred at (0, yOffset,
+  // 0), from polar angle theta0 to theta1 (0 = top), with `rings` subdivisions;
+  // smooth normals.
   void SphereBand(float r, float yOffset, float theta0, float theta1, int rings) {
     const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
     for (int j = 0; j <= rings; ++j) {
@@ -71,7 +72,8 @@ struct Builder {
     }
   }
 
-  // Make every triangle face the way its vertex normals say (the winding rule above).
+  // Make every triangle face the way its vertex normals say (the winding rule
+  // above).
   MeshData Finish() {
     auto& v = mesh.vertices;
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
@@ -196,23 +198,5 @@ std::optional<Primitive> PrimitiveFromName(std::string_view name) {
 }
 
 std::string_view PrimitiveName(Primitive kind) { return kNames[static_cast<int>(kind)]; }
-
-void RecomputeNormals(MeshData& mesh) {
-  for (auto& v : mesh.vertices) v.normal = glm::vec3(0.0f);
-  const auto count = mesh.vertices.size();
-  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-    const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-    if (a >= count || b >= count || c >= count) continue;
-    const glm::vec3 face = glm::cross(mesh.vertices[b].position - mesh.vertices[a].position,
-                                      mesh.vertices[c].position - mesh.vertices[a].position);
-    mesh.vertices[a].normal += face;
-    mesh.vertices[b].normal += face;
-    mesh.vertices[c].normal += face;
-  }
-  for (auto& v : mesh.vertices) {
-    const float len = glm::length(v.normal);
-    v.normal = len > 1e-12f ? v.normal / len : glm::vec3(0.0f, 1.0f, 0.0f);
-  }
-}
 
 }  // namespace engine

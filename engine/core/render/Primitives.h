@@ -1,18 +1,21 @@
 #pragma once
-// Procedural low-poly primitives the models are built from. GL-free: the renderer uploads them once.
+// Procedural low-poly primitives the models are built from; the renderer
+// uploads them once.
 //
-// Unit sizes (a part's scale multiplies them, so scale reads as the part's size):
+// Unit sizes (a part's scale multiplies them, so scale reads as the part's
+// size):
 //   Box        1 x 1 x 1, centred.
 //   Sphere     diameter 1, centred.
 //   Hemisphere diameter 1, flat base on y = 0, dome up to y = 0.5.
 //   Cylinder   diameter 1, height 1 (y from -0.5 to 0.5), capped.
-//   Capsule    diameter 1, height 2 (y from -1 to 1), like the physics capsule's default.
-//   Cone       base diameter 1 at y = -0.5, tip at y = 0.5, capped.
-//   Plane      1 x 1 in x-z on y = 0, facing up (one-sided).
-//   Ring       flat annulus in x-z, outer diameter 1, inner diameter 0.8, visible from both sides.
+//   Capsule    diameter 1, height 2 (y from -1 to 1), like the physics
+//   capsule's default. Cone       base diameter 1 at y = -0.5, tip at y = 0.5,
+//   capped. Plane      1 x 1 in x-z on y = 0, facing up (one-sided). Ring flat
+//   annulus in x-z, outer diameter 1, inner diameter 0.8, visible from both
+//   sides.
 //
-// Winding: the left-handed world's rule, front faces are clockwise seen from outside, i.e.
-// cross(b - a, c - a) points along the outward normal.
+// Winding: the left-handed world's rule, front faces are clockwise seen from
+// outside, i.e. cross(b - a, c - a) points along the outward normal.
 
 #include <glm/vec3.hpp>
 
@@ -42,12 +45,9 @@ MeshData BuildPrimitive(Primitive kind);
 // Radius of the sphere around the origin that holds the unit primitive.
 float PrimitiveBoundingRadius(Primitive kind);
 
-// "box", "sphere", ... (lower case, as content names them); nullopt for an unknown name.
+// "box", "sphere", ... (lower case, as content names them); nullopt for an
+// unknown name.
 std::optional<Primitive> PrimitiveFromName(std::string_view name);
 std::string_view PrimitiveName(Primitive kind);
-
-// Smooth vertex normals from the triangles (area-weighted), each triangle's normal being
-// cross(b - a, c - a): what a mesh built at run time gets when it asks for its normals.
-void RecomputeNormals(MeshData& mesh);
 
 }  // namespace engine

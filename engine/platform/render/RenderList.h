@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/render/Primitives.h"
+#include "engine/core/render/Primitives.h"
 
 namespace engine {
 

@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/render/Frustum.h"
+#include "engine/core/render/Primitives.h"
 #include "engine/platform/render/FontAtlas.h"
-#include "engine/platform/render/Frustum.h"
-#include "engine/platform/render/Primitives.h"
 #include "engine/platform/render/Shaders.h"
 #include "engine/platform/render/TextLayout.h"
 

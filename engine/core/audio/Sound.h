@@ -1,0 +1,52 @@
+#pragma once
+// Sounds synthesised from a few parameters at start-up (content/sounds/), so
+// the game ships no audio files. A sound is a tone (with an optional pitch
+// sweep and vibrato) mixed with noise, shaped by a short attack and an
+// exponential decay, softened by a low-pass filter, with an optional low "body"
+// sine for weight. Short and round rather than harsh: every clip fades out over
+// its last few milliseconds, so nothing clicks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class Waveform : uint8_t { Sine, Triangle, Square, Saw, Noise };
+
+struct SoundParams {
+  std::string name;
+  Waveform wave = Waveform::Sine;
+  float durationSeconds = 0.25f;  // 0.01 .. 5
+  float frequencyHz = 440.0f;     // start pitch
+  float endFrequencyHz = 440.0f;  // pitch at the end (exponential sweep)
+  float attackSeconds = 0.004f;
+  float decaySeconds = 0.12f;  // time constant of the exponential fall
+  float noise = 0.0f;          // 0..1: share of white noise mixed into the tone
+  float lowPassHz = 6000.0f;   // one-pole low-pass; >= half the sample rate turns it off
+  float vibratoHz = 0.0f;
+  float vibratoDepth = 0.0f;  // fraction of the frequency
+  float bodyHz = 0.0f;        // 0: no body
+  float bodyDecaySeconds = 0.08f;
+  float volume = 0.5f;  // 0..1 peak
+  uint32_t seed = 1;    // the noise is repeatable
+};
+
+struct SoundClip {
+  std::string name;
+  int sampleRate = 48000;
+  std::vector<float> samples;  // mono, -1..1
+  float DurationSeconds() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+  }
+};
+
+// Out-of-range parameters are clamped into their ranges (never a crash, never
+// silence by accident).
+SoundClip Synthesize(const SoundParams& params, int sampleRate);
+
+// The parameter sets of a few sounds the game and the demo use when content
+// provides none: pistol_shot_01..03, rifle_shot_01..03, ui_click, pickup.
+std::vector<SoundParams> DefaultSounds();
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/platform/audio/AudioDevice.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/audio/AudioSystem.h"
+
+namespace engine {
+
+namespace {
+
+unsigned int OpenDevice(AudioSystem& audio, void* user, SDL_AudioCallback callback) {
+  SDL_AudioSpec want{};
+  want.freq = audio.SampleRate();
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 512;  // ~10 ms: shots feel immediate
+  want.callback = callback;
+  want.userdata = user;
+  SDL_AudioSpec have{};
+  // No format changes allowed: the mixer produces exactly this.
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSystem& audio, Log& log) {
+  std::unique_ptr<AudioDevice> d(new AudioDevice());
+  d->audio_ = &audio;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) d->device_ = OpenDevice(audio, d.get(), &AudioDevice::Callback);
+  if (d->device_ == 0) {
+    // No sound card (or no server): carry on in silence on SDL's dummy driver, which still
+    // consumes the mix in real time so sounds start and end as they would.
+    log.Info(std::string("Audio: no device opens (") + SDL_GetError() + "); playing in silence");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    d->device_ = OpenDevice(audio, d.get(), &AudioDevice::Callback);
+    if (d->device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return nullptr;
+    }
+  } else {
+    log.Info(std::string("Audio driver: ") +
+             (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+  }
+  d->driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
+  audio.AttachOutput();
+  SDL_PauseAudioDevice(d->device_, 0);
+  return d;
+}
+
+AudioDevice::~AudioDevice() {
+  SDL_CloseAudioDevice(device_);  // waits for the callback to finish
+  audio_->DetachOutput();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::Callback(void* self, unsigned char* stream, int bytes) {
+  auto* d = static_cast<AudioDevice*>(self);
+  d->audio_->MixOutput(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace engine
