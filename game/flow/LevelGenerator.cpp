@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/flow/StoredValues.h"
@@ -12,8 +13,8 @@ namespace game {
 namespace {
 
 // The chapter's entry of a per-chapter list, or nullptr after logging the content error.
-LevelTemplate ChapterEntry(const engine::Component& self, const std::vector<LevelTemplate>& list, int chapter,
-                           const char* listName) {
+const engine::Template* ChapterEntry(const engine::Component& self, const std::vector<const engine::Template*>& list,
+                                     int chapter, const char* listName) {
   if (chapter >= 0 && chapter < static_cast<int>(list.size()) && list[static_cast<size_t>(chapter)]) {
     return list[static_cast<size_t>(chapter)];
   }
@@ -25,6 +26,8 @@ LevelTemplate ChapterEntry(const engine::Component& self, const std::vector<Leve
 
 }  // namespace
 
+DS_FIELDS(LevelGenerator) { r.Field("levelData", &LevelGenerator::levelData).Required(); }
+
 void LevelGenerator::OnCreate() { Instance = this; }
 
 void LevelGenerator::OnStart() {
@@ -35,11 +38,11 @@ void LevelGenerator::OnStart() {
   }
   // The layout and the environment always come from the first entry.
   const LevelInfo& info = levelData->levelInfos.front();
-  if (LevelTemplate environment = ChapterEntry(*this, info.levelEnvironments, currentChapterIndex, "levelEnvironments")) {
-    scene().Instantiate(*environment);
+  if (auto* environment = ChapterEntry(*this, info.levelEnvironments, currentChapterIndex, "levelEnvironments")) {
+    environment->Instantiate(scene());
   }
-  if (LevelTemplate layout = ChapterEntry(*this, info.levelPrefabs, currentChapterIndex, "levelPrefabs")) {
-    scene().Instantiate(*layout, engine::Vec3(0.0f), engine::kIdentity);
+  if (auto* layout = ChapterEntry(*this, info.levelPrefabs, currentChapterIndex, "levelPrefabs")) {
+    layout->Instantiate(scene(), engine::Vec3(0.0f), engine::kIdentity);
   }
 }
 

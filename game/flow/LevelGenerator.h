@@ -2,6 +2,7 @@
 // Builds the stored chapter's level (environment and layout) when a game scene starts, and advances
 // the stored chapter when a won level ends.
 
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -11,7 +12,9 @@ struct LevelDatas;
 
 class LevelGenerator : public engine::Component {
  public:
-  const LevelDatas* levelData = nullptr;
+  static void DescribeFields(engine::TypeBuilder<LevelGenerator>& r);
+
+  LevelDatas* levelData = nullptr;
   // Read from the stored "CurrentChapter" at start.
   int currentChapterIndex = 0;
 

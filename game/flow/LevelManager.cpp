@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "game/flow/EventManager.h"
@@ -11,6 +12,22 @@ namespace game {
 
 namespace {
 constexpr const char* kMainMenuScene = "MainMenu";
+}
+
+DS_FIELDS(LevelManager) {
+  r.Field("playerCam", &LevelManager::playerCam).Doc("the play camera, switched off when the level is won");
+  r.Field("totalStepsInLevel", &LevelManager::totalStepsInLevel).Min(0).Doc("number of stages");
+  r.Field("levelTimeToEnd", &LevelManager::levelTimeToEnd).Doc("seconds until the boss stage");
+  r.Field("levelEndLootTime", &LevelManager::levelEndLootTime).Min(0).Doc("seconds of loot time after the boss");
+  r.Field("experienceToLevelUp", &LevelManager::experienceToLevelUp)
+      .Count(2)
+      .Min(1)
+      .Doc("experience needed to leave character level k + 1, at index k");
+  r.Check([](const LevelManager& m, engine::CheckContext& ctx) {
+    if (!(m.levelTimeToEnd > 0.0f)) {
+      ctx.Error("/levelTimeToEnd", "must be > 0 (got " + engine::FormatFloat(m.levelTimeToEnd) + ")");
+    }
+  });
 }
 
 void LevelManager::OnCreate() { Instance = this; }

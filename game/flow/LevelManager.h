@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -17,6 +18,7 @@ class LevelManager : public engine::Component {
   // Starts before the spawner, the HUD and the character, which read it when they start, and before
   // the GameManager, whose start raises OnGameStart.
   static constexpr int kStartPriority = -100;
+  static void DescribeFields(engine::TypeBuilder<LevelManager>& r);
 
   engine::Ref<engine::GameObject> playerCam;
   // Number of stages N of the level.

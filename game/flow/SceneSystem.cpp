@@ -17,6 +17,13 @@ constexpr float kLogoSeconds = 0.3f;
 constexpr float kLoadingDelaySeconds = 0.5f;
 }  // namespace
 
+DS_FIELDS(SceneSystem) {
+  r.Field("sceneType", &SceneSystem::sceneType).Doc("decides what the scene does when it starts");
+  r.Field("interstitialLoadingScene", &SceneSystem::interstitialLoadingScene)
+      .Doc("level changes wait 0.5 s and load in the background");
+  r.Field("singleSceneGame", &SceneSystem::singleSceneGame).Doc("the scene to load is always build index 2");
+}
+
 void SceneSystem::OnCreate() {
   if (!instance) instance = this;
 }

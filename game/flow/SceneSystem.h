@@ -2,6 +2,7 @@
 // Chains the start-up scenes (logo -> loading -> the rotation's scene) and picks the next scene
 // to load from the stored level number and whether the tutorial has been played.
 
+#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -11,6 +12,8 @@ namespace game {
 
 class SceneSystem : public engine::Component {
  public:
+  static void DescribeFields(engine::TypeBuilder<SceneSystem>& r);
+
   SceneTypes sceneType = SceneTypes::None;
   // Level changes go through the delayed background load.
   bool interstitialLoadingScene = false;

@@ -1,39 +1,45 @@
 #pragma once
 // The level data record: for the game's level entry, the scene to load, the chapters' level layouts
-// and environments, and the chapters' bosses as the main menu shows them.
+// and environments, and the chapters' bosses as the main menu shows them. The entry at
+// currentLevelIndex gives the scene name, the chapter count and the chapter in force; the level's
+// layout and environment (and the menu's chapter display) always come from entry 0.
 
 #include <string>
 #include <vector>
 
+#include "engine/content/Fields.h"
+#include "engine/content/Record.h"
+
 namespace engine {
-class GameObject;
+class Template;
 }
 
 namespace game {
 
-// A designer template: an object tree that is copied into the scene.
-using LevelTemplate = const engine::GameObject*;
-
 struct LevelInfo {
+  static void DescribeFields(engine::TypeBuilder<LevelInfo>& r);
+
   // The scene the main menu loads to play this level.
   std::string sceneName;
-  LevelTemplate planetPrefab = nullptr;
+  const engine::Template* planetPrefab = nullptr;
   // The chapter in force; the main menu sets it from the stored "CurrentChapter".
   int currentChapter = 0;
   // One menu figure per chapter; its length is the number of chapters.
-  std::vector<LevelTemplate> miniBosses;
+  std::vector<const engine::Template*> miniBosses;
   // One level layout per chapter.
-  std::vector<LevelTemplate> levelPrefabs;
+  std::vector<const engine::Template*> levelPrefabs;
   // One environment per chapter.
-  std::vector<LevelTemplate> levelEnvironments;
+  std::vector<const engine::Template*> levelEnvironments;
 };
 
-struct LevelDatas {
+struct LevelDatas : engine::Record {
+  static void DescribeFields(engine::TypeBuilder<LevelDatas>& r);
+
   std::vector<LevelInfo> levelInfos;
   // Which entry is the selected level.
   int currentLevelIndex = 0;
 
-  // The entry at currentLevelIndex, or nullptr (with nothing logged) when there is none.
+  // The entry at currentLevelIndex, or nullptr when there is none.
   const LevelInfo* Selected() const;
   LevelInfo* Selected();
 };
