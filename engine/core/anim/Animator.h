@@ -1,0 +1,122 @@
+#pragma once
+// Animator: runs one animation state machine (AnimatorController) for its object. The Animation
+// system updates every live animator in the Animate phase, on scaled time (unscaledTime: on real
+// time), so machines stand still at time scale 0: no time passes, no transition is taken and no
+// event fires; triggers set meanwhile stay latched.
+//
+// One update (dt seconds, times the animator's and the state's speed):
+//   1. the first transition whose requirements hold is taken (see AnimatorController.h); its
+//      trigger is consumed; the new state starts at time 0
+//   2. the state's time advances; every event whose time lies in [time before, time after) fires,
+//      once per loop for looping clips, in time order (see AnimationEventReceiver.h)
+// A trigger stays latched until a transition consumes it (or ResetTrigger).
+//
+// Reactivation: whenever the animator stops being live (its object or an ancestor deactivated,
+// the component disabled) the machine goes back to its default state at time 0 with every
+// parameter at its default and every trigger cleared, so a pooled object starts over when it
+// comes back. Parameter writes while the object is inactive in the hierarchy are ignored;
+// writes during activation (another behaviour's OnEnable) are kept.
+//
+// Poses are procedural: the renderer reads CurrentClipName / ClipTime (and the cross-fade and
+// blend weights) and poses the model from them; nothing here moves transforms.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/anim/AnimatorController.h"
+
+namespace engine {
+
+class Animation;
+
+class Animator : public Component {
+ public:
+  static constexpr const char* kTypeName = "Animator";
+
+  // The machine's name in the Animation system's library; resolved when the animator is first
+  // created in the scene unless a machine was set directly.
+  std::string controller;
+  float speed = 1.0f;          // >= 0
+  bool unscaledTime = false;   // run on real time (menus); default: scaled game time
+
+  Animator() = default;
+  explicit Animator(std::shared_ptr<const AnimatorController> machine) { SetController(std::move(machine)); }
+  Animator(const Animator& other);
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Sets the machine and restarts it in its default state.
+  void SetController(std::shared_ptr<const AnimatorController> machine);
+  const AnimatorController* Controller() const { return machine_.get(); }
+
+  // Parameters by name. An unknown name, or one of another kind, is logged once per name and
+  // ignored (Get* return the default value then).
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  bool IsTriggerSet(std::string_view name) const;
+  bool HasParameter(std::string_view name) const;
+
+  // The state playing now and its clip. For a blend state, the clip with the largest weight.
+  // layer: only layer 0 exists; other layers read as empty.
+  std::string_view CurrentStateName() const;
+  std::string_view CurrentClipName(int layer = 0) const;
+  bool IsInState(std::string_view stateName) const { return CurrentStateName() == stateName; }
+  // Seconds since the state was entered (already multiplied by the speeds).
+  float StateTime() const { return static_cast<float>(stateTime_); }
+  // StateTime / length: counts loops (1.5 = half-way through the second loop); keeps growing past
+  // 1 on a held clip.
+  float NormalizedTime() const;
+  // Position within the clip in seconds: wrapped for loops, held at the length otherwise.
+  float ClipTime() const;
+  // Cross-fade: the state being left and how far the fade has come (1 = done, no previous state).
+  std::string_view PreviousStateName() const;
+  float PreviousClipTime() const;
+  float TransitionWeight() const { return fadeWeight_; }
+  // Weights of the current blend state's clips (sum 1), in the state's clip order; empty for a
+  // plain clip.
+  std::span<const float> BlendWeights() const;
+
+  // Default state, time 0, parameters at their defaults, triggers cleared.
+  void Restart();
+  // One update by `dt` seconds (the Animation system calls it; tests may too).
+  void Advance(float dt);
+
+ private:
+  int Param(std::string_view name, AnimatorParameterKind kind, const char* operation) const;
+  bool WritesAllowed() const;
+  bool TakeTransition();
+  bool ConditionsHold(const AnimatorController::Transition& t) const;
+  void Enter(int state, float fadeSeconds);
+  void UpdateBlend();
+  // false when the animator stopped being live during the event (stop updating).
+  bool FireEvent(const AnimatorController::State& state, const AnimatorController::Event& event);
+  void WarnOnce(std::vector<std::string>& seen, std::string_view key, const std::string& text) const;
+  std::string ObjectPath() const;
+
+  std::shared_ptr<const AnimatorController> machine_;
+  std::vector<float> floats_;  // per parameter: float value, bool as 0/1, trigger as 0/1
+  std::vector<float> blendWeights_;
+  int state_ = -1;
+  int previous_ = -1;
+  double stateTime_ = 0.0;
+  double previousTime_ = 0.0;
+  float fadeWeight_ = 1.0f;
+  float fadeSeconds_ = 0.0f;
+  int dominantClip_ = 0;
+  bool missingReported_ = false;
+  Animation* system_ = nullptr;
+  mutable std::vector<std::string> warnedParameters_;
+  std::vector<std::string> warnedEvents_;
+};
+
+}  // namespace engine
