@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1.0f};  // full edge lengths before scale
+
+  Vec3 Size() const { return size; }
+  void SetSize(Vec3 s);
+
+ protected:
+  void Describe(physics::ShapeDesc& out) const override;
+};
+
+}  // namespace engine
