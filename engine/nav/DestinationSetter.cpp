@@ -39,7 +39,13 @@ void NavDestinationSource::Leave() {
 }
 
 void DestinationSetter::OnEnable() { Join(*this); }
-void DestinationSetter::OnDisable() { Leave(); }
+void DestinationSetter::OnDisable() {
+  // The agent keeps walking to the last point it was given, on a path of its own: the shared
+  // field goes on following the target for the others.
+  NavMeshAgent* agent = Agent(*this);
+  if (agent && agent->HasDestination()) agent->SetDestination(agent->Destination());
+  Leave();
+}
 
 void DestinationSetter::SetTarget(Transform* t) { target = t ? &t->gameObject() : nullptr; }
 

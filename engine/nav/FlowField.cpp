@@ -60,55 +60,46 @@ bool FlowField::Compute(const NavGrid& grid, Vec2 target, std::span<const int> n
   // Three cells of margin: followers pushed outward stay on the field until the next refresh.
   constexpr uint32_t kMargin = 3 * kStraight;
 
-  // Seeds: the target's cell and its reachable neighbours at their straight distance, in key order.
+  // The walk starts from the target's cell at the target's straight distance to its centre.
   const float unitsPerWorld = static_cast<float>(kStraight) / grid.CellSize();
-  Entry seeds[9];
-  int seedCount = 0;
-  auto seed = [&](int x, int z) {
-    const Vec2 c = grid.CellCenter(x, z) - target;
-    const uint32_t d = static_cast<uint32_t>(std::lround(std::sqrt(c.x * c.x + c.y * c.y) * unitsPerWorld));
-    const int i = grid.Index(x, z);
-    dist_[i] = d;
-    seeds[seedCount++] = Entry{static_cast<uint32_t>(i), d};
-  };
-  seed(tx, tz);
-  const uint8_t seedMoves = grid.Moves(seedCell_);
-  for (int o = 0; o < 8; ++o)
-    if (seedMoves & (1 << o)) seed(tx + NavGrid::kNeighbourDx[o], tz + NavGrid::kNeighbourDz[o]);
-  for (int i = 1; i < seedCount; ++i)
-    for (int j = i; j > 0 && seeds[j - 1].key > seeds[j].key; --j) std::swap(seeds[j - 1], seeds[j]);
+  const Vec2 toCentre = grid.CellCenter(tx, tz) - target;
+  const uint32_t seedKey =
+      static_cast<uint32_t>(std::lround(std::sqrt(toCentre.x * toCentre.x + toCentre.y * toCentre.y) * unitsPerWorld));
+  dist_[seedCell_] = seedKey;
 
   const int offsets[8] = {1, -1, w, -w, w + 1, w - 1, -w + 1, -w - 1};
-  Entry* sq = straightQueue_.data();
-  Entry* dq = diagonalQueue_.data();
+  Entry* __restrict sq = straightQueue_.data();
+  Entry* __restrict dq = diagonalQueue_.data();
+  uint32_t* __restrict dist = dist_.data();
   size_t sHead = 0, sTail = 0, dHead = 0, dTail = 0;
-  int seedHead = 0;
-  uint32_t key = 0;
+  sq[sTail++] = Entry{static_cast<uint32_t>(seedCell_), seedKey};
   while (true) {
-    // Pop the smallest key of the three queue heads.
-    const uint32_t ks = seedHead < seedCount ? seeds[seedHead].key : kUnreached;
-    const uint32_t k1 = sHead < sTail ? sq[sHead].key : kUnreached;
-    const uint32_t k2 = dHead < dTail ? dq[dHead].key : kUnreached;
-    key = std::min({ks, k1, k2});
-    if (key == kUnreached || key > stopAfter) break;
-    uint32_t c;
-    if (ks == key) {
-      c = seeds[seedHead++].cell;
-    } else if (k1 == key) {
-      c = sq[sHead++].cell;
+    // Each queue is in key order: pop the smaller head.
+    uint32_t c, key;
+    const bool haveS = sHead < sTail, haveD = dHead < dTail;
+    if (haveS && (!haveD || sq[sHead].key <= dq[dHead].key)) {
+      c = sq[sHead].cell;
+      key = sq[sHead].key;
+      ++sHead;
+    } else if (haveD) {
+      c = dq[dHead].cell;
+      key = dq[dHead].key;
+      ++dHead;
     } else {
-      c = dq[dHead++].cell;
+      break;
     }
-    if (dist_[c] != key) continue;  // improved after this entry was queued
+    if (key > stopAfter) break;
+    if (dist[c] != key) continue;  // improved after this entry was queued
     if (partial && neededStamp_[c] == stamp_ && --neededLeft == 0) stopAfter = key + kMargin;
-    const uint32_t moves = grid.Moves(c);
+    const uint32_t moves = grid.Moves(static_cast<int>(c));
+    // The queue push is branch-free: an entry that is no improvement is overwritten.
     const uint32_t ns = key + kStraight;
     for (int o = 0; o < 4; ++o) {
       if (!(moves & (1u << o))) continue;
       const uint32_t nb = c + static_cast<uint32_t>(offsets[o]);
-      const uint32_t old = dist_[nb];
-      const bool better = ns < old;
-      dist_[nb] = better ? ns : old;
+      const uint32_t old = dist[nb];
+      const uint32_t better = static_cast<uint32_t>(ns < old);
+      dist[nb] = better ? ns : old;
       sq[sTail] = Entry{nb, ns};
       sTail += better;
     }
@@ -116,14 +107,14 @@ bool FlowField::Compute(const NavGrid& grid, Vec2 target, std::span<const int> n
     for (int o = 4; o < 8; ++o) {
       if (!(moves & (1u << o))) continue;
       const uint32_t nb = c + static_cast<uint32_t>(offsets[o]);
-      const uint32_t old = dist_[nb];
-      const bool better = nd < old;
-      dist_[nb] = better ? nd : old;
+      const uint32_t old = dist[nb];
+      const uint32_t better = static_cast<uint32_t>(nd < old);
+      dist[nb] = better ? nd : old;
       dq[dTail] = Entry{nb, nd};
       dTail += better;
     }
   }
-  complete_ = sHead >= sTail && dHead >= dTail && seedHead >= seedCount;
+  complete_ = sHead >= sTail && dHead >= dTail;
   if (!complete_) {
     // Cells still queued only hold upper bounds: treat them as not reached.
     for (size_t i = sHead; i < sTail; ++i)
@@ -159,6 +150,14 @@ bool FlowField::BestNeighbour(const NavGrid& grid, int cell, int& best) const {
 bool FlowField::Sample(const NavGrid& grid, Vec2 p, Vec2& direction, float& remaining) const {
   bool nearTarget = false;
   if (!SampleWalk(grid, p, direction, remaining, nearTarget)) return false;
+  if (!nearTarget && remaining <= kStraightRange && grid.LineWalkable(p, target_)) {
+    // In sight of the target: walk the straight line and measure it exactly (the field's
+    // 8-way steps overestimate by up to 8%, which matters against a stopping distance).
+    const Vec2 d = target_ - p;
+    remaining = std::sqrt(d.x * d.x + d.y * d.y);
+    direction = remaining > 1e-6f ? d / remaining : Vec2(0.0f);
+    return true;
+  }
   if (!nearTarget && origin_ != target_) {
     // The field was walked from where the target stood at the last refresh: correct the
     // distance for its move since (exact on a straight approach, never off by more than the move).

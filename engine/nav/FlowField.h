@@ -22,6 +22,8 @@ class FlowField {
   static constexpr uint32_t kUnreached = 0xffffffffu;
   static constexpr uint32_t kStraight = 10;  // distance units per cell, orthogonal step
   static constexpr uint32_t kDiagonal = 14;  // diagonal step
+  // Followers this close (by the field) that see the target walk straight at it.
+  static constexpr float kStraightRange = 8.0f;
 
   // Distances from `target` (a walkable ground point). Returns false when no walkable cell lies
   // under or right next to it; the field is then empty and every sample fails.

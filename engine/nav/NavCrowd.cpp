@@ -558,10 +558,11 @@ void NavCrowd::FinishAgent(Agent& a, Vec2 from, float pushX, float pushZ, float 
       if (into < 0.0f) step -= nrm * into;
     }
   }
-  // The velocity is what really happened: an agent held back by the crowd or a wall does not
-  // build up speed against it, so a jam does not press agents into one another.
+  // Half of the velocity is what really happened: an agent held back by the crowd or a wall
+  // loses speed against it, so a jam does not press agents into one another, yet keeps enough
+  // of its intent for the crowd to stay fluid and flow around the jam.
   if (!(a.flags & kStopped)) {
-    Vec2 v = (p - from) / dt;
+    Vec2 v = (p - from) / dt * 0.5f + a.velocity * 0.5f;
     const float len2 = v.x * v.x + v.y * v.y;
     const float top = a.params.speed;
     if (len2 > top * top) v *= top / std::sqrt(len2);

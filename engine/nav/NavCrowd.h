@@ -44,7 +44,7 @@ struct NavCrowdSettings {
   float replanSeconds = 1.0f;       // own paths are planned again this often (agents get pushed off them)
   int maxPlansPerUpdate = 16;       // own-path plans per update; the rest wait a frame
   float separationStiffness = 0.6f; // share of an overlap resolved per update (0..1)
-  float fieldRefreshCell = 1.0f;    // a shared field is computed again when its target enters
+  float fieldRefreshCell = 2.0f;    // a shared field is computed again when its target enters
                                     // another square of this size (units)
 };
 

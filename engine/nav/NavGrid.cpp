@@ -151,6 +151,17 @@ bool NavGrid::IsWalkable(Vec2 p) const {
   return CellAt(p, x, z) && walkable_[Index(x, z)] != 0;
 }
 
+bool NavGrid::LineWalkable(Vec2 a, Vec2 b) const {
+  const Vec2 d = b - a;
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  const int steps = std::max(1, static_cast<int>(std::ceil(len / (0.5f * cellSize_))));
+  const Vec2 step = d / static_cast<float>(steps);
+  Vec2 p = a;
+  for (int i = 0; i <= steps; ++i, p += step)
+    if (!IsWalkable(p)) return false;
+  return true;
+}
+
 float NavGrid::Value(int x, int z) const {
   if (x >= 0 && z >= 0 && x < width_ && z < depth_) return clearance_[Index(x, z)];
   // Beyond the border: one cell further out per cell away from the edge.

@@ -48,6 +48,9 @@ class NavGrid {
   bool CellAt(Vec2 p, int& x, int& z) const;
   bool IsWalkable(Vec2 p) const;
 
+  // True when every point of the segment lies on walkable cells (sampled every half cell).
+  bool LineWalkable(Vec2 a, Vec2 b) const;
+
   // Bilinear signed clearance at p; `gradient` (optional) gets its gradient, pointing inward.
   float Clearance(Vec2 p, Vec2* gradient) const;
   // Ground height at p: the nearest walkable cell's height, `fallback` when none is near.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -92,9 +93,8 @@ void Navigation::Join(NavMeshAgent& agent) {
   if (!crowd_.IsOnNavMesh(agent.id_)) {
     const Vec3 p = agent.transform().Position();
     engine_.log().Warning("NavMeshAgent on '" + agent.gameObject().name + "': no walkable ground within " +
-                          std::to_string(static_cast<int>(crowd_.Settings().warpDistance)) + " units of (" +
-                          std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
-                          "); it stands until moved");
+                          FormatFloat(crowd_.Settings().warpDistance) + " units of " + FormatVec3(p) +
+                          "; it stands until moved");
   }
   agent.transform().SetPosition(crowd_.Position(agent.id_));
   agent.writtenVersion_ = agent.transform().Version();

@@ -155,9 +155,10 @@ TEST_F(WallCrowd, SharedFieldIsWalkedAgainOnlyWhenTheTargetEntersAnotherCell) {
   };
   chase(Vec3(0.2f, 0.0f, 10.2f));
   EXPECT_EQ(crowd.Stats().fieldRefreshes, 1);
-  chase(Vec3(0.7f, 0.0f, 10.8f));  // same 1 x 1 square
+  ASSERT_EQ(crowd.Settings().fieldRefreshCell, 2.0f);
+  chase(Vec3(1.7f, 0.0f, 11.8f));  // same 2 x 2 square
   EXPECT_EQ(crowd.Stats().fieldRefreshes, 1);
-  chase(Vec3(1.3f, 0.0f, 10.8f));  // the next one
+  chase(Vec3(2.3f, 0.0f, 11.8f));  // the next one
   EXPECT_EQ(crowd.Stats().fieldRefreshes, 2);
   EXPECT_EQ(crowd.Stats().pathPlans, 0);
 }
