@@ -49,13 +49,13 @@ void CheckContext::Error(std::string_view path, std::string message) {
   diagnostics_.Error(file_, basePath_ + std::string(path), std::move(message));
 }
 
-namespace {
-
-std::string Demangle(const char* mangled) {
+std::string CppName(std::type_index type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  return status == 0 && d ? std::string(d.get()) : std::string(mangled);
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && d ? std::string(d.get()) : std::string(type.name());
 }
+
+namespace {
 
 bool HasRefs(TypeRegistry& reg, const ValueOps& ops, int depth = 0) {
   if (depth > 16) return false;
@@ -101,12 +101,12 @@ void ValidateValue(TypeRegistry& reg, const ValueOps& ops, const std::string& wh
   switch (ops.kind) {
     case FieldKind::Enum:
       if (!reg.FindEnum(ops.target)) {
-        out.push_back(where + ": its enum type " + Demangle(ops.target.name()) + " is not registered; call RegisterEnum");
+        out.push_back(where + ": its enum type " + CppName(ops.target) + " is not registered; call RegisterEnum");
       }
       break;
     case FieldKind::AssetRef:
       if (!reg.FindAssetKind(ops.target)) {
-        out.push_back(where + ": points at " + Demangle(ops.target.name()) +
+        out.push_back(where + ": points at " + CppName(ops.target) +
                       ", which is no registered asset kind; call RegisterAssetKind");
       }
       break;
