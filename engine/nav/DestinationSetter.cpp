@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -17,6 +18,18 @@ uint64_t KeyOf(const GameObject& object) {
 }
 
 }  // namespace
+
+DS_FIELDS(DestinationSetter) {
+  r.Doc("Keeps its object's NavMeshAgent walking to the target object.");
+  r.Field("target", &DestinationSetter::target);
+}
+
+DS_FIELDS(CirclingDestinationSetter) {
+  r.Doc("Keeps its object's NavMeshAgent walking round the target object at a radius.");
+  r.Field("target", &CirclingDestinationSetter::target);
+  r.Field("radius", &CirclingDestinationSetter::radius).Min(0).Doc("units");
+  r.Field("leadAngleDegrees", &CirclingDestinationSetter::leadAngleDegrees).Range(-180, 180);
+}
 
 NavMeshAgent* NavDestinationSource::Agent(Component& self) {
   NavMeshAgent* a = agent_.Get();

@@ -19,9 +19,15 @@ namespace engine {
 class Navigation;
 class NavMeshAgent;
 class Transform;
+template <class C>
+class TypeBuilder;
 
 class NavDestinationSource {
  public:
+  NavDestinationSource() = default;
+  // Copies (template cloning) start unregistered.
+  NavDestinationSource(const NavDestinationSource&) {}
+  NavDestinationSource& operator=(const NavDestinationSource&) = delete;
   virtual ~NavDestinationSource() = default;
   // Gives the agent on the same object its destination for this frame.
   virtual void PushDestination() = 0;
@@ -41,6 +47,7 @@ class NavDestinationSource {
 class DestinationSetter : public Component, public NavDestinationSource {
  public:
   static constexpr const char* kTypeName = "DestinationSetter";
+  static void DescribeFields(TypeBuilder<DestinationSetter>& r);
 
   Ref<GameObject> target;  // designer field: the object to follow
 
@@ -56,6 +63,7 @@ class DestinationSetter : public Component, public NavDestinationSource {
 class CirclingDestinationSetter : public Component, public NavDestinationSource {
  public:
   static constexpr const char* kTypeName = "CirclingDestinationSetter";
+  static void DescribeFields(TypeBuilder<CirclingDestinationSetter>& r);
 
   Ref<GameObject> target;         // designer field: the object to circle
   float radius = 4.0f;            // designer field: circling radius, units

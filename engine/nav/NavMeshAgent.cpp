@@ -2,12 +2,33 @@
 
 #include <string>
 
+#include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Navigation.h"
 
 namespace engine {
+
+DS_FIELDS(NavMeshAgent) {
+  r.Doc("Moves its object over walkable ground toward a destination.");
+  r.Field("speed", &NavMeshAgent::speed).Min(0).Doc("top speed, units per second");
+  r.Field("angularSpeed", &NavMeshAgent::angularSpeed).Min(0).Doc("degrees per second");
+  r.Field("acceleration", &NavMeshAgent::acceleration).Min(0).Doc("units per second squared");
+  r.Field("stoppingDistance", &NavMeshAgent::stoppingDistance).Min(0).Doc("units");
+  r.Field("radius", &NavMeshAgent::radius).Min(0).Doc("units");
+  r.Field("updateRotation", &NavMeshAgent::updateRotation);
+}
+
+NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
+    : Component(other),
+      speed(other.speed),
+      angularSpeed(other.angularSpeed),
+      acceleration(other.acceleration),
+      stoppingDistance(other.stoppingDistance),
+      radius(other.radius),
+      updateRotation(other.updateRotation),
+      isStopped_(other.isStopped_) {}
 
 void NavMeshAgent::OnEnable() {
   navigation_ = engine().GetSystem<Navigation>();

@@ -22,10 +22,18 @@
 namespace engine {
 
 class Navigation;
+template <class C>
+class TypeBuilder;
 
 class NavMeshAgent : public Component {
  public:
   static constexpr const char* kTypeName = "NavMeshAgent";
+  static void DescribeFields(TypeBuilder<NavMeshAgent>& r);
+
+  NavMeshAgent() = default;
+  // A copy (template cloning) takes the designer values and the move switch, never the runtime
+  // registration of the original.
+  NavMeshAgent(const NavMeshAgent& other);
 
   // Designer fields.
   float speed = 3.5f;             // top speed, units per second

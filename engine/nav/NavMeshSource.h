@@ -12,9 +12,13 @@ namespace engine {
 
 enum class NavSourceKind { Walkable, Obstacle };
 
+template <class C>
+class TypeBuilder;
+
 class NavMeshSource : public Component {
  public:
   static constexpr const char* kTypeName = "NavMeshSource";
+  static void DescribeFields(TypeBuilder<NavMeshSource>& r);
 
   NavSourceKind kind = NavSourceKind::Walkable;  // designer field
   Vec3 size{1.0f, 0.0f, 1.0f};                   // designer field: box extents, local units

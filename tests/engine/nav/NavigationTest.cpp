@@ -258,6 +258,28 @@ TEST_F(NavigationTest, AgentFarFromAnyGroundSaysSoAndStands) {
   EXPECT_FALSE(agent->ReachedDestination());
 }
 
+TEST_F(NavigationTest, CopyOfALiveAgentJoinsOnItsOwn) {
+  BuildWall();
+  NavMeshAgent* original = MakeAgent("Grunt", Vec3(-10.0f, 0.0f, -10.0f));
+  original->SetDestination(Vec3(-10.0f, 0.0f, -15.0f));
+  GameObject* copyObject = engine.scene().Instantiate(original->gameObject(), Vec3(10.0f, 0.0f, -10.0f), engine::kIdentity);
+  NavMeshAgent* copy = copyObject->GetComponent<NavMeshAgent>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(nav.AgentCount(), 2);
+  EXPECT_EQ(copy->Speed(), original->Speed());
+  copy->SetDestination(Vec3(10.0f, 0.0f, -15.0f));
+  engine.Step(60 * 3);
+  EXPECT_TRUE(original->ReachedDestination());
+  EXPECT_TRUE(copy->ReachedDestination());
+  EXPECT_NEAR(copyObject->transform().Position().x, 10.0f, 0.3f);
+  engine.scene().Destroy(copyObject);
+  engine.Step();
+  EXPECT_EQ(nav.AgentCount(), 1);
+  original->SetDestination(Vec3(-10.0f, 0.0f, -5.0f));
+  engine.Step(60 * 3);
+  EXPECT_TRUE(original->ReachedDestination());
+}
+
 TEST(NavigationMissing, AgentWithoutTheSystemWarnsOnceAndStands) {
   engine::Engine engine{Quiet()};
   testing_support::LogCapture logs{engine.log()};
