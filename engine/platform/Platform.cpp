@@ -94,6 +94,8 @@ void PlatformSession::Frame(float seconds) {
   if (FullscreenToggleRequested()) ToggleFullscreen();
 }
 
+void PlatformSession::Finish() { impl_->renderer->Finish(); }
+
 void PlatformSession::RequestCapture() { impl_->renderSystem->RequestCapture(); }
 
 bool PlatformSession::TakeCapture(std::vector<uint8_t>& rgba, int& width, int& height) {

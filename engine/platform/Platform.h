@@ -48,6 +48,8 @@ class PlatformSession {
 
   // Runs one engine frame that lasted `seconds` (rendering it) and presents it.
   void Frame(float seconds);
+  // Waits until the GPU has drawn everything asked so far (for timing).
+  void Finish();
   // The next Frame's picture is read back before it is presented.
   void RequestCapture();
   // The captured picture, rows top first, RGBA. False when none was captured.

@@ -97,7 +97,7 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
       if (const ModelDesc* model = r->Model()) {
         // Whole models outside the view cost nothing more than this test.
         if (!view.IntersectsSphere(Vec3(m[3]), model->boundingRadius * MaxScale(m) + kCullMargin)) {
-          stats_.culled += static_cast<int>(model->parts.size());
+          culledParts_ += static_cast<int>(model->parts.size());
           continue;
         }
         AppendModel(*model, m, r->color, r->pose, flags, poseScratch_, list);
@@ -150,12 +150,12 @@ void RenderSystem::Render() {
   if (!renderer_ || !window_) return;
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
-  stats_ = {};
+  // Hooks may show the last frame's figures while this one is collected.
+  culledParts_ = 0;
   Collect(list_, Vec2(w, h));
-  const int culledModels = stats_.culled;
   renderer_->Render(list_, w, h);
   stats_ = renderer_->Stats();
-  stats_.culled += culledModels;
+  stats_.culled += culledParts_;
   if (captureRequested_) {
     captureRequested_ = false;
     captured_ = renderer_->ReadPixels(capture_, captureWidth_, captureHeight_);

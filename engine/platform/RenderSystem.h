@@ -35,6 +35,7 @@ class RenderSystem : public System {
   void RequestCapture() { captureRequested_ = true; }
   bool TakeCapture(std::vector<uint8_t>& rgba, int& width, int& height);
 
+  // Figures of the last frame drawn (parts of models culled whole count as culled).
   const RenderStats& Stats() const { return stats_; }
   const RenderList& LastList() const { return list_; }
 
@@ -56,7 +57,8 @@ class RenderSystem : public System {
   Renderer* renderer_ = nullptr;
   Window* window_ = nullptr;
   RenderList list_;
-  RenderStats stats_;
+  RenderStats stats_;  // of the last frame drawn
+  int culledParts_ = 0;
   std::vector<glm::mat4> poseScratch_;
   std::vector<RenderHook*> hooks_;
   std::unordered_map<Handle, UploadedMesh, HandleHash> meshes_;

@@ -8,10 +8,9 @@
 namespace engine {
 namespace {
 
-constexpr int kAround = 16;  // segments around the y axis: low-poly but round enough
-
 struct Builder {
   MeshData mesh;
+  int kAround = 12;  // segments around the y axis
 
   uint32_t Vertex(glm::vec3 p, glm::vec3 n) {
     mesh.vertices.push_back({p, glm::normalize(n)});
@@ -130,16 +129,21 @@ MeshData BuildRing() {
 
 }  // namespace
 
-MeshData BuildPrimitive(Primitive kind) {
+MeshData BuildPrimitive(Primitive kind, PrimitiveDetail detail) {
+  // Full: low-poly but round enough up close. Coarse: for shadow maps, where only the outline
+  // matters and the software renderer pays for every vertex.
+  const bool full = detail == PrimitiveDetail::Full;
   Builder b;
+  b.kAround = full ? 12 : 6;
+  const int rings = full ? 8 : 4;
   switch (kind) {
     case Primitive::Box:
       return BuildBox();
     case Primitive::Sphere:
-      b.SphereBand(0.5f, 0.0f, 0.0f, glm::pi<float>(), 10);
+      b.SphereBand(0.5f, 0.0f, 0.0f, glm::pi<float>(), rings);
       break;
     case Primitive::Hemisphere:
-      b.SphereBand(0.5f, 0.0f, 0.0f, glm::half_pi<float>(), 5);
+      b.SphereBand(0.5f, 0.0f, 0.0f, glm::half_pi<float>(), rings / 2);
       b.Disc(0.0f, 0.5f, -1.0f);
       break;
     case Primitive::Cylinder:
@@ -148,9 +152,9 @@ MeshData BuildPrimitive(Primitive kind) {
       b.Disc(-0.5f, 0.5f, -1.0f);
       break;
     case Primitive::Capsule:
-      b.SphereBand(0.5f, 0.5f, 0.0f, glm::half_pi<float>(), 4);
+      b.SphereBand(0.5f, 0.5f, 0.0f, glm::half_pi<float>(), rings / 2 - 1);
       b.Wall(-0.5f, 0.5f, 0.5f, 0.5f);
-      b.SphereBand(0.5f, -0.5f, glm::half_pi<float>(), glm::pi<float>(), 4);
+      b.SphereBand(0.5f, -0.5f, glm::half_pi<float>(), glm::pi<float>(), rings / 2 - 1);
       break;
     case Primitive::Cone:
       b.Wall(-0.5f, 0.5f, 0.5f, 0.0f);

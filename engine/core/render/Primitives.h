@@ -40,7 +40,9 @@ struct MeshData {
   std::vector<uint32_t> indices;  // triangle list
 };
 
-MeshData BuildPrimitive(Primitive kind);
+enum class PrimitiveDetail : uint8_t { Full, Coarse };
+
+MeshData BuildPrimitive(Primitive kind, PrimitiveDetail detail = PrimitiveDetail::Full);
 
 // Radius of the sphere around the origin that holds the unit primitive.
 float PrimitiveBoundingRadius(Primitive kind);

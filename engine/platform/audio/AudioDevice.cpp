@@ -33,8 +33,11 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSystem& audio, Log& log) {
     // consumes the mix in real time so sounds start and end as they would.
     log.Info(std::string("Audio: no device opens (") + SDL_GetError() + "); playing in silence");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    // Override: SDL_AUDIODRIVER in the environment would win over a plain hint.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) return nullptr;
     d->device_ = OpenDevice(audio, d.get(), &AudioDevice::Callback);
     if (d->device_ == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -37,13 +37,15 @@ Key KeyFromSdl(int32_t k) {
 }
 
 SdlInput::SdlInput(void* window) : window_(window) {
-  if (!(SDL_WasInit(SDL_INIT_GAMECONTROLLER) & SDL_INIT_GAMECONTROLLER))
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // Controllers announce themselves as events once their subsystem runs (real windows only:
+  // tests feed synthetic events and need no devices).
+  if (window_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersInit_ = true;
 }
 
 SdlInput::~SdlInput() {
   for (auto& s : sticks_)
     if (s.controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(s.controller));
+  if (controllersInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlInput::SetSizes(Vec2 windowPoints, Vec2 drawablePixels) {
@@ -59,6 +61,7 @@ void SdlInput::ReleasePointer() {
   pressBegan_ = false;
   moveLeft_ = moveRight_ = moveUp_ = moveDown_ = false;
   for (auto& s : sticks_) s.x = s.y = 0.0f;
+  held_.reset();  // key-ups may never come while another window has the keyboard
 }
 
 void SdlInput::HandleEvent(const SDL_Event& e) {
@@ -161,7 +164,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_CONTROLLERDEVICEADDED: {
-      SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+      SDL_GameController* c = controllersInit_ ? SDL_GameControllerOpen(e.cdevice.which) : nullptr;
       if (c) {
         StickState s;
         s.controller = c;

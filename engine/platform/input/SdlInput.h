@@ -83,6 +83,7 @@ class SdlInput : public InputBackend {
   bool quit_ = false;
   bool fullscreenToggle_ = false;
   bool resized_ = false;
+  bool controllersInit_ = false;
 };
 
 // The engine key for an SDL keycode (SDL_Keycode), or Key::None.

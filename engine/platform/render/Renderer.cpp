@@ -159,7 +159,7 @@ struct Renderer::Impl {
     GLsizei count = 0;
     size_t byteOffset = 0;
   };
-  std::array<Range, kPrimitiveCount> ranges{};
+  std::array<std::array<Range, kPrimitiveCount>, 2> ranges{};  // [coarse][primitive]
   std::array<float, kPrimitiveCount> radii{};
 
   GLuint instanceVbo = 0;
@@ -218,7 +218,7 @@ struct Renderer::Impl {
   bool Init(std::string* error);
   void Release();
   void BindInstanceAttributes(size_t byteOffset);
-  void DrawPrimitiveRun(Primitive p, uint32_t first, uint32_t count);
+  void DrawPrimitiveRun(Primitive p, uint32_t first, uint32_t count, bool coarse = false);
   void DrawRuntime(const RuntimeMesh& m, uint32_t instance);
   glm::mat4 ShadowMatrix(const RenderList& list, float aspect) const;
   void BuildInstances(const RenderList& list, const Frustum& view, const glm::vec3& cameraPos);
@@ -283,15 +283,17 @@ bool Renderer::Impl::Init(std::string* error) {
   // Primitives, concatenated; indices are rebased so each range draws on its own.
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
-  for (int k = 0; k < kPrimitiveCount; ++k) {
-    const MeshData m = BuildPrimitive(static_cast<Primitive>(k));
-    const uint32_t base = static_cast<uint32_t>(vertices.size());
-    ranges[k].byteOffset = indices.size() * sizeof(uint32_t);
-    ranges[k].count = static_cast<GLsizei>(m.indices.size());
-    for (uint32_t i : m.indices) indices.push_back(base + i);
-    vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
-    radii[k] = PrimitiveBoundingRadius(static_cast<Primitive>(k));
-  }
+  for (int coarse = 0; coarse < 2; ++coarse)
+    for (int k = 0; k < kPrimitiveCount; ++k) {
+      const MeshData m =
+          BuildPrimitive(static_cast<Primitive>(k), coarse ? PrimitiveDetail::Coarse : PrimitiveDetail::Full);
+      const uint32_t base = static_cast<uint32_t>(vertices.size());
+      ranges[coarse][k].byteOffset = indices.size() * sizeof(uint32_t);
+      ranges[coarse][k].count = static_cast<GLsizei>(m.indices.size());
+      for (uint32_t i : m.indices) indices.push_back(base + i);
+      vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
+      radii[k] = PrimitiveBoundingRadius(static_cast<Primitive>(k));
+    }
   glGenVertexArrays(1, &meshVao);
   glGenBuffers(1, &meshVbo);
   glGenBuffers(1, &meshIbo);
@@ -450,11 +452,11 @@ void Renderer::Impl::BindInstanceAttributes(size_t byteOffset) {
                         reinterpret_cast<void*>(byteOffset + offsetof(InstanceData, params)));
 }
 
-void Renderer::Impl::DrawPrimitiveRun(Primitive p, uint32_t first, uint32_t count) {
+void Renderer::Impl::DrawPrimitiveRun(Primitive p, uint32_t first, uint32_t count, bool coarse) {
   if (!count) return;
   glBindVertexArray(meshVao);
   BindInstanceAttributes(first * sizeof(InstanceData));
-  const Range& r = ranges[static_cast<int>(p)];
+  const Range& r = ranges[coarse ? 1 : 0][static_cast<int>(p)];
   glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.byteOffset),
                           static_cast<GLsizei>(count));
   ++stats.drawCalls;
@@ -801,7 +803,8 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
     for (int p = 0; p < kPrimitiveCount; ++p)
       for (int ds = 0; ds < 2; ++ds) {
         const int b = BucketOf(static_cast<Primitive>(p), ds, true);
-        DrawPrimitiveRun(static_cast<Primitive>(p), bucketStart[b], bucketStart[b + 1] - bucketStart[b]);
+        DrawPrimitiveRun(static_cast<Primitive>(p), bucketStart[b], bucketStart[b + 1] - bucketStart[b],
+                         true);
       }
     for (const Sorted& r : runtimeOrder) {
       const RuntimeMeshDraw& d = list.runtimeMeshes[r.index];
@@ -1007,6 +1010,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
 void Renderer::Render(const RenderList& list, int width, int height) { impl_->Render(list, width, height); }
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
+
+void Renderer::Finish() { glFinish(); }
 
 const FontAtlas& Renderer::Font() const { return *impl_->font; }
 

@@ -45,6 +45,8 @@ class Renderer {
   // Draws the list into the current framebuffer of size width x height (pixels).
   void Render(const RenderList& list, int width, int height);
   const RenderStats& Stats() const;
+  // Blocks until everything asked of the GPU is drawn (glFinish), for honest timings.
+  void Finish();
 
   // Meshes built at run time: create, (re)upload whenever the vertices change, destroy.
   MeshId CreateMesh();

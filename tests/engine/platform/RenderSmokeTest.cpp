@@ -1,0 +1,141 @@
+// Renders the demo scene through SDL's offscreen driver and looks at the picture: not blank, the
+// interface's title has ink, draw calls stay flat as the crowd grows, a screenshot file is a PNG.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/demo/Demo.h"
+#include "engine/platform/render/Renderer.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using engine::Engine;
+using engine::PlatformOptions;
+using engine::PlatformSession;
+
+struct Picture {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  const uint8_t* At(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+class RenderSmoke : public ::testing::Test {
+ protected:
+  void Open(int crowd) {
+    engine::EngineOptions eo;
+    eo.headless = false;  // the render phase runs
+    eo.echoLog = false;
+    engine_ = std::make_unique<Engine>(eo);
+    log_ = std::make_unique<testing_support::LogCapture>(engine_->log());
+    engine::DemoOptions demo;
+    demo.crowd = crowd;
+    engine::BuildDemoScene(*engine_, demo);
+    PlatformOptions po;
+    po.offscreen = true;
+    po.audio = false;
+    po.sdlInput = false;  // the engine's scripted input: nothing pressed
+    po.vsync = false;
+    std::string error;
+    session_ = PlatformSession::Open(*engine_, po, &error);
+    if (!session_) GTEST_SKIP() << "no OpenGL context can be created here at all (" << error << ")";
+  }
+  Picture RenderFrames(int frames) {
+    Picture p;
+    for (int i = 0; i < frames; ++i) {
+      if (i + 1 == frames) session_->RequestCapture();
+      session_->Frame(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(session_->TakeCapture(p.rgba, p.width, p.height));
+    return p;
+  }
+  void TearDown() override {
+    session_.reset();
+    log_.reset();
+    engine_.reset();
+  }
+
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<testing_support::LogCapture> log_;
+  std::unique_ptr<PlatformSession> session_;
+};
+
+TEST_F(RenderSmoke, DemoSceneIsDrawnWithInkInTheTitle) {
+  Open(300);
+  if (IsSkipped()) return;
+  const Picture p = RenderFrames(20);
+  ASSERT_EQ(p.width, 540);
+  ASSERT_EQ(p.height, 960);
+
+  // Not blank: most of the picture differs from the sky colour, and it has many colours.
+  std::set<uint32_t> colours;
+  int notSky = 0;
+  for (int y = 0; y < p.height; y += 3)
+    for (int x = 0; x < p.width; x += 3) {
+      const uint8_t* c = p.At(x, y);
+      colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+      if (std::abs(c[0] - 140) + std::abs(c[1] - 178) + std::abs(c[2] - 209) > 30) ++notSky;
+    }
+  EXPECT_GT(colours.size(), 200u);
+  EXPECT_GT(notSky, (p.width / 3) * (p.height / 3) / 2);
+
+  // The title (white letters on a dark panel, top of the screen, canvas 1080 wide = 2 px per
+  // canvas unit here) has ink: bright pixels among dark ones.
+  int bright = 0, dark = 0;
+  for (int y = 22; y < 70; ++y)
+    for (int x = 30; x < 510; ++x) {
+      const uint8_t* c = p.At(x, y);
+      if (c[0] > 220 && c[1] > 220 && c[2] > 220) ++bright;
+      if (c[0] < 90 && c[1] < 90 && c[2] < 90) ++dark;
+    }
+  EXPECT_GT(bright, 300) << "no letters in the title";
+  EXPECT_GT(dark, 2000) << "no panel behind the title";
+
+  const engine::RenderStats& s = session_->Stats();
+  EXPECT_GT(s.meshInstances, 300);
+  EXPECT_GT(s.uiQuads, 20);
+}
+
+TEST_F(RenderSmoke, DrawCallsDoNotGrowWithTheCrowd) {
+  Open(50);
+  if (IsSkipped()) return;
+  RenderFrames(3);
+  const int few = session_->Stats().drawCalls;
+  const int fewInstances = session_->Stats().meshInstances;
+  TearDown();
+  Open(1500);
+  if (IsSkipped()) return;
+  RenderFrames(3);
+  const int many = session_->Stats().drawCalls;
+  EXPECT_GT(session_->Stats().meshInstances, fewInstances * 3);
+  EXPECT_LE(many, few + 2);
+}
+
+TEST_F(RenderSmoke, ScreenshotIsAPngOfTheLastFrame) {
+  Open(20);
+  if (IsSkipped()) return;
+  const Picture p = RenderFrames(2);
+  const auto dir = std::filesystem::temp_directory_path() / ("ds_shot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "shot.png").string();
+  std::string error;
+  ASSERT_TRUE(PlatformSession::WritePng(path, p.rgba, p.width, p.height, &error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_GT(std::filesystem::file_size(path), 10000u);
+  EXPECT_FALSE(
+      PlatformSession::WritePng((dir / "missing" / "x.png").string(), p.rgba, p.width, p.height, &error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
