@@ -10,6 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/GameModule.h"
+#ifdef DS_HAVE_PLATFORM
+#include "engine/platform/Platform.h"
+#include "engine/platform/demo/Demo.h"
+#endif
 
 namespace {
 
@@ -77,9 +81,20 @@ int main(int argc, char** argv) {
   game::RegisterGameTypes();
 
   if (!options.headless) {
-    std::fprintf(stderr,
-                 "dropstrike: the windowed game is not built yet; run with --headless to simulate without a window\n");
+#ifdef DS_HAVE_PLATFORM
+    // Until the game's scenes are in the build list, the windowed run shows the demo scene.
+    if (options.scene == "demo" || engine->scenes().SceneCount() == 0) engine::BuildDemoScene(*engine);
+    engine::PlatformOptions po;
+    po.maxFrames = options.frames.value_or(-1);
+    po.maxSeconds = options.seconds.value_or(-1.0);
+    po.fixedStep = options.fixedStep;
+    po.screenshotPath = options.screenshotFile;
+    po.sdlInput = !options.autoplay;
+    return engine::RunWindowed(*engine, po);
+#else
+    std::fprintf(stderr, "dropstrike: built without the window (DS_BUILD_PLATFORM=OFF); run with --headless\n");
     return 1;
+#endif
   }
 
   RunStats stats;
