@@ -7,6 +7,7 @@
 //   stuck_pct      share of agents that moved less than 0.5 units during a second while farther
 //                  than 10 units from the target, averaged over the measured seconds
 //   stuck_max_pct  the worst second
+//   allocs_per_update  heap allocations during the measured updates, per update (ours: 0)
 // Run: build/bench/nav/nav_crowd_bench [--benchmark_filter=Shared]
 
 #include <DetourCrowd.h>
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocCounter.h"
+#include "engine/nav/FlowField.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 
@@ -119,7 +122,8 @@ class StuckMeter {
   int samples_ = 0;
 };
 
-void Report(benchmark::State& state, int n, double totalUs, long updates, const StuckMeter& stuck) {
+void Report(benchmark::State& state, int n, double totalUs, long updates, const StuckMeter& stuck, uint64_t allocs) {
+  state.counters["allocs_per_update"] = static_cast<double>(allocs) / static_cast<double>(updates);
   state.counters["us_per_update"] = totalUs / static_cast<double>(updates);
   state.counters["ns_per_agent"] = 1000.0 * totalUs / static_cast<double>(updates) / n;
   state.counters["stuck_pct"] = stuck.Mean();
@@ -151,6 +155,7 @@ void BM_SharedFieldCrowd(benchmark::State& state) {
   stuck.Sample(n, TargetAt(update), positionOf, true);
   double totalUs = 0.0;
   long updates = 0;
+  const uint64_t allocsBefore = bench_support::AllocationCount();
   const int refreshesBefore = crowd.Stats().fieldRefreshes;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -163,7 +168,7 @@ void BM_SharedFieldCrowd(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  Report(state, n, totalUs, updates, stuck);
+  Report(state, n, totalUs, updates, stuck, bench_support::AllocationCount() - allocsBefore);
   state.counters["field_refreshes_per_s"] =
       static_cast<double>(crowd.Stats().fieldRefreshes - refreshesBefore) / (static_cast<double>(updates) * kDt);
 }
@@ -213,6 +218,7 @@ void BM_DetourCrowd(benchmark::State& state) {
   stuck.Sample(n, TargetAt(update), positionOf, true);
   double totalUs = 0.0;
   long updates = 0;
+  const uint64_t allocsBefore = bench_support::AllocationCount();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     step();
@@ -224,7 +230,7 @@ void BM_DetourCrowd(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  Report(state, n, totalUs, updates, stuck);
+  Report(state, n, totalUs, updates, stuck, bench_support::AllocationCount() - allocsBefore);
   dtFreeCrowd(crowd);
 }
 

@@ -458,9 +458,24 @@ void NavCrowd::Update(float dt) {
 void NavCrowd::Separate(float /*dt*/) {
   const NavGrid& grid = mesh_->Grid();
   const size_t n = active_.size();
-  const int w = static_cast<int>(std::ceil(static_cast<float>(grid.Width()) * grid.CellSize() / binSize_)) + 1;
-  const int d = static_cast<int>(std::ceil(static_cast<float>(grid.Depth()) * grid.CellSize() / binSize_)) + 1;
-  binOrigin_ = grid.Origin();
+  // Bins cover only the rectangle the agents occupy, so a small crowd pays for a small grid.
+  const float inv = 1.0f / binSize_;
+  const Vec2 gridOrigin = grid.Origin();
+  const int fullW = static_cast<int>(std::ceil(static_cast<float>(grid.Width()) * grid.CellSize() * inv)) + 1;
+  const int fullD = static_cast<int>(std::ceil(static_cast<float>(grid.Depth()) * grid.CellSize() * inv)) + 1;
+  int minX = fullW, minZ = fullD, maxX = -1, maxZ = -1;
+  for (size_t k = 0; k < n; ++k) {
+    const Vec2 p = XZ(agents_[active_[k]].position);
+    const int x = std::clamp(static_cast<int>((p.x - gridOrigin.x) * inv), 0, fullW - 1);
+    const int z = std::clamp(static_cast<int>((p.y - gridOrigin.y) * inv), 0, fullD - 1);
+    agentBin_[k] = static_cast<uint32_t>(z) << 16 | static_cast<uint32_t>(x);
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
+  }
+  if (n == 0) return;
+  const int w = maxX - minX + 1;
+  const int d = maxZ - minZ + 1;
+  binOrigin_ = gridOrigin;
   binW_ = w;
   binD_ = d;
   const size_t bins = static_cast<size_t>(w) * d;
@@ -473,11 +488,9 @@ void NavCrowd::Separate(float /*dt*/) {
     binPush_.resize(n);
     sortedAt_.resize(n);
   }
-  const float inv = 1.0f / binSize_;
   for (size_t k = 0; k < n; ++k) {
-    const Vec2 p = XZ(agents_[active_[k]].position);
-    const int x = std::clamp(static_cast<int>((p.x - binOrigin_.x) * inv), 0, w - 1);
-    const int z = std::clamp(static_cast<int>((p.y - binOrigin_.y) * inv), 0, d - 1);
+    const int x = static_cast<int>(agentBin_[k] & 0xffffu) - minX;
+    const int z = static_cast<int>(agentBin_[k] >> 16) - minZ;
     const uint32_t b = static_cast<uint32_t>(z * w + x);
     agentBin_[k] = b;
     ++binStart_[b + 1];

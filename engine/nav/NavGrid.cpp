@@ -152,14 +152,30 @@ bool NavGrid::IsWalkable(Vec2 p) const {
 }
 
 bool NavGrid::LineWalkable(Vec2 a, Vec2 b) const {
-  const Vec2 d = b - a;
-  const float len = std::sqrt(d.x * d.x + d.y * d.y);
-  const int steps = std::max(1, static_cast<int>(std::ceil(len / (0.5f * cellSize_))));
-  const Vec2 step = d / static_cast<float>(steps);
-  Vec2 p = a;
-  for (int i = 0; i <= steps; ++i, p += step)
-    if (!IsWalkable(p)) return false;
-  return true;
+  // Walk the cells the segment crosses, in order (grid traversal, no sampling gaps).
+  int x = 0, z = 0, ex = 0, ez = 0;
+  if (!CellAt(a, x, z) || !CellAt(b, ex, ez)) return false;
+  const float fx = (a.x - origin_.x) / cellSize_, fz = (a.y - origin_.y) / cellSize_;
+  const float dx = (b.x - a.x) / cellSize_, dz = (b.y - a.y) / cellSize_;
+  const int sx = dx > 0.0f ? 1 : -1, sz = dz > 0.0f ? 1 : -1;
+  const float inf = 1e30f;
+  const float stepX = dx != 0.0f ? std::abs(1.0f / dx) : inf;
+  const float stepZ = dz != 0.0f ? std::abs(1.0f / dz) : inf;
+  float nextX = dx != 0.0f ? (sx > 0 ? (std::floor(fx) + 1.0f - fx) : (fx - std::floor(fx))) * stepX : inf;
+  float nextZ = dz != 0.0f ? (sz > 0 ? (std::floor(fz) + 1.0f - fz) : (fz - std::floor(fz))) * stepZ : inf;
+  for (int guard = std::abs(ex - x) + std::abs(ez - z) + 2; guard > 0; --guard) {
+    if (walkable_[Index(x, z)] == 0) return false;
+    if (x == ex && z == ez) return true;
+    if (nextX < nextZ) {
+      x += sx;
+      nextX += stepX;
+    } else {
+      z += sz;
+      nextZ += stepZ;
+    }
+    if (x < 0 || z < 0 || x >= width_ || z >= depth_) return false;
+  }
+  return walkable_[Index(ex, ez)] != 0;
 }
 
 float NavGrid::Value(int x, int z) const {

@@ -48,7 +48,7 @@ class NavGrid {
   bool CellAt(Vec2 p, int& x, int& z) const;
   bool IsWalkable(Vec2 p) const;
 
-  // True when every point of the segment lies on walkable cells (sampled every half cell).
+  // True when every cell the segment crosses is walkable.
   bool LineWalkable(Vec2 a, Vec2 b) const;
 
   // Bilinear signed clearance at p; `gradient` (optional) gets its gradient, pointing inward.
