@@ -2,11 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/anim/Animation.h"
 
 namespace engine {
+
+DS_FIELDS(AimSolver) {
+  r.Doc("Turns an arm so that the aimed transform (registered at run time) points at the target.");
+  r.Field("target", &AimSolver::target).Doc("the aim point, followed every frame");
+  r.Field("axis", &AimSolver::axis).Doc("the aimed transform's local axis that must point at the target");
+  r.Field("chainLength", &AimSolver::chainLength).Min(0).Doc("transforms from this one down that turn; 0: all");
+  r.Field("iterations", &AimSolver::iterations).Range(1, 64);
+  r.Field("weight", &AimSolver::weight).Range(0, 1);
+  r.Field("toleranceDegrees", &AimSolver::toleranceDegrees).Min(0);
+}
 
 void AimSolver::OnEnable() {
   system_ = &Animation::Of(engine());

@@ -26,6 +26,7 @@ class GameObject;
 class AimSolver : public Component {
  public:
   static constexpr const char* kTypeName = "AimSolver";
+  static void DescribeFields(TypeBuilder<AimSolver>& r);
 
   Ref<GameObject> target;     // the aim point, followed every frame
   Vec3 axis = kForward;       // the aimed transform's local axis that must point at the target

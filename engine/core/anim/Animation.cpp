@@ -8,17 +8,6 @@
 
 namespace engine {
 
-void AnimatorLibrary::Add(std::shared_ptr<const AnimatorController> machine) {
-  if (!machine) return;
-  std::string name = machine->Name();
-  machines_[std::move(name)] = std::move(machine);
-}
-
-std::shared_ptr<const AnimatorController> AnimatorLibrary::Find(std::string_view name) const {
-  auto it = machines_.find(std::string(name));
-  return it == machines_.end() ? nullptr : it->second;
-}
-
 Animation& Animation::Of(Engine& engine) {
   if (Animation* a = engine.GetSystem<Animation>()) return *a;
   return engine.AddSystem<Animation>(engine);

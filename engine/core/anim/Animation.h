@@ -1,19 +1,13 @@
 #pragma once
 // Animation: the engine system that runs every live Animator in the Animate phase, then every
-// live AimSolver (so aiming corrects the frame's pose). It also holds the library of machines by
-// name, which content fills at load (content/animators/<Name>.json is the machine <Name>).
+// live AimSolver (so aiming corrects the frame's pose).
 //
 // Animators and aim solvers join in OnEnable and leave in OnDisable. Ones that join during the
 // phase (an event activating another object) are first updated in the next frame's phase.
 
-#include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/System.h"
-#include "engine/core/anim/AnimatorController.h"
 
 namespace engine {
 
@@ -21,27 +15,12 @@ class AimSolver;
 class Animator;
 class Engine;
 
-class AnimatorLibrary {
- public:
-  // Replaces a machine of the same name.
-  void Add(std::shared_ptr<const AnimatorController> machine);
-  std::shared_ptr<const AnimatorController> Find(std::string_view name) const;
-  size_t Count() const { return machines_.size(); }
-  void Clear() { machines_.clear(); }
-
- private:
-  std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> machines_;
-};
-
 class Animation : public System {
  public:
   explicit Animation(Engine& engine) : engine_(engine) {}
 
   // The engine's animation system; added to the engine on first use.
   static Animation& Of(Engine& engine);
-
-  AnimatorLibrary& Library() { return library_; }
-  const AnimatorLibrary& Library() const { return library_; }
 
   void Animate(float dt) override;
 
@@ -65,7 +44,6 @@ class Animation : public System {
   void Remove(AimSolver* s);
 
   Engine& engine_;
-  AnimatorLibrary library_;
   std::vector<Animator*> animators_;
   std::vector<AimSolver*> solvers_;
   bool iterating_ = false;

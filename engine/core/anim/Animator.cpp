@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,23 +27,38 @@ const char* KindName(AnimatorParameterKind k) {
 
 }  // namespace
 
-Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), speed(other.speed), unscaledTime(other.unscaledTime) {
-  SetController(other.machine_);
+DS_FIELDS(Animator) {
+  r.Doc("Runs an animation state machine; its events call operations on the object's behaviours.");
+  r.Field("controller", &Animator::controller).Required().Doc("the machine: a file of content/animators/");
+  r.Field("speed", &Animator::speed).Min(0).Doc("time multiplier");
+  r.Field("unscaledTime", &Animator::unscaledTime).Doc("run on real time, also at time scale 0");
 }
 
-void Animator::OnCreate() {
-  if (!machine_ && !controller.empty()) {
-    if (auto found = Animation::Of(engine()).Library().Find(controller)) {
-      SetController(std::move(found));
-    } else if (!missingReported_) {
-      missingReported_ = true;
-      log().Warning("Animator on '" + ObjectPath() + "': no animation machine named '" + controller + "'");
-    }
+Animator::Animator(const Animator& other)
+    : Component(other), controller(other.controller), speed(other.speed), unscaledTime(other.unscaledTime) {
+  owned_ = other.owned_;
+  Bind(true);
+}
+
+void Animator::OnCreate() { Bind(false); }
+
+void Animator::Bind(bool force) {
+  if (!force && machine_ == controller) return;
+  if (owned_.get() != controller) owned_.reset();
+  machine_ = controller;
+  floats_.clear();
+  blendWeights_.clear();
+  if (machine_) {
+    floats_.resize(machine_->Parameters().size(), 0.0f);
+    size_t most = 0;
+    for (const auto& s : machine_->States()) most = std::max(most, s.blendClips.size());
+    blendWeights_.reserve(most);
   }
+  Restart();
 }
 
 void Animator::OnEnable() {
+  Bind(false);
   system_ = &Animation::Of(engine());
   system_->Add(this);
 }
@@ -53,16 +69,14 @@ void Animator::OnDisable() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> machine) {
-  machine_ = std::move(machine);
-  floats_.clear();
-  blendWeights_.clear();
-  if (machine_) {
-    floats_.resize(machine_->Parameters().size(), 0.0f);
-    size_t most = 0;
-    for (const auto& s : machine_->States()) most = std::max(most, s.blendClips.size());
-    blendWeights_.reserve(most);
-  }
-  Restart();
+  owned_ = std::move(machine);
+  controller = owned_.get();
+  Bind(true);
+}
+
+void Animator::SetController(const AnimatorController* machine) {
+  controller = machine;
+  Bind(true);
 }
 
 void Animator::Restart() {

@@ -37,9 +37,11 @@ class Animator : public Component {
  public:
   static constexpr const char* kTypeName = "Animator";
 
-  // The machine's name in the Animation system's library; resolved when the animator is first
-  // created in the scene unless a machine was set directly.
-  std::string controller;
+  static void DescribeFields(TypeBuilder<Animator>& r);
+
+  // The machine (content: the name of a file in content/animators/). Content-owned machines live
+  // for the whole run.
+  const AnimatorController* controller = nullptr;
   float speed = 1.0f;          // >= 0
   bool unscaledTime = false;   // run on real time (menus); default: scaled game time
 
@@ -51,9 +53,11 @@ class Animator : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Sets the machine and restarts it in its default state.
+  // Sets the machine and restarts it in its default state. The shared form keeps the machine
+  // alive (machines built in code); the plain form expects it to outlive the animator (content).
   void SetController(std::shared_ptr<const AnimatorController> machine);
-  const AnimatorController* Controller() const { return machine_.get(); }
+  void SetController(const AnimatorController* machine);
+  const AnimatorController* Controller() const { return machine_; }
 
   // Parameters by name. An unknown name, or one of another kind, is logged once per name and
   // ignored (Get* return the default value then).
@@ -103,7 +107,11 @@ class Animator : public Component {
   void WarnOnce(std::vector<std::string>& seen, std::string_view key, const std::string& text) const;
   std::string ObjectPath() const;
 
-  std::shared_ptr<const AnimatorController> machine_;
+  // Sizes the per-animator state for `controller` when it changed (content writes the field).
+  void Bind(bool force);
+
+  std::shared_ptr<const AnimatorController> owned_;
+  const AnimatorController* machine_ = nullptr;
   std::vector<float> floats_;  // per parameter: float value, bool as 0/1, trigger as 0/1
   std::vector<float> blendWeights_;
   int state_ = -1;
@@ -113,7 +121,6 @@ class Animator : public Component {
   float fadeWeight_ = 1.0f;
   float fadeSeconds_ = 0.0f;
   int dominantClip_ = 0;
-  bool missingReported_ = false;
   Animation* system_ = nullptr;
   mutable std::vector<std::string> warnedParameters_;
   std::vector<std::string> warnedEvents_;

@@ -33,12 +33,12 @@ int AnimatorController::FindState(std::string_view name) const {
   return -1;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Build(const AnimatorControllerDesc& desc,
-                                                                    std::vector<AnimatorProblem>* problems) {
+std::unique_ptr<AnimatorController> AnimatorController::Build(const AnimatorControllerDesc& desc,
+                                                             std::vector<AnimatorProblem>* problems) {
   std::vector<AnimatorProblem> local;
   auto problem = [&](std::string path, std::string message) { local.push_back({std::move(path), std::move(message)}); };
 
-  auto c = std::make_shared<AnimatorController>();
+  auto c = std::make_unique<AnimatorController>();
   c->name_ = desc.name;
 
   for (size_t i = 0; i < desc.parameters.size(); ++i) {

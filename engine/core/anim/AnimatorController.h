@@ -1,7 +1,8 @@
 #pragma once
-// Animation state machines as data. Content describes a machine (AnimatorControllerDesc, one file
-// per machine under content/animators/); AnimatorController::Build checks it and compiles it into
-// an immutable machine that every Animator using it shares.
+// Animation state machines as data. Content describes a machine (one file per machine under
+// content/animators/, read by ParseAnimatorController; code may fill an AnimatorControllerDesc);
+// AnimatorController::Build checks it and compiles it into an immutable machine that every
+// Animator using it shares.
 //
 // Model (one layer):
 //   parameters   triggers (latched until a transition consumes them), floats, bools
@@ -137,8 +138,8 @@ class AnimatorController {
 
   // Checks and compiles a description. Every problem is appended to `problems` (when given);
   // returns nullptr when there was any.
-  static std::shared_ptr<const AnimatorController> Build(const AnimatorControllerDesc& desc,
-                                                         std::vector<AnimatorProblem>* problems = nullptr);
+  static std::unique_ptr<AnimatorController> Build(const AnimatorControllerDesc& desc,
+                                                   std::vector<AnimatorProblem>* problems = nullptr);
 
   const std::string& Name() const { return name_; }
   int DefaultState() const { return defaultState_; }

@@ -372,29 +372,23 @@ TEST_F(AnimatorTest, MisusedParametersAreReportedOnceAndIgnored) {
   EXPECT_EQ(anim->CurrentStateName(), "Run0");
 }
 
-TEST_F(AnimatorTest, MachinesComeFromTheLibraryByName) {
-  auto& library = Animation::Of(engine).Library();
-  library.Add(Build(EnemyMachine()));
-  GameObject* o = scene.CreateObject("Enemy", nullptr, false);
-  auto* anim = o->AddComponent<Animator>();
-  anim->controller = "EnemyAnimator_Test";
-  auto* lost = o->AddComponent<Animator>();
-  lost->controller = "NoSuchMachine";
-  o->SetActive(true);
-  EXPECT_EQ(anim->CurrentStateName(), "Run0");
-  logs.Expect("Animator on 'Enemy': no animation machine named 'NoSuchMachine'");
-  EXPECT_EQ(lost->CurrentClipName(), "");
-  lost->SetTrigger("Run0");  // no machine: quietly nothing
-  engine.Step();
-
-  // A clone shares the machine and starts over.
+TEST_F(AnimatorTest, ClonesShareTheMachineAndStartOver) {
+  GameObject* o = scene.CreateObject("Enemy");
+  auto* anim = o->AddComponent<Animator>(Build(EnemyMachine()));
+  auto* none = o->AddComponent<Animator>();
+  EXPECT_EQ(none->CurrentClipName(), "");
+  none->SetTrigger("Run0");  // no machine: quietly nothing
   anim->SetTrigger("Attack");
   engine.Step();
   GameObject* copy = scene.Instantiate(*o);
   auto* copied = copy->GetComponent<Animator>();
   EXPECT_EQ(copied->Controller(), anim->Controller());
   EXPECT_EQ(copied->CurrentStateName(), "Run0");
-  logs.Expect("Animator on 'Enemy': no animation machine named 'NoSuchMachine'");
+  scene.Destroy(o);
+  engine.Step(2);
+  copied->SetTrigger("Attack");
+  engine.Step();
+  EXPECT_EQ(copied->CurrentStateName(), "Attack") << "the clone keeps the machine alive";
 }
 
 // ---- descriptions ----
