@@ -8,64 +8,64 @@
 
 namespace {
 
-enum class Side { Left, Right };
+enum class RegSide { Left, Right };
 
-struct Stage {
-  static void DescribeFields(engine::TypeBuilder<Stage>& r);
+struct RegStage {
+  static void DescribeFields(engine::TypeBuilder<RegStage>& r);
   int step = 0;
   std::vector<engine::Vec2> ratios;
 };
-DS_FIELDS(Stage) {
-  r.Field("step", &Stage::step).Min(0);
-  r.Field("ratios", &Stage::ratios);
+DS_FIELDS(RegStage) {
+  r.Field("step", &RegStage::step).Min(0);
+  r.Field("ratios", &RegStage::ratios);
 }
 
-class Arm : public engine::Component {
+class RegArm : public engine::Component {
  public:
-  static void DescribeFields(engine::TypeBuilder<Arm>& r);
+  static void DescribeFields(engine::TypeBuilder<RegArm>& r);
   float reach = 2.5f;
-  Side side = Side::Right;
+  RegSide side = RegSide::Right;
   engine::Ref<engine::GameObject> hand;
 };
-DS_FIELDS(Arm) {
-  r.Field("reach", &Arm::reach).Range(0, 10).Doc("units");
-  r.Field("side", &Arm::side);
-  r.Field("hand", &Arm::hand);
+DS_FIELDS(RegArm) {
+  r.Field("reach", &RegArm::reach).Range(0, 10).Doc("units");
+  r.Field("side", &RegArm::side);
+  r.Field("hand", &RegArm::hand);
 }
 
-class LongArm : public Arm {
+class RegLongArm : public RegArm {
  public:
-  static void DescribeFields(engine::TypeBuilder<LongArm>& r);
-  std::vector<Stage> stages;
-  engine::Ref<Arm> other;
+  static void DescribeFields(engine::TypeBuilder<RegLongArm>& r);
+  std::vector<RegStage> stages;
+  engine::Ref<RegArm> other;
 };
-DS_FIELDS(LongArm) {
-  r.Base<Arm>();
-  r.Field("stages", &LongArm::stages);
-  r.Field("other", &LongArm::other);
+DS_FIELDS(RegLongArm) {
+  r.Base<RegArm>();
+  r.Field("stages", &RegLongArm::stages);
+  r.Field("other", &RegLongArm::other);
 }
 
-struct Stats : engine::Record {
-  static void DescribeFields(engine::TypeBuilder<Stats>& r);
+struct RegStats : engine::Record {
+  static void DescribeFields(engine::TypeBuilder<RegStats>& r);
   int health = 250;
-  Stats* next = nullptr;
+  RegStats* next = nullptr;
 };
-DS_FIELDS(Stats) {
-  r.Field("health", &Stats::health).Min(1);
-  r.Field("next", &Stats::next);
+DS_FIELDS(RegStats) {
+  r.Field("health", &RegStats::health).Min(1);
+  r.Field("next", &RegStats::next);
 }
 
 void RegisterTestTypes() {
   auto& r = engine::Types();
-  r.RegisterEnum<Side>("Side", {"Left", "Right"});
-  r.RegisterComponent<Arm>();
-  r.RegisterComponent<LongArm>();
-  r.RegisterRecord<Stats>();
+  r.RegisterEnum<RegSide>("RegSide", {"Left", "Right"});
+  r.RegisterComponent<RegArm>();
+  r.RegisterComponent<RegLongArm>();
+  r.RegisterRecord<RegStats>();
 }
 
 TEST(Registry, RecordsFieldsWithKindsRangesAndBaseFields) {
   RegisterTestTypes();
-  const engine::TypeDesc* d = engine::Types().FindComponent("LongArm");
+  const engine::TypeDesc* d = engine::Types().FindComponent("RegLongArm");
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->fields.size(), 5u);
   EXPECT_EQ(d->fields[0].name, "reach");
@@ -75,15 +75,15 @@ TEST(Registry, RecordsFieldsWithKindsRangesAndBaseFields) {
   EXPECT_EQ(d->fields[3].ops->kind, engine::FieldKind::List);
   EXPECT_EQ(d->fields[3].ops->element->kind, engine::FieldKind::Struct);
   EXPECT_EQ(d->fields[4].ops->kind, engine::FieldKind::ComponentRef);
-  EXPECT_EQ(engine::TypeOf<LongArm>().name, "LongArm");
+  EXPECT_EQ(engine::TypeOf<RegLongArm>().name, "RegLongArm");
 
   // Field addresses go through the base class correctly.
-  LongArm a;
+  RegLongArm a;
   a.reach = 7.0f;
   void* root = static_cast<engine::Component*>(&a);
   EXPECT_EQ(*static_cast<float*>(d->fields[0].Address(root)), 7.0f);
   const engine::TypeDesc& stage = engine::Types().StructOf(*d->fields[3].ops->element);
-  EXPECT_EQ(stage.name, "Stage");
+  EXPECT_EQ(stage.name, "RegStage");
   ASSERT_EQ(stage.fields.size(), 2u);
 
   engine::Diagnostics diag;
@@ -97,16 +97,16 @@ TEST(Registry, InstantiateRemapsRegisteredRefFields) {
   engine::Scene& scene = engine.scene();
   engine::GameObject* root = scene.BeginBuild("Root");
   engine::GameObject* hand = scene.CreateObject("Hand", &root->transform());
-  auto* arm = root->AddComponent<LongArm>();
-  auto* arm2 = hand->AddComponent<Arm>();
+  auto* arm = root->AddComponent<RegLongArm>();
+  auto* arm2 = hand->AddComponent<RegArm>();
   arm->hand = hand;
   arm->other = arm2;
   scene.EndBuild(*root);
   engine::GameObject* copy = scene.Instantiate(*root);
-  auto* copiedArm = copy->GetComponent<LongArm>();
+  auto* copiedArm = copy->GetComponent<RegLongArm>();
   ASSERT_NE(copiedArm, nullptr);
   EXPECT_EQ(copiedArm->hand.Get(), &copy->transform().GetChild(0)->gameObject());
-  EXPECT_EQ(copiedArm->other.Get(), copy->transform().GetChild(0)->gameObject().GetComponent<Arm>());
+  EXPECT_EQ(copiedArm->other.Get(), copy->transform().GetChild(0)->gameObject().GetComponent<RegArm>());
 }
 
 }  // namespace
