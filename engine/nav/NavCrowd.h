@@ -43,7 +43,7 @@ struct NavCrowdSettings {
   float replanDistance = 0.5f;      // an own-path destination moving further than this plans again
   float replanSeconds = 1.0f;       // own paths are planned again this often (agents get pushed off them)
   int maxPlansPerUpdate = 16;       // own-path plans per update; the rest wait a frame
-  float separationStiffness = 0.6f; // share of an overlap resolved per update (0..1)
+  float separationStiffness = 0.5f; // share of an overlap resolved per update (0..1)
   float fieldRefreshCell = 2.0f;    // a shared field is computed again when its target enters
                                     // another square of this size (units)
 };
