@@ -1,5 +1,6 @@
 #include "game/GameModule.h"
 
+#include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/tutorial/TutorialTypes.h"
 
@@ -7,6 +8,7 @@ namespace game {
 
 void RegisterGameTypes() {
   flow::RegisterTypes();
+  enemies::RegisterTypes();
   tutorial::RegisterTypes();
 }
 

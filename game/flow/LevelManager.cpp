@@ -63,6 +63,7 @@ void LevelManager::CalculateStepsOfTheLevel() {
 void LevelManager::LevelTimeCounter() {
   if (!countTime || !(levelTimer < levelTimeToEnd)) return;
   levelTimer += engine().time().DeltaTime();
+  TimeUpdated.Raise(levelTimer);
   CheckStepOfTheLevel();
   progressedTimeRatio = levelTimer / levelTimeToEnd * 100.0f;
   if (!(levelTimer < levelTimeToEnd)) {

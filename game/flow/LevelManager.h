@@ -47,6 +47,8 @@ class LevelManager : public engine::Component {
 
   OwnedEvent<LevelManager> StageCompleted;
   OwnedEvent<LevelManager> BossStage;
+  // The clock's new value, every counting frame (the spawner shortens its interval with it).
+  OwnedEvent<LevelManager, float> TimeUpdated;
 
   float CurrentTime() const { return levelTimer; }
   float Totaltime() const { return levelTimeToEnd; }

@@ -1,0 +1,27 @@
+#include "game/enemies/EnemyBulletObjectPool.h"
+
+#include "engine/content/Registry.h"
+#include "engine/content/Template.h"
+#include "engine/core/Transform.h"
+
+namespace game {
+
+DS_FIELDS(EnemyBulletObjectPool) {
+  r.Field("bulletPrefab", &EnemyBulletObjectPool::bulletPrefab).Required().Doc("enemy bullet template");
+  r.Field("poolSize", &EnemyBulletObjectPool::poolSize).Min(0).Doc("bullets made at start");
+}
+
+void EnemyBulletObjectPool::OnStart() { objectPool.Fill(*this, bulletPrefab, poolSize); }
+
+engine::GameObject* EnemyBulletObjectPool::GetBulletFromPool(engine::Transform& muzzleTransform) {
+  engine::GameObject* bullet = objectPool.Take(*this);
+  if (!bullet) return nullptr;
+  bullet->transform().SetPositionAndRotation(muzzleTransform.Position(),
+                                             engine::LookRotation(muzzleTransform.Forward(), engine::kUp));
+  bullet->SetActive(true);
+  return bullet;
+}
+
+void EnemyBulletObjectPool::ReturnBulletToPool(engine::GameObject& bullet) { objectPool.Give(bullet); }
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#include "game/enemies/EnemyPool.h"
+
+#include <algorithm>
+
+#include "engine/content/Registry.h"
+#include "engine/content/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/enemies/EnemyBehaviour.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kUnknownPool = "Enemy type not found in the object pools dictionary!";
+constexpr const char* kPoolEmpty = "No available objects in the object pool for ";
+}  // namespace
+
+DS_FIELDS(EnemyPool) {
+  r.Field("enemyPattern", &EnemyPool::enemyPattern).Required().Doc("the level's enemy-pattern record");
+}
+
+void EnemyPool::OnCreate() { Instance = this; }
+
+void EnemyPool::OnStart() { InitEnemyTypesAccordingToEnemyPattern(); }
+
+void EnemyPool::InitEnemyTypesAccordingToEnemyPattern() {
+  enemyPatternInstance = std::make_unique<EnemyPatternScriptable>();
+  EnemyPatternScriptable& copy = *enemyPatternInstance;
+  if (!enemyPattern) {
+    log().Warning("EnemyPool '" + gameObject().name + "': no enemyPattern is set; no enemy pools are made");
+    return;
+  }
+  copy.bossPrefabs = enemyPattern->bossPrefabs;
+  copy.maxEnemyCount = enemyPattern->maxEnemyCount;
+  copy.minEnemyCount = enemyPattern->minEnemyCount;
+  copy.burstEnemySpawnCount = enemyPattern->burstEnemySpawnCount;
+  copy.enemyPattern.reserve(enemyPattern->enemyPattern.size());
+  size_t total = 0;
+  for (const EnemyPatternForLevel& entry : enemyPattern->enemyPattern) {
+    EnemyPatternForLevel e;
+    e.enemyPrefab = entry.enemyPrefab;
+    e.ratio = entry.ratio;
+    e.poolSize = entry.poolSize;
+    e.poolName = entry.poolName;
+    e.availableAtTimePercentage = entry.availableAtTimePercentage;
+    copy.enemyPattern.push_back(std::move(e));
+    total += static_cast<size_t>(std::max(0, entry.poolSize));
+  }
+  currentEnemies.reserve(total);
+  for (const EnemyPatternForLevel& entry : copy.enemyPattern) {
+    InitializeObjectPool(entry.poolName, entry.poolSize, entry.enemyPrefab);
+  }
+}
+
+void EnemyPool::InitializeObjectPool(const std::string& poolName, int initialPoolSize,
+                                     const engine::Template* enemyTemplate) {
+  if (objectPools.count(poolName) != 0) {
+    log().Warning("EnemyPool '" + gameObject().name + "': the pool name \"" + poolName +
+                  "\" is used by two pattern entries; the second is left out");
+    return;
+  }
+  if (!enemyTemplate) {
+    log().Warning("EnemyPool '" + gameObject().name + "': the pattern entry \"" + poolName +
+                  "\" has no enemy template; its pool stays empty");
+  }
+  PoolQueue<engine::Ref<engine::GameObject>>& queue = objectPools[poolName];
+  if (!enemyTemplate) return;
+  queue.Reserve(static_cast<size_t>(std::max(0, initialPoolSize)));
+  for (int i = 0; i < initialPoolSize; ++i) {
+    engine::GameObject* enemy =
+        enemyTemplate->Instantiate(scene(), engine::Vec3(0.0f), engine::kIdentity, &transform());
+    if (!enemy) continue;
+    enemy->SetActive(false);
+    queue.Push(enemy);
+  }
+}
+
+engine::GameObject* EnemyPool::SpawnEnemy(const std::string& poolName, const engine::Template* enemyTemplate,
+                                          engine::Vec3 position, engine::Quat rotation) {
+  auto it = objectPools.find(poolName);
+  if (it == objectPools.end()) {
+    log().Warning(kUnknownPool);
+    return nullptr;
+  }
+  PoolQueue<engine::Ref<engine::GameObject>>& queue = it->second;
+  // Objects destroyed behind the pool's back (they never should be) are dropped from the queue.
+  while (!queue.Empty() && !queue.Front().Get()) queue.Pop();
+  if (queue.Empty()) {
+    log().Warning(std::string(kPoolEmpty) + (enemyTemplate ? enemyTemplate->Name() : std::string("(no template)")));
+    return nullptr;
+  }
+  engine::GameObject* enemy = queue.Pop().Get();
+  enemy->transform().SetPositionAndRotation(position, rotation);
+  enemy->SetActive(true);
+  currentEnemies.push_back(enemy->GetComponent<EnemyBehaviour>());
+  ++currentActiveEnemycount;
+  EnemySpawned.Raise(currentActiveEnemycount);
+  return enemy;
+}
+
+void EnemyPool::ReturnToPool(const std::string& poolName, engine::GameObject* enemy) {
+  auto it = objectPools.find(poolName);
+  if (it == objectPools.end()) {
+    log().Warning(kUnknownPool);
+    return;
+  }
+  if (!enemy) return;
+  // An enemy that is not handed out (returned twice) must not be queued twice.
+  if (!RemoveFromLiveList(enemy->GetComponent<EnemyBehaviour>())) {
+    log().Warning("EnemyPool '" + gameObject().name + "': '" + enemy->name +
+                  "' is not handed out by the pool; the return is ignored");
+    return;
+  }
+  enemy->SetActive(false);
+  --currentActiveEnemycount;
+  EnemyDead.Raise(currentActiveEnemycount);
+  it->second.Push(enemy);
+}
+
+bool EnemyPool::RemoveFromLiveList(const EnemyBehaviour* behaviour) {
+  if (!behaviour) return false;
+  for (auto i = currentEnemies.begin(); i != currentEnemies.end(); ++i) {
+    if (i->Get() == behaviour) {
+      currentEnemies.erase(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace game

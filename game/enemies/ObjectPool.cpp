@@ -1,0 +1,53 @@
+#include "game/enemies/ObjectPool.h"
+
+#include "engine/content/Registry.h"
+#include "engine/content/Template.h"
+#include "engine/core/Transform.h"
+
+namespace game {
+
+DS_FIELDS(ObjectPool) {
+  r.Field("bulletPrefab", &ObjectPool::bulletPrefab).Required().Doc("bullet template");
+  r.Field("poolSize", &ObjectPool::poolSize).Min(0).Doc("bullets made at start");
+  r.Field("bulletExplosionPrefab", &ObjectPool::bulletExplosionPrefab).Doc("hit-explosion effect template");
+  r.Field("explosionPoolsize", &ObjectPool::explosionPoolsize).Min(0).Doc("effects made at start");
+}
+
+void ObjectPool::OnStart() {
+  objectPool.Fill(*this, bulletPrefab, poolSize);
+  if (bulletExplosionPrefab || explosionPoolsize > 0) {
+    explosionObjectPool.Fill(*this, bulletExplosionPrefab, explosionPoolsize);
+  }
+}
+
+engine::GameObject* ObjectPool::GetBulletFromPool(engine::Transform& muzzleTransform) {
+  engine::GameObject* bullet = objectPool.Take(*this);
+  if (!bullet) return nullptr;
+  bullet->transform().SetPositionAndRotation(muzzleTransform.Position(),
+                                             engine::LookRotation(muzzleTransform.Forward(), engine::kUp));
+  bullet->SetActive(true);
+  return bullet;
+}
+
+engine::GameObject* ObjectPool::GetBulletFromPool(engine::Vec3 spawnPosition) {
+  engine::GameObject* bullet = objectPool.Take(*this);
+  if (!bullet) return nullptr;
+  bullet->transform().SetPosition(spawnPosition);
+  bullet->SetActive(true);
+  return bullet;
+}
+
+void ObjectPool::ReturnBulletToPool(engine::GameObject& bullet) { objectPool.Give(bullet); }
+
+engine::GameObject* ObjectPool::GetExplosionFromPool(engine::Transform& hitTransform) {
+  engine::GameObject* effect = explosionObjectPool.Take(*this);
+  if (!effect) return nullptr;
+  effect->transform().SetPositionAndRotation(hitTransform.Position(),
+                                             engine::LookRotation(hitTransform.Forward(), engine::kUp));
+  effect->SetActive(true);
+  return effect;
+}
+
+void ObjectPool::ReturnExplosionToPool(engine::GameObject& effect) { explosionObjectPool.Give(effect); }
+
+}  // namespace game

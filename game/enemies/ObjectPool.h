@@ -1,0 +1,50 @@
+#pragma once
+// The character's bullet pool (the weapon user holds one for main and one for side bullets) and
+// its hit-explosion effects. Both queues grow by one object whenever they are asked while empty.
+
+#include "engine/content/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "game/enemies/TemplatePool.h"
+
+namespace engine {
+class Template;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class ObjectPool : public engine::Component {
+ public:
+  static constexpr int kStartPriority = -60;
+  static void DescribeFields(engine::TypeBuilder<ObjectPool>& r);
+
+  ObjectPool() = default;
+  ObjectPool(const ObjectPool& other)
+      : Component(other),
+        bulletPrefab(other.bulletPrefab),
+        poolSize(other.poolSize),
+        bulletExplosionPrefab(other.bulletExplosionPrefab),
+        explosionPoolsize(other.explosionPoolsize) {}
+
+  const engine::Template* bulletPrefab = nullptr;
+  int poolSize = 10;
+  TemplatePool objectPool;
+  const engine::Template* bulletExplosionPrefab = nullptr;
+  int explosionPoolsize = 0;
+  TemplatePool explosionObjectPool;
+
+  void OnStart() override;
+
+  // At the muzzle's position, facing along its forward direction (world up), active.
+  engine::GameObject* GetBulletFromPool(engine::Transform& muzzleTransform);
+  // At the position, orientation left as it was, active (side bullets).
+  engine::GameObject* GetBulletFromPool(engine::Vec3 spawnPosition);
+  void ReturnBulletToPool(engine::GameObject& bullet);
+  // At the hit object's position, facing along its forward direction, active.
+  engine::GameObject* GetExplosionFromPool(engine::Transform& hitTransform);
+  void ReturnExplosionToPool(engine::GameObject& effect);
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "game/enemies/TemplatePool.h"
+
+#include <utility>
+
+#include "engine/content/Template.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace game {
+
+void TemplatePool::Fill(engine::Component& owner, const engine::Template* prefab, int count,
+                        std::function<void(engine::GameObject&)> tellPool) {
+  prefab_ = prefab;
+  tellPool_ = std::move(tellPool);
+  if (!prefab_) {
+    owner.log().Warning("'" + owner.gameObject().name + "': the pool has no template; it hands out nothing");
+    return;
+  }
+  queue_.Reserve(static_cast<size_t>(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) {
+    if (engine::GameObject* o = Make(owner)) queue_.Push(o);
+  }
+}
+
+engine::GameObject* TemplatePool::Take(engine::Component& owner) {
+  while (!queue_.Empty() && !queue_.Front().Get()) queue_.Pop();
+  if (queue_.Empty()) {
+    engine::GameObject* o = Make(owner);
+    if (!o) return nullptr;
+    queue_.Push(o);
+  }
+  return queue_.Pop().Get();
+}
+
+void TemplatePool::Give(engine::GameObject& object) {
+  object.SetActive(false);
+  queue_.Push(&object);
+}
+
+engine::GameObject* TemplatePool::Make(engine::Component& owner) {
+  if (!prefab_) return nullptr;
+  engine::GameObject* o = prefab_->Instantiate(owner.scene(), &owner.transform());
+  if (!o) return nullptr;
+  ++made_;
+  if (tellPool_) tellPool_(*o);
+  o->SetActive(false);
+  return o;
+}
+
+}  // namespace game
