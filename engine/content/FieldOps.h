@@ -82,6 +82,7 @@ const ValueOps& OpsOf() {
       o.kind = FieldKind::Rotation;
     } else if constexpr (detail::IsVector<T>::value) {
       using E = typename detail::IsVector<T>::Element;
+      static_assert(!std::is_same_v<E, bool>, "std::vector<bool> has no addressable elements; use std::vector<char>");
       o.kind = FieldKind::List;
       o.element = &OpsOf<E>();
       o.target = typeid(E);
