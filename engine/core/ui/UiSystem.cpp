@@ -1,0 +1,406 @@
+#include "engine/core/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/ui/Button.h"
+#include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/Image.h"
+#include "engine/core/ui/Joystick.h"
+#include "engine/core/ui/Slider.h"
+#include "engine/core/ui/Text.h"
+
+namespace engine {
+
+struct UiSystem::NodeParts {
+  RectTransform* rect = nullptr;
+  Canvas* canvas = nullptr;
+  Image* image = nullptr;
+  Text* text = nullptr;
+  Slider* slider = nullptr;
+  Button* button = nullptr;
+  Joystick* joystick = nullptr;
+};
+
+namespace {
+
+Vec2 ScreenOf(Engine& engine) {
+  const Vec2 s = engine.input().ScreenSize();
+  return (s.x > 0.0f && s.y > 0.0f) ? s : Canvas::kReferenceResolution;
+}
+
+// Screen pixels (top-left origin, y down) from screen-canvas world space (y up from the bottom).
+Mat4 PixelsFromWorld(Vec2 screen) {
+  Mat4 m(1.0f);
+  m[1][1] = -1.0f;
+  m[3][1] = screen.y;
+  return m;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, UiSystemOptions options) : engine_(engine) {
+  std::string error;
+  regular_ = Font::Load(options.regularFont, &error);
+  if (!regular_) engine_.log().Error("Interface text: " + error + "; labels will be empty");
+  if (!options.boldFont.empty()) {
+    error.clear();
+    bold_ = Font::Load(options.boldFont, &error);
+    if (!bold_ && regular_) engine_.log().Error("Interface text: " + error + "; bold text uses the regular face");
+  }
+  fonts_.regular = regular_.get();
+  fonts_.bold = bold_ ? bold_.get() : regular_.get();
+}
+
+UiSystem::~UiSystem() {
+  for (Canvas* c : canvases_) c->systemSlot_ = -1;
+}
+
+UiSystem* UiSystem::Of(const Engine& engine) { return engine.GetSystem<UiSystem>(); }
+
+UiSystem& UiSystem::AddTo(Engine& engine, UiSystemOptions options) {
+  if (UiSystem* existing = Of(engine)) return *existing;
+  UiSystem& ui = engine.AddSystem<UiSystem>(engine, std::move(options));
+  std::vector<Canvas*> live;
+  engine.scene().FindObjectsOfType<Canvas>(live);
+  for (Canvas* c : live) {
+    if (c->IsActiveAndEnabled()) ui.Register(*c);
+  }
+  return ui;
+}
+
+void UiSystem::Register(Canvas& canvas) {
+  if (canvas.systemSlot_ >= 0) return;
+  canvas.systemSlot_ = static_cast<int>(canvases_.size());
+  canvases_.push_back(&canvas);
+}
+
+void UiSystem::Unregister(Canvas& canvas) {
+  const int slot = canvas.systemSlot_;
+  if (slot < 0 || slot >= static_cast<int>(canvases_.size()) || canvases_[slot] != &canvas) return;
+  // Keeps registration order (it is the tree order of root canvases).
+  canvases_.erase(canvases_.begin() + slot);
+  for (size_t i = static_cast<size_t>(slot); i < canvases_.size(); ++i) canvases_[i]->systemSlot_ = static_cast<int>(i);
+  canvas.systemSlot_ = -1;
+}
+
+void UiSystem::BeforeSceneUnload() {
+  captured_.Reset();
+  hitOrder_.clear();
+}
+
+Component* UiSystem::PointerOwner() const { return captured_.Get(); }
+
+void UiSystem::Late(float /*dt*/) {
+  RoutePointer();
+  Layout();
+}
+
+void UiSystem::LayoutNow() { Layout(); }
+
+bool UiSystem::HitLocal(const Receiver& r, Vec2 p, Vec2& uv) {
+  const float det = r.axisX.x * r.axisY.y - r.axisX.y * r.axisY.x;
+  if (std::fabs(det) < 1e-12f) return false;
+  const Vec2 d = p - r.origin;
+  uv.x = (d.x * r.axisY.y - d.y * r.axisY.x) / det;
+  uv.y = (r.axisX.x * d.y - r.axisX.y * d.x) / det;
+  return uv.x >= 0.0f && uv.y >= 0.0f && uv.x <= r.size.x && uv.y <= r.size.y;
+}
+
+const UiSystem::Receiver* UiSystem::FindReceiver(const Component* target) const {
+  for (const Receiver& r : hitOrder_) {
+    if (r.target == target) return &r;
+  }
+  return nullptr;
+}
+
+Component* UiSystem::ReceiverAt(Vec2 screenPoint) const {
+  for (const Receiver& r : hitOrder_) {
+    Component* c = r.target.Get();
+    Vec2 uv;
+    if (c && c->IsActiveAndEnabled() && HitLocal(r, screenPoint, uv)) return c;
+  }
+  return nullptr;
+}
+
+void UiSystem::RoutePointer() {
+  const Input& in = engine_.input();
+  const Vec2 p = in.PointerPosition();
+  const auto localPoint = [](const Receiver& r, Vec2 uv) {
+    return Vec2(r.rect.min.x + uv.x, r.rect.min.y + r.rect.size.y - uv.y);
+  };
+
+  if (in.PointerDown()) {
+    // A press that began while another was held (a lost release) ends the old one without a click.
+    if (Component* old = captured_.Get()) {
+      if (capturedKind_ == ReceiverKind::Button) static_cast<Button*>(old)->pressed_ = false;
+      if (capturedKind_ == ReceiverKind::Joystick) static_cast<Joystick*>(old)->PointerUp();
+    }
+    captured_.Reset();
+    for (const Receiver& r : hitOrder_) {
+      Component* c = r.target.Get();
+      Vec2 uv;
+      if (!c || !c->IsActiveAndEnabled() || !HitLocal(r, p, uv)) continue;
+      captured_ = c;
+      capturedKind_ = r.kind;
+      if (r.kind == ReceiverKind::Button) static_cast<Button*>(c)->pressed_ = true;
+      if (r.kind == ReceiverKind::Joystick) static_cast<Joystick*>(c)->PointerDown(localPoint(r, uv));
+      break;
+    }
+  }
+
+  Component* owner = captured_.Get();
+  if (!owner) return;
+  if (!owner->IsActiveAndEnabled()) {
+    // Hidden mid-press: its OnDisable has reset it; the press is over for it.
+    captured_.Reset();
+    return;
+  }
+  const bool released = in.PointerUp() || !in.PointerHeld();
+  if (capturedKind_ == ReceiverKind::Joystick) {
+    auto* joystick = static_cast<Joystick*>(owner);
+    if (released) {
+      joystick->PointerUp();
+    } else if (const Receiver* r = FindReceiver(owner)) {
+      Vec2 uv;
+      HitLocal(*r, p, uv);
+      joystick->PointerDrag(localPoint(*r, uv));
+    }
+  } else if (capturedKind_ == ReceiverKind::Button && released) {
+    auto* button = static_cast<Button*>(owner);
+    button->pressed_ = false;
+    Vec2 uv;
+    const Receiver* r = FindReceiver(owner);
+    if (r && HitLocal(*r, p, uv)) {
+      captured_.Reset();
+      button->Click();
+      return;
+    }
+  }
+  if (released) captured_.Reset();
+}
+
+void UiSystem::Layout() {
+  const Vec2 screen = ScreenOf(engine_);
+  drawList_.Clear();
+  drawList_.screenSize = screen;
+  layers_.clear();
+  receivers_.clear();
+
+  // Layout runs no game code, but hiding a floating joystick's background may disable canvases.
+  std::vector<Canvas*>& roots = rootsScratch_;
+  roots.assign(canvases_.begin(), canvases_.end());
+  for (Canvas* canvas : roots) {
+    if (canvas->systemSlot_ < 0 || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    Layer layer;
+    layer.root = &canvas->transform();
+    layer.source = canvas->gameObject().GetHandle();
+    layer.sortingOrder = canvas->sortingOrder;
+    layer.worldSpace = canvas->renderMode == CanvasRenderMode::WorldSpace;
+    if (layer.worldSpace) {
+      layer.rect = canvas->RootRectFor(screen);
+      if (RectTransform* rt = canvas->gameObject().GetComponent<RectTransform>()) rt->SetRootRect(layer.rect);
+      layer.planeFromWorld = glm::inverse(canvas->PlaneToWorld());
+    } else {
+      canvas->ApplyScreenPose(screen);
+      layer.rect = canvas->RootRectFor(screen);
+      layer.planeFromWorld = PixelsFromWorld(screen);
+    }
+    pendingLayers_.clear();
+    pendingLayers_.push_back(layer);
+    // Nested layers found while walking are walked after their enclosing one, so each layer's
+    // items stay contiguous.
+    for (size_t i = 0; i < pendingLayers_.size(); ++i) {
+      Layer current = pendingLayers_[i];
+      WalkLayer(current);
+      layers_.push_back(current);
+    }
+  }
+
+  layerOrder_.resize(layers_.size());
+  for (size_t i = 0; i < layers_.size(); ++i) layerOrder_[i] = static_cast<uint32_t>(i);
+  std::stable_sort(layerOrder_.begin(), layerOrder_.end(), [&](uint32_t a, uint32_t b) {
+    const Layer& la = layers_[a];
+    const Layer& lb = layers_[b];
+    if (la.worldSpace != lb.worldSpace) return la.worldSpace;
+    return la.sortingOrder < lb.sortingOrder;
+  });
+
+  for (uint32_t index : layerOrder_) {
+    const Layer& layer = layers_[index];
+    UiDrawCanvas c;
+    c.worldSpace = layer.worldSpace;
+    c.sortingOrder = layer.sortingOrder;
+    c.source = layer.source;
+    if (layer.worldSpace) {
+      c.size = layer.rect.size;
+      c.planeToWorld = glm::inverse(layer.planeFromWorld);
+    } else {
+      c.size = screen;
+      const Canvas* canvas = layer.root->gameObject().GetComponent<Canvas>();
+      c.scaleFactor = canvas ? canvas->RootCanvas()->ScaleFactorFor(screen) : 1.0f;
+    }
+    c.firstItem = layer.firstItem;
+    c.itemCount = layer.itemCount;
+    drawList_.canvases.push_back(c);
+  }
+
+  hitOrder_.clear();
+  for (auto it = layerOrder_.rbegin(); it != layerOrder_.rend(); ++it) {
+    const Layer& layer = layers_[*it];
+    if (layer.worldSpace) continue;
+    for (uint32_t k = layer.receiverCount; k > 0; --k) hitOrder_.push_back(receivers_[layer.firstReceiver + k - 1]);
+  }
+}
+
+void UiSystem::WalkLayer(Layer& layer) {
+  layer.firstItem = static_cast<uint32_t>(drawList_.items.size());
+  layer.firstReceiver = static_cast<uint32_t>(receivers_.size());
+  WalkNode(*layer.root, layer.rect, layer, true);
+  layer.itemCount = static_cast<uint32_t>(drawList_.items.size()) - layer.firstItem;
+  layer.receiverCount = static_cast<uint32_t>(receivers_.size()) - layer.firstReceiver;
+}
+
+void UiSystem::WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer, bool isLayerRoot) {
+  GameObject& go = t.gameObject();
+  NodeParts parts;
+  for (const auto& owned : go.Components()) {
+    auto* ui = dynamic_cast<UiBehaviour*>(owned.get());
+    if (!ui) continue;
+    if (ui->Role() == UiRole::RectTransform) {
+      if (!parts.rect) parts.rect = static_cast<RectTransform*>(ui);
+      continue;
+    }
+    if (!ui->IsActiveAndEnabled()) continue;
+    switch (ui->Role()) {
+      case UiRole::RectTransform: break;
+      case UiRole::Canvas: if (!parts.canvas) parts.canvas = static_cast<Canvas*>(ui); break;
+      case UiRole::Image: if (!parts.image) parts.image = static_cast<Image*>(ui); break;
+      case UiRole::Text: if (!parts.text) parts.text = static_cast<Text*>(ui); break;
+      case UiRole::Slider: if (!parts.slider) parts.slider = static_cast<Slider*>(ui); break;
+      case UiRole::Button: if (!parts.button) parts.button = static_cast<Button*>(ui); break;
+      case UiRole::Joystick: if (!parts.joystick) parts.joystick = static_cast<Joystick*>(ui); break;
+    }
+  }
+
+  LocalRect rect;
+  if (isLayerRoot) {
+    rect = parentRect;
+  } else if (parts.rect) {
+    parts.rect->ApplyLayout(parentRect);
+    rect = parts.rect->Rect();
+  } else {
+    const Vec3 p = t.LocalPosition();
+    rect = {parentRect.min - Vec2(p.x, p.y), parentRect.size};
+  }
+
+  if (!isLayerRoot && parts.canvas && parts.canvas->overrideSorting) {
+    Layer nested;
+    nested.root = &t;
+    nested.rect = rect;
+    nested.source = go.GetHandle();
+    nested.sortingOrder = parts.canvas->sortingOrder;
+    nested.worldSpace = layer.worldSpace;
+    nested.planeFromWorld = layer.planeFromWorld;
+    pendingLayers_.push_back(nested);
+    return;
+  }
+
+  if (parts.slider) parts.slider->ApplyVisuals();
+  if (parts.button) parts.button->ApplyTint();
+  if (parts.joystick) parts.joystick->Tidy();
+  if (parts.text) parts.text->UpdateLayout(fonts_, rect.size, layouter_);
+  Emit(parts, t, rect, layer);
+
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    Transform* child = t.GetChild(i);
+    const GameObject& c = child->gameObject();
+    if (!c.ActiveInHierarchy() || c.IsDestroyed()) continue;
+    WalkNode(*child, rect, layer, false);
+  }
+}
+
+void UiSystem::Emit(const NodeParts& parts, Transform& t, const LocalRect& rect, Layer& layer) {
+  if (!parts.image && !parts.text && !parts.button && !parts.joystick) return;
+  const Mat4 toPlane = layer.planeFromWorld * t.LocalToWorld();
+  const Vec4 topLeft = toPlane * Vec4(rect.min.x, rect.min.y + rect.size.y, 0.0f, 1.0f);
+  const Vec2 origin(topLeft.x, topLeft.y);
+  const Vec2 axisX(toPlane[0].x, toPlane[0].y);
+  const Vec2 axisY(-toPlane[1].x, -toPlane[1].y);
+
+  UiDrawItem item;
+  item.origin = origin;
+  item.axisX = axisX;
+  item.axisY = axisY;
+  item.size = rect.size;
+  item.source = t.gameObject().GetHandle();
+  {
+    const Vec2 corners[4] = {origin, origin + axisX * rect.size.x, origin + axisY * rect.size.y,
+                             origin + axisX * rect.size.x + axisY * rect.size.y};
+    item.boundsMin = item.boundsMax = corners[0];
+    for (const Vec2& c : corners) {
+      item.boundsMin = glm::min(item.boundsMin, c);
+      item.boundsMax = glm::max(item.boundsMax, c);
+    }
+  }
+
+  if (const Image* image = parts.image) {
+    UiDrawItem quad = item;
+    quad.kind = UiDrawKind::Image;
+    quad.color = image->DrawColor();
+    quad.sprite = image->sprite;
+    quad.fillMethod = image->fillMethod;
+    quad.fillAmount = image->FillAmount();
+    quad.fillOrigin = image->EffectiveFillOrigin();
+    quad.fillClockwise = image->fillClockwise;
+    quad.radialStartDegrees = image->RadialStartDegrees();
+    drawList_.items.push_back(quad);
+  }
+  if (const Text* text = parts.text) {
+    UiDrawItem label = item;
+    label.kind = UiDrawKind::Text;
+    const Color base = text->DrawColor();
+    const Color tint = text->Tint();
+    label.color = base;
+    label.firstGlyph = static_cast<uint32_t>(drawList_.glyphs.size());
+    for (const PlacedGlyph& g : text->Glyphs()) {
+      UiDrawGlyph out;
+      out.codepoint = g.codepoint;
+      out.position = g.position;
+      out.size = g.size;
+      out.bold = g.bold;
+      out.color = g.hasColor ? Color(Vec3(g.color) * Vec3(tint), g.color.w * base.w) : base;
+      drawList_.glyphs.push_back(out);
+    }
+    label.glyphCount = static_cast<uint32_t>(drawList_.glyphs.size()) - label.firstGlyph;
+    drawList_.items.push_back(label);
+  }
+
+  if (layer.worldSpace) return;
+  Receiver r;
+  if (parts.button) {
+    r.target = static_cast<Component*>(parts.button);
+    r.kind = ReceiverKind::Button;
+  } else if (parts.joystick) {
+    r.target = static_cast<Component*>(parts.joystick);
+    r.kind = ReceiverKind::Joystick;
+  } else if (parts.image && parts.image->raycastTarget) {
+    r.target = static_cast<Component*>(parts.image);
+  } else if (parts.text && parts.text->raycastTarget) {
+    r.target = static_cast<Component*>(parts.text);
+  } else {
+    return;
+  }
+  r.origin = origin;
+  r.axisX = axisX;
+  r.axisY = axisY;
+  r.size = rect.size;
+  r.rect = rect;
+  receivers_.push_back(r);
+}
+
+}  // namespace engine

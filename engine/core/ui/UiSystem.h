@@ -1,0 +1,117 @@
+#pragma once
+// UiSystem: lays out the interface, routes the primary pointer to it and builds the draw list.
+//
+// It runs in the Late phase (after the behaviours' OnLateUpdate and after systems added before it,
+// such as the camera rig), every frame and at any time scale:
+//   1. pointer  against last frame's layout, i.e. what was on screen when the player touched it:
+//               a press goes to the front-most receiver under the pointer on a screen layer
+//               (buttons, joysticks, graphics marked raycastTarget), and only to that one; it
+//               keeps the pointer until release. A release inside the button that took the press
+//               clicks it (listeners run here, in Late). Joysticks follow the drag.
+//   2. layout   every live canvas tree, parents first: root screen canvases placed on the screen,
+//               rectangles, sliders' fill anchors, button tints, text layout when it changed.
+//   3. drawing  the draw list (UiDrawList.h) and the receivers for the next frame's pointer.
+// Front-most means last drawn: a later layer (higher sortingOrder), and within a layer later in
+// tree order (children over parents, later siblings over earlier ones).
+//
+// Canvases join in OnEnable and leave in OnDisable; AddTo() registers the system and adopts the
+// live ones. Without a UiSystem the widgets hold their state but nothing lays them out.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/core/ui/Font.h"
+#include "engine/core/ui/RectTransform.h"
+#include "engine/core/ui/TextLayout.h"
+#include "engine/core/ui/UiDrawList.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Component;
+class Engine;
+class Joystick;
+class Transform;
+class UiBehaviour;
+
+struct UiSystemOptions {
+  std::string regularFont = Font::kRegularPath;
+  std::string boldFont = Font::kBoldPath;
+};
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(Engine& engine, UiSystemOptions options = {});
+  ~UiSystem() override;
+
+  static UiSystem* Of(const Engine& engine);
+  // Registers a UiSystem unless the engine has one, and adopts the live canvases.
+  static UiSystem& AddTo(Engine& engine, UiSystemOptions options = {});
+
+  void Late(float dt) override;
+  void BeforeSceneUnload() override;
+  // Steps 2 and 3 alone: layout and drawing, e.g. right after building an interface in a test.
+  void LayoutNow();
+
+  const UiDrawList& DrawList() const { return drawList_; }
+  // Null faces when the font files could not be read (reported once as an error).
+  const TextFonts& Fonts() const { return fonts_; }
+  // The component that holds the pointer since the press, or null.
+  Component* PointerOwner() const;
+  // The front-most receiver at a screen point (pixels, top-left origin) in the last layout.
+  Component* ReceiverAt(Vec2 screenPoint) const;
+
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+
+ private:
+  enum class ReceiverKind : uint8_t { Button, Joystick, Blocker };
+  struct Receiver {
+    Ref<Component> target;
+    ReceiverKind kind = ReceiverKind::Blocker;
+    Vec2 origin{0.0f}, axisX{1.0f, 0.0f}, axisY{0.0f, 1.0f}, size{0.0f};
+    LocalRect rect;  // the target's rectangle in its local units
+  };
+  struct Layer {
+    Transform* root = nullptr;
+    LocalRect rect;      // the root's rectangle
+    Mat4 planeFromWorld{1.0f};
+    int sortingOrder = 0;
+    bool worldSpace = false;
+    uint32_t firstItem = 0, itemCount = 0;
+    uint32_t firstReceiver = 0, receiverCount = 0;
+    Handle source;
+  };
+  struct NodeParts;
+
+  void RoutePointer();
+  void Layout();
+  void WalkLayer(Layer& layer);
+  void WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer, bool isLayerRoot);
+  void Emit(const NodeParts& parts, Transform& t, const LocalRect& rect, Layer& layer);
+  const Receiver* FindReceiver(const Component* target) const;
+  static bool HitLocal(const Receiver& r, Vec2 screenPoint, Vec2& uv);
+
+  Engine& engine_;
+  std::unique_ptr<Font> regular_;
+  std::unique_ptr<Font> bold_;
+  TextFonts fonts_;
+  TextLayouter layouter_;
+  std::vector<Canvas*> canvases_;
+  std::vector<Layer> layers_;
+  std::vector<Layer> pendingLayers_;
+  std::vector<uint32_t> layerOrder_;
+  std::vector<Receiver> receivers_;      // this layout's, grouped by layer in discovery order
+  std::vector<Receiver> hitOrder_;       // front-most first, for the next frame's pointer
+  UiDrawList drawList_;
+  std::vector<Canvas*> rootsScratch_;
+  Ref<Component> captured_;
+  ReceiverKind capturedKind_ = ReceiverKind::Blocker;
+};
+
+}  // namespace engine
