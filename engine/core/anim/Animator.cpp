@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/anim/Animation.h"
 #include "engine/core/anim/AnimationEventReceiver.h"
+#include "engine/core/render/Renderers.h"
 
 namespace engine {
 namespace {
@@ -59,8 +60,25 @@ void Animator::Bind(bool force) {
 
 void Animator::OnEnable() {
   Bind(false);
+  // The models this animator poses: its object's and its descendants' (kept across pooling, so
+  // re-enabling reuses the storage).
+  scratch_.clear();
+  gameObject().GetComponentsInChildren<MeshRenderer>(scratch_, true);
+  renderers_.clear();
+  for (MeshRenderer* r : scratch_) renderers_.emplace_back(r);
+  PushPose();
   system_ = &Animation::Of(engine());
   system_->Add(this);
+}
+
+void Animator::RefreshPoseKind() {
+  poseKind_ = machine_ && state_ >= 0 ? PoseKindFromClip(CurrentClipName()) : PoseKind::Still;
+}
+
+void Animator::PushPose() {
+  for (const Ref<MeshRenderer>& r : renderers_) {
+    if (MeshRenderer* m = r.Get()) m->pose = Pose{poseKind_, StateTime()};
+  }
 }
 
 void Animator::OnDisable() {
@@ -98,6 +116,8 @@ void Animator::Restart() {
   fadeWeight_ = 1.0f;
   fadeSeconds_ = 0.0f;
   UpdateBlend();
+  RefreshPoseKind();
+  PushPose();
 }
 
 std::string Animator::ObjectPath() const {
@@ -248,6 +268,7 @@ void Animator::Enter(int state, float fadeSeconds) {
   previousTime_ = stateTime_;
   state_ = state;
   stateTime_ = 0.0;
+  dominantClip_ = 0;
   fadeSeconds_ = fadeSeconds;
   fadeWeight_ = fadeSeconds > 0.0f ? 0.0f : 1.0f;
   if (fadeWeight_ >= 1.0f) previous_ = -1;
@@ -255,6 +276,7 @@ void Animator::Enter(int state, float fadeSeconds) {
 
 void Animator::UpdateBlend() {
   blendWeights_.clear();
+  const int dominantBefore = dominantClip_;
   dominantClip_ = 0;
   if (!machine_ || state_ < 0) return;
   const auto& s = machine_->States()[state_];
@@ -279,6 +301,7 @@ void Animator::UpdateBlend() {
     }
     if (blendWeights_[i] > blendWeights_[dominantClip_]) dominantClip_ = static_cast<int>(i);
   }
+  if (dominantClip_ != dominantBefore) RefreshPoseKind();
 }
 
 bool Animator::FireEvent(const AnimatorController::State& state, const AnimatorController::Event& event) {
@@ -306,7 +329,7 @@ bool Animator::FireEvent(const AnimatorController::State& state, const AnimatorC
 void Animator::Advance(float dt) {
   if (!machine_ || state_ < 0 || !(dt > 0.0f)) return;
   const double step = static_cast<double>(dt) * speed;
-  TakeTransition();
+  if (TakeTransition()) RefreshPoseKind();
 
   if (previous_ >= 0) {
     previousTime_ += step * machine_->States()[previous_].speed;
@@ -320,6 +343,7 @@ void Animator::Advance(float dt) {
   const double after = before + step * s.speed;
   stateTime_ = after;
   UpdateBlend();
+  PushPose();
   if (s.events.empty() || after <= before) return;
 
   const double length = s.length;

@@ -17,8 +17,11 @@
 // comes back. Parameter writes while the object is inactive in the hierarchy are ignored;
 // writes during activation (another behaviour's OnEnable) are kept.
 //
-// Poses are procedural: the renderer reads CurrentClipName / ClipTime (and the cross-fade and
-// blend weights) and poses the model from them; nothing here moves transforms.
+// Poses are procedural: after each update the animator hands the pose family of the playing clip
+// (PoseKindFromClip) and the time in the state to every MeshRenderer on its object and below
+// (found when it is enabled); the renderer poses the models from that. CurrentClipName, ClipTime,
+// the cross-fade and the blend weights stay readable for anything finer. Nothing here moves
+// transforms.
 
 #include <memory>
 #include <span>
@@ -28,10 +31,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/anim/AnimatorController.h"
+#include "engine/core/render/Model.h"
 
 namespace engine {
 
 class Animation;
+class MeshRenderer;
 
 class Animator : public Component {
  public:
@@ -109,6 +114,8 @@ class Animator : public Component {
 
   // Sizes the per-animator state for `controller` when it changed (content writes the field).
   void Bind(bool force);
+  void RefreshPoseKind();
+  void PushPose();
 
   std::shared_ptr<const AnimatorController> owned_;
   const AnimatorController* machine_ = nullptr;
@@ -121,6 +128,9 @@ class Animator : public Component {
   float fadeWeight_ = 1.0f;
   float fadeSeconds_ = 0.0f;
   int dominantClip_ = 0;
+  PoseKind poseKind_ = PoseKind::Still;
+  std::vector<Ref<MeshRenderer>> renderers_;
+  std::vector<MeshRenderer*> scratch_;
   Animation* system_ = nullptr;
   mutable std::vector<std::string> warnedParameters_;
   std::vector<std::string> warnedEvents_;

@@ -11,6 +11,7 @@
 #include "engine/core/anim/AnimationEventReceiver.h"
 #include "engine/core/anim/Animation.h"
 #include "engine/core/anim/Animator.h"
+#include "engine/core/render/Renderers.h"
 #include "tests/support/LogCapture.h"
 
 using namespace engine;
@@ -370,6 +371,21 @@ TEST_F(AnimatorTest, MisusedParametersAreReportedOnceAndIgnored) {
       "Animator on 'Enemy': GetFloat(\"Horizontal\"): machine 'EnemyAnimator_Test' has no parameter of that name");
   EXPECT_EQ(logs.Count("Jump"), 1);
   EXPECT_EQ(anim->CurrentStateName(), "Run0");
+}
+
+TEST_F(AnimatorTest, PosesTheModelsBelowItFromThePlayingClip) {
+  GameObject* enemy = scene.CreateObject("Enemy");
+  Animator* anim = enemy->AddComponent<Animator>(Build(EnemyMachine()));
+  GameObject* model = scene.CreateObject("Model", &enemy->transform());
+  auto* mesh = model->AddComponent<MeshRenderer>();
+  enemy->SetActive(false);  // renderers are gathered when the animator is enabled
+  enemy->SetActive(true);
+  engine.Step();
+  EXPECT_EQ(mesh->pose.kind, PoseKind::Run) << "\"Run Forward\"";
+  anim->SetTrigger("Die");
+  engine.Step(10);
+  EXPECT_EQ(mesh->pose.kind, PoseKind::Die) << "\"Death\"";
+  EXPECT_FLOAT_EQ(mesh->pose.seconds, anim->StateTime());
 }
 
 TEST_F(AnimatorTest, ClonesShareTheMachineAndStartOver) {

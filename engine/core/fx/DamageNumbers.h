@@ -1,0 +1,42 @@
+#pragma once
+// DamageNumbers: floating damage numbers. Designers make a popup template with this component
+// (colours, sizes, how long a number lives); the game calls Spawn on it for every hit. Numbers
+// are plain records in the Effects system (Effects::DamagePopups()): each rises from where it was
+// spawned, fades out over its last `fadeSeconds` and disappears after `lifetime` seconds of scaled
+// time. The value is shown as given in the short float form ("0.9", "25").
+//
+// Spawn works on any DamageNumbers component that belongs to an object of the running engine,
+// whether or not that object is active (a template kept in the scene); it creates no objects.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+
+struct DamagePopup;
+
+class DamageNumbers : public Component {
+ public:
+  static constexpr const char* kTypeName = "DamageNumbers";
+  static void DescribeFields(TypeBuilder<DamageNumbers>& r);
+
+  float lifetime = 0.8f;      // seconds, > 0
+  float fadeSeconds = 0.3f;   // the last part of the life over which it fades out
+  float riseSpeed = 1.5f;     // units per second, upward
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  Color criticalColor{1.0f, 0.25f, 0.15f, 1.0f};
+  float scale = 0.5f;         // text height in world units
+  float criticalScale = 0.8f;
+  float spread = 0.0f;        // random sideways offset at spawn, units
+
+  // Shows `value` at `worldPosition` (critical: the critical look). Returns the record (valid
+  // until the next Effects update).
+  DamagePopup& Spawn(Vec3 worldPosition, float value, bool critical);
+
+ private:
+  Random random_;
+  bool seeded_ = false;
+};
+
+}  // namespace engine
