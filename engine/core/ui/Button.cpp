@@ -21,8 +21,16 @@ void Button::ApplyTint() {
 bool Button::Click() {
   if (!IsActiveAndEnabled() || !interactable) return false;
   onClick.Invoke();
-  // By index: a listener may have changed the list (the button's memory lives to the frame's end).
-  for (size_t i = 0; i < onClickCalls.size(); ++i) RunUiCall(onClickCalls[i], *this);
+  // By index: a listener may have changed the lists (the button's memory lives to the frame's end).
+  for (size_t i = 0; i < onClickOperations.size(); ++i) {
+    GameObject* target = nullptr;
+    if (onClickTargets.size() == 1) {
+      target = onClickTargets[0].Get();
+    } else if (i < onClickTargets.size()) {
+      target = onClickTargets[i].Get();
+    }
+    RunUiCall(target, onClickOperations[i], *this);
+  }
   return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Button: clicks when the primary pointer goes down and comes up again inside its rectangle while
 // it is interactable, live and the front-most thing taking the pointer there (see UiSystem).
-// A click runs the run-time listeners of onClick first, then the designer-wired calls (UiCall.h).
+// A click runs the run-time listeners of onClick first, then the designer-wired calls (UiCall.h):
+// onClickOperations[i] ("Name" or "Name(argument)") goes to onClickTargets[i], or to the single
+// target when there is only one.
 //
 // Its target graphic (the Image on the same object unless set) is tinted: pressedColor while the
 // pointer holds it, disabledColor while it is not interactable, normalColor otherwise; the tint
@@ -9,7 +11,10 @@
 // ordinary children. A button that is not interactable still takes the pointer, so a press on it
 // does not fall through to what lies behind.
 
+#include <string>
 #include <vector>
+
+#include "engine/core/GameObject.h"
 
 #include "engine/core/Ref.h"
 #include "engine/core/ui/Graphic.h"
@@ -30,7 +35,8 @@ class Button : public UiBehaviour {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   UiEvent onClick;
-  std::vector<UiCall> onClickCalls;
+  std::vector<Ref<GameObject>> onClickTargets;
+  std::vector<std::string> onClickOperations;
 
   Button() : UiBehaviour(UiRole::Button) {}
   Button(const Button&) = default;

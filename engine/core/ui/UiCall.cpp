@@ -62,10 +62,29 @@ void WarnBadUiArgument(const Component& receiver, std::string_view operation, st
 
 }  // namespace detail
 
-void RunUiCall(const UiCall& call, const Component& caller) {
-  GameObject* target = call.target.Get();
+bool SplitUiOperation(std::string_view text, std::string_view& name, std::string_view& argument) {
+  text = Trimmed(text);
+  const size_t open = text.find('(');
+  if (open == std::string_view::npos) {
+    name = text;
+    argument = {};
+    return !name.empty() && text.find(')') == std::string_view::npos;
+  }
+  if (text.back() != ')') return false;
+  name = Trimmed(text.substr(0, open));
+  argument = Trimmed(text.substr(open + 1, text.size() - open - 2));
+  return !name.empty();
+}
+
+void RunUiCall(GameObject* target, std::string_view operation, const Component& caller) {
+  std::string_view name, argument;
+  if (!SplitUiOperation(operation, name, argument)) {
+    caller.log().Warning("Button '" + PathOf(caller.gameObject()) + "': '" + std::string(operation) +
+                         "' is not an operation (write Name or Name(argument))");
+    return;
+  }
   if (!target) {
-    caller.log().Warning("Button '" + PathOf(caller.gameObject()) + "': the call to '" + call.operation +
+    caller.log().Warning("Button '" + PathOf(caller.gameObject()) + "': the call to '" + std::string(name) +
                          "' has no target object");
     return;
   }
@@ -74,11 +93,11 @@ void RunUiCall(const UiCall& call, const Component& caller) {
     Component* c = components[i].get();
     if (!c->IsActiveAndEnabled()) continue;
     if (auto* receiver = dynamic_cast<UiCallReceiver*>(c)) {
-      if (receiver->OnUiCall(call.operation, call.argument)) return;
+      if (receiver->OnUiCall(name, argument)) return;
     }
   }
   caller.log().Warning("Button '" + PathOf(caller.gameObject()) + "': no live behaviour on '" + PathOf(*target) +
-                       "' handles '" + call.operation + "'");
+                       "' handles '" + std::string(name) + "'");
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Designer-wired calls: a button's content names operations to run on click ("the pause button
-// calls EnableDisablePauseMenu(true) on the UIManager object"). Behaviours opt in by deriving from
-// UiCallReceiver and listing their operations:
+// calls EnableDisablePauseMenu(true) on the UIManager object"), written "Name" or "Name(argument)".
+// Behaviours opt in by deriving from UiCallReceiver and listing their operations:
 //
 //   class UIManager : public engine::Component, public engine::UiCallReceiver {
 //     bool OnUiCall(std::string_view operation, std::string_view argument) override {
@@ -28,9 +28,6 @@
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
-
 class UiCallReceiver {
  public:
   virtual ~UiCallReceiver() = default;
@@ -39,13 +36,9 @@ class UiCallReceiver {
   virtual bool OnUiCall(std::string_view operation, std::string_view argument) = 0;
 };
 
-// One designer-wired call of a button.
-struct UiCall {
-  static void DescribeFields(TypeBuilder<UiCall>& r);
-  Ref<GameObject> target;
-  std::string operation;
-  std::string argument;  // empty for operations without one
-};
+// Splits "Name(argument)" into its name and argument (spaces around either trimmed); "Name"
+// alone has an empty argument. False for text that is neither (an unclosed bracket, no name).
+bool SplitUiOperation(std::string_view text, std::string_view& name, std::string_view& argument);
 
 namespace detail {
 bool ParseUiArgument(std::string_view text, bool& out);
@@ -109,8 +102,8 @@ bool CallUiOperation(T* self, std::string_view operation, std::string_view argum
   return false;
 }
 
-// Runs one designer-wired call (see the dispatch rule above); `caller` names the button in
-// warnings.
-void RunUiCall(const UiCall& call, const Component& caller);
+// Runs one designer-wired call, "Name" or "Name(argument)", on `target` (see the dispatch rule
+// above); `caller` names the button in warnings.
+void RunUiCall(GameObject* target, std::string_view operation, const Component& caller);
 
 }  // namespace engine

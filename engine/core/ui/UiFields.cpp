@@ -9,7 +9,6 @@
 #include "engine/core/ui/RectTransform.h"
 #include "engine/core/ui/Slider.h"
 #include "engine/core/ui/Text.h"
-#include "engine/core/ui/UiCall.h"
 
 namespace engine {
 
@@ -70,20 +69,15 @@ DS_FIELDS(Slider) {
   r.Field("value", &Slider::value_);
 }
 
-DS_FIELDS(UiCall) {
-  r.Doc("A designer-wired click: an operation of a behaviour on the target object.");
-  r.Field("target", &UiCall::target).Required();
-  r.Field("operation", &UiCall::operation);
-  r.Field("argument", &UiCall::argument).Doc("text: true/false, an integer, a number or a string; empty for none");
-}
-
 DS_FIELDS(Button) {
   r.Field("interactable", &Button::interactable);
   r.Field("targetGraphic", &Button::targetGraphic).Doc("tinted by state; default: the Image on this object");
   r.Field("normalColor", &Button::normalColor);
   r.Field("pressedColor", &Button::pressedColor);
   r.Field("disabledColor", &Button::disabledColor);
-  r.Field("onClickCalls", &Button::onClickCalls);
+  r.Field("onClickTargets", &Button::onClickTargets).Doc("the objects the operations go to (one serves all)");
+  r.Field("onClickOperations", &Button::onClickOperations)
+      .Doc("\"Name\" or \"Name(argument)\": true/false, an integer, a number or a string");
 }
 
 DS_FIELDS(Joystick) {

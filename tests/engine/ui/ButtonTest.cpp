@@ -216,10 +216,9 @@ TEST_F(ButtonTest, DesignerWiredCallsReachTheTargetsBehaviours) {
   GameObject* canvas = MakeCanvas("Canvas");
   GameObject* go = MakeBox(canvas, "PauseButton", {0, 0}, {400, 400});
   Button* button = go->AddComponent<Button>();
-  button->onClickCalls = {{manager, "EnableDisablePauseMenu", "true"},
-                          {manager, "OnContinueButtonClick", ""},
-                          {manager, "LoadScene", "MainMenu"},
-                          {manager, "SetCount", "+3"}};
+  button->onClickTargets = {manager};
+  button->onClickOperations = {"EnableDisablePauseMenu(true)", "OnContinueButtonClick", "LoadScene( MainMenu )",
+                               "SetCount(+3)"};
   engine.Step();
   Tap({540, 960});
   EXPECT_TRUE(probe->paused);
@@ -227,16 +226,24 @@ TEST_F(ButtonTest, DesignerWiredCallsReachTheTargetsBehaviours) {
   EXPECT_EQ(probe->scene, "MainMenu");
   EXPECT_EQ(probe->count, 3);
 
-  button->onClickCalls = {{manager, "EnableDisablePauseMenu", "maybe"}, {manager, "Nope", ""}, {nullptr, "Gone", ""}};
+  // One target per operation when there are several; mistakes are warnings, the rest still runs.
+  GameObject* other = scene.CreateObject("Controller");
+  MenuProbe* second = other->AddComponent<MenuProbe>();
+  button->onClickTargets = {manager, other, nullptr};
+  button->onClickOperations = {"EnableDisablePauseMenu(maybe)", "OnContinueButtonClick", "Gone", "Nope", "Bad(("};
   Tap({540, 960});
   log.Expect("'UIManager': operation 'EnableDisablePauseMenu' needs true or false as its argument (got 'maybe')");
-  log.Expect("Button 'Canvas/PauseButton': no live behaviour on 'UIManager' handles 'Nope'");
   log.Expect("Button 'Canvas/PauseButton': the call to 'Gone' has no target object");
+  log.Expect("Button 'Canvas/PauseButton': the call to 'Nope' has no target object");
+  log.Expect("Button 'Canvas/PauseButton': 'Bad((' is not an operation (write Name or Name(argument))");
   EXPECT_TRUE(probe->paused);
+  EXPECT_EQ(second->continues, 1);
+  EXPECT_EQ(probe->continues, 1);
 
   // A disabled receiver is not asked.
   probe->SetEnabled(false);
-  button->onClickCalls = {{manager, "OnContinueButtonClick", ""}};
+  button->onClickTargets = {manager};
+  button->onClickOperations = {"OnContinueButtonClick"};
   Tap({540, 960});
   log.Expect("Button 'Canvas/PauseButton': no live behaviour on 'UIManager' handles 'OnContinueButtonClick'");
   EXPECT_EQ(probe->continues, 1);
