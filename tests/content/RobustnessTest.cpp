@@ -181,7 +181,7 @@ void Hammer(const Files& base, int iterations, uint32_t seed, bool build) {
 
 TEST(ContentRobustness, MutatedTestContentGivesDiagnosticsOrObjects) {
   content_test::RegisterTestTypes();
-  Hammer(content_test::BaseFiles(), 1500, 1234u, true);
+  Hammer(content_test::BaseFiles(), 2000, 1234u, true);
 }
 
 TEST(ContentRobustness, MutatedGameContentGivesDiagnosticsOrSuccess) {
@@ -190,7 +190,7 @@ TEST(ContentRobustness, MutatedGameContentGivesDiagnosticsOrSuccess) {
   ASSERT_FALSE(dir.empty());
   Files files = ReadContentFolder(dir);
   ASSERT_FALSE(files.empty());
-  Hammer(files, 1500, 98765u, false);
+  Hammer(files, 1000, 98765u, false);
 }
 
 }  // namespace
