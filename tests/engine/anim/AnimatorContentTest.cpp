@@ -33,9 +33,9 @@ std::string Report(const Content& c) {
 
 TEST(AnimatorContent, TemplatesNameMachineFilesAndGetTheirFields) {
   RegisterAnimationTypes();
+  Content content;  // content-owned machines outlive the engine's animators
   Engine engine;
   testing_support::LogCapture logs(engine.log());
-  Content content;
   ASSERT_TRUE(content.LoadFiles(Files(R"({
     "parameters": [{"name": "Run0", "type": "trigger"}, {"name": "Die", "type": "trigger"}],
     "states": [{"name": "Run0", "length": 0.8},

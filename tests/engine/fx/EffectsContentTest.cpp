@@ -29,8 +29,8 @@ TEST(EffectsContent, RegistrationsAreValidAndTemplatesSetTheFields) {
   registry.Print(s);
   EXPECT_TRUE(registry.Empty()) << s.str();
 
-  Engine engine;
   Content content;
+  Engine engine;
   ASSERT_TRUE(content.LoadFiles({
       {"project.json", R"({"scenes": [], "tags": ["Untagged"], "layers": ["Default"]})"},
       {"templates/VFX_BulletHit.json", R"({
