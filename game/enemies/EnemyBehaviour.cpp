@@ -7,6 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/anim/Animator.h"
+#include "engine/core/fx/DamageNumbers.h"
+#include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Renderers.h"
 #include "engine/nav/DestinationSetter.h"
@@ -42,6 +44,8 @@ DS_FIELDS(EnemyBehaviour) {
   r.Field("enemyHealth", &EnemyBehaviour::enemyHealth).Min(0).Doc("full health, HP");
   r.Field("enemyPower", &EnemyBehaviour::enemyPower).Min(0).Doc("damage of one strike or shot, HP");
   r.Field("expAmount", &EnemyBehaviour::expAmount).Min(0).Doc("experience released at death");
+  r.Field("damagePopup", &EnemyBehaviour::damagePopup).Doc("the damage-number popup");
+  r.Field("hitVFX", &EnemyBehaviour::hitVFX).Doc("effect played on a hit");
   r.Field("deathSprite", &EnemyBehaviour::deathSprite).Doc("shown at death, hidden when enabled");
 }
 
@@ -169,15 +173,18 @@ void EnemyBehaviour::OnAttackAnimationCallback() {
   }
 }
 
-void EnemyBehaviour::OnTakeDamage(float damageAmount, bool /*criticHit*/) {
+void EnemyBehaviour::OnTakeDamage(float damageAmount, bool criticHit) {
   if (die) return;
   enemyHealth -= damageAmount;
   if (enemyHealth <= 0.0f) enemyHealth = 0.0f;
+  if (engine::ParticleEmitter* effect = hitVFX.Get(); effect && !effect->IsPlaying()) effect->Play();
   if (SpriteScaler* marker = targetIndicator.Get()) {
     marker->ScaleUpAndDown();
     marker->UpdateEnemySlider(originalHealth > 0.0f ? enemyHealth / originalHealth : 0.0f);
   }
-  (void)kDamagePopupHeight;
+  if (engine::DamageNumbers* popup = damagePopup.Get()) {
+    popup->Spawn(transform().Position() + engine::Vec3(0.0f, kDamagePopupHeight, 0.0f), damageAmount, criticHit);
+  }
   if (enemyHealth == 0.0f) Death();
 }
 

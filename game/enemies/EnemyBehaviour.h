@@ -19,9 +19,11 @@
 namespace engine {
 class Animator;
 class Collider;
+class DamageNumbers;
 class DestinationSetter;
 class MeshRenderer;
 class NavMeshAgent;
+class ParticleEmitter;
 }  // namespace engine
 
 namespace game {
@@ -66,6 +68,10 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
   float invisibleTimer = 0.0f;
   // Set once the enemy has been on screen.
   bool rearrange = false;
+  // Spawns the floating damage numbers.
+  engine::Ref<engine::DamageNumbers> damagePopup;
+  // Played on a hit.
+  engine::Ref<engine::ParticleEmitter> hitVFX;
   // Shown when the enemy dies, hidden when it is enabled.
   engine::Ref<engine::GameObject> deathSprite;
   bool move = false;

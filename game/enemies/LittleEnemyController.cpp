@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/anim/Animator.h"
+#include "engine/core/fx/DamageNumbers.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -24,6 +25,7 @@ DS_FIELDS(LittleEnemyController) {
   r.Field("enemyHealth", &LittleEnemyController::enemyHealth).Min(0).Doc("whole hit points");
   r.Field("enemyPower", &LittleEnemyController::enemyPower).Min(0);
   r.Field("spriteScaler", &LittleEnemyController::spriteScaler).Doc("ground marker and health bar");
+  r.Field("damagePopup", &LittleEnemyController::damagePopup).Doc("the damage-number popup");
   r.Field("explosionVFX", &LittleEnemyController::explosionVFX).Doc("the explosion, a child until it goes off");
 }
 
@@ -68,13 +70,16 @@ void LittleEnemyController::Fire() {
   Explode();
 }
 
-void LittleEnemyController::OnTakeDamage(float damageAmount, bool /*criticHit*/) {
+void LittleEnemyController::OnTakeDamage(float damageAmount, bool criticHit) {
   if (dead) return;
   enemyHealth = std::max(0, enemyHealth - static_cast<int>(damageAmount));
   if (SpriteScaler* marker = spriteScaler.Get()) {
     marker->ScaleUpAndDown();
     marker->UpdateEnemySlider(originalHealth > 0 ? static_cast<float>(enemyHealth) / static_cast<float>(originalHealth)
                                                  : 0.0f);
+  }
+  if (engine::DamageNumbers* popup = damagePopup.Get()) {
+    popup->Spawn(transform().Position() + engine::Vec3(0.0f, 3.0f, 0.0f), damageAmount, criticHit);
   }
   if (enemyHealth == 0) {
     if (SpriteScaler* marker = spriteScaler.Get()) marker->ResetIndicator();

@@ -14,6 +14,7 @@
 namespace engine {
 class Animator;
 class Collider;
+class DamageNumbers;
 class DestinationSetter;
 class NavMeshAgent;
 }  // namespace engine
@@ -45,6 +46,7 @@ class LittleEnemyController : public Enemy, public engine::AnimationEventReceive
   float dieCheckTime = 1.5f;
   float dieCheckTimer = 0.0f;
   engine::Ref<SpriteScaler> spriteScaler;
+  engine::Ref<engine::DamageNumbers> damagePopup;
   // The explosion object, a child until it goes off.
   engine::Ref<engine::GameObject> explosionVFX;
   // The character, found at start.

@@ -8,6 +8,8 @@
 
 #include "EnemyWorld.h"
 #include "engine/core/Scene.h"
+#include "engine/core/fx/Effects.h"
+#include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/Transform.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
@@ -37,34 +39,40 @@ bool InPool(World& w, GameObject* enemy) {
 
 TEST(EnemyDamageTest, HealthStopsAtZeroAndASecondHitInTheSameFrameIsIgnored) {
   struct Case {
-    std::vector<float> hits;  // all in one frame
+    std::vector<float> hits;  // all in one frame, on 10 HP
     float health;             // after them
     bool dead;
     int kills;
+    size_t shown;  // hits taken: each shows its full damage
   };
   const Case cases[] = {
-      {{4.0f}, 6.0f, false, 0},
-      {{9.75f}, 0.25f, false, 0},
-      {{10.0f}, 0.0f, true, 1},
-      {{25.0f}, 0.0f, true, 1},
-      {{25.0f, 25.0f}, 0.0f, true, 1},
-      {{6.0f, 6.0f, 6.0f}, 0.0f, true, 1},
+      {{4.0f}, 6.0f, false, 0, 1},         {{9.75f}, 0.25f, false, 0, 1},
+      {{10.0f}, 0.0f, true, 1, 1},         {{25.0f}, 0.0f, true, 1, 1},
+      {{25.0f, 25.0f}, 0.0f, true, 1, 1},  {{6.0f, 6.0f, 6.0f}, 0.0f, true, 1, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.hits.size() == 1 ? std::to_string(c.hits[0]) : std::to_string(c.hits.size()) + " hits");
+    SCOPED_TRACE(::testing::Message() << c.hits.size() << " hits, first " << c.hits[0]);
     World w;
     w.engine.Step();
-    EnemyBehaviour* e = w.Behaviour(w.Spawn());
+    w.AddHitFeedback();
+    EnemyBehaviour* e = w.Behaviour(w.Spawn("Grunt", {2, 0, 1}));
     auto* watcher = w.engine.scene().CreateObject("Watcher")->AddComponent<DeathWatcher>();
     watcher->Watch(*e);
     w.engine.Step();
     ASSERT_FLOAT_EQ(e->originalHealth, 10.0f);
-    for (float h : c.hits) e->OnTakeDamage(h, false);
+    for (float h : c.hits) e->OnTakeDamage(h, true);
     EXPECT_FLOAT_EQ(e->enemyHealth, c.health);
     EXPECT_EQ(e->die, c.dead);
     EXPECT_EQ(w.level->TotalKill(), c.kills);
     // Without an animation controller the death is announced once.
     EXPECT_EQ(watcher->deaths, c.kills);
+    // Damage numbers 3 units above the enemy, with the full damage and the critical look.
+    const auto popups = engine::Effects::Of(w.engine).DamagePopups();
+    ASSERT_EQ(popups.size(), c.shown);
+    EXPECT_FLOAT_EQ(popups.back().value, c.hits[c.shown - 1]);
+    EXPECT_TRUE(popups.back().critical);
+    EXPECT_EQ(popups[0].position, engine::Vec3(2, 3, 1));
+    EXPECT_TRUE(e->hitVFX->IsPlaying());
   }
 }
 

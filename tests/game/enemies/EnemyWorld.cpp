@@ -7,6 +7,8 @@
 #include "engine/content/Template.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/fx/DamageNumbers.h"
+#include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/render/Renderers.h"
@@ -82,6 +84,21 @@ void World::AddRenderers() {
     engine::GameObject& enemy = root.GetChild(i)->gameObject();
     auto* renderer = enemy.AddComponent<engine::MeshRenderer>();
     enemy.GetComponent<game::EnemyBehaviour>()->meshRenderer = renderer;
+  }
+}
+
+void World::AddHitFeedback() {
+  engine::Transform& root = pool->transform();
+  for (int i = 0; i < root.ChildCount(); ++i) {
+    engine::GameObject& enemy = root.GetChild(i)->gameObject();
+    auto* behaviour = enemy.GetComponent<game::EnemyBehaviour>();
+    engine::GameObject* popup = engine.scene().CreateObject("DamagePopup", &enemy.transform(), false);
+    behaviour->damagePopup = popup->AddComponent<engine::DamageNumbers>();
+    engine::GameObject* sparks = engine.scene().CreateObject("HitVFX", &enemy.transform());
+    auto* emitter = sparks->AddComponent<engine::ParticleEmitter>();
+    emitter->playOnAwake = false;
+    emitter->duration = 0.3f;
+    behaviour->hitVFX = emitter;
   }
 }
 

@@ -49,6 +49,8 @@ class World {
   engine::Camera* AddCamera();
   // Gives every pooled enemy a renderer for the off-screen test.
   void AddRenderers();
+  // Gives every pooled enemy a damage-number popup and a hit effect.
+  void AddHitFeedback();
   engine::GameObject* Spawn(const std::string& poolName = "Grunt", engine::Vec3 at = engine::Vec3(0.0f));
   game::EnemyBehaviour* Behaviour(engine::GameObject* enemy) const;
   void StepSeconds(float seconds);
