@@ -83,6 +83,7 @@ class Canvas : public UiBehaviour {
  private:
   friend class UiSystem;
   int systemSlot_ = -1;
+  uint64_t serial_ = 0;  // first registration: orders layers of equal sortingOrder
 };
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 namespace engine {
 
 void RectTransform::OnCreate() {
-  if (placed_) return;  // a clone keeps its original's placement
+  // Placed now, so game code can read and move it before the first layout. A clone placed under
+  // another parent keeps its anchored position there.
   if (Canvas* c = gameObject().GetComponent<Canvas>(); c && c->IsRootCanvas()) return;
   const Transform* parent = transform().Parent();
   LocalRect parentRect;

@@ -56,9 +56,8 @@ UiSystem::UiSystem(Engine& engine, UiSystemOptions options) : engine_(engine) {
   fonts_.bold = bold_ ? bold_.get() : regular_.get();
 }
 
-UiSystem::~UiSystem() {
-  for (Canvas* c : canvases_) c->systemSlot_ = -1;
-}
+// Systems outlive the scene, whose teardown unregisters every canvas.
+UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Of(const Engine& engine) { return engine.GetSystem<UiSystem>(); }
 
@@ -75,6 +74,7 @@ UiSystem& UiSystem::AddTo(Engine& engine, UiSystemOptions options) {
 
 void UiSystem::Register(Canvas& canvas) {
   if (canvas.systemSlot_ >= 0) return;
+  if (canvas.serial_ == 0) canvas.serial_ = ++nextSerial_;
   canvas.systemSlot_ = static_cast<int>(canvases_.size());
   canvases_.push_back(&canvas);
 }
@@ -82,7 +82,6 @@ void UiSystem::Register(Canvas& canvas) {
 void UiSystem::Unregister(Canvas& canvas) {
   const int slot = canvas.systemSlot_;
   if (slot < 0 || slot >= static_cast<int>(canvases_.size()) || canvases_[slot] != &canvas) return;
-  // Keeps registration order (it is the tree order of root canvases).
   canvases_.erase(canvases_.begin() + slot);
   for (size_t i = static_cast<size_t>(slot); i < canvases_.size(); ++i) canvases_[i]->systemSlot_ = static_cast<int>(i);
   canvas.systemSlot_ = -1;
@@ -200,6 +199,7 @@ void UiSystem::Layout() {
     layer.root = &canvas->transform();
     layer.source = canvas->gameObject().GetHandle();
     layer.sortingOrder = canvas->sortingOrder;
+    layer.serial = canvas->serial_;
     layer.worldSpace = canvas->renderMode == CanvasRenderMode::WorldSpace;
     if (layer.worldSpace) {
       layer.rect = canvas->RootRectFor(screen);
@@ -227,7 +227,8 @@ void UiSystem::Layout() {
     const Layer& la = layers_[a];
     const Layer& lb = layers_[b];
     if (la.worldSpace != lb.worldSpace) return la.worldSpace;
-    return la.sortingOrder < lb.sortingOrder;
+    if (la.sortingOrder != lb.sortingOrder) return la.sortingOrder < lb.sortingOrder;
+    return la.serial < lb.serial;
   });
 
   for (uint32_t index : layerOrder_) {
@@ -304,6 +305,7 @@ void UiSystem::WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer,
     nested.rect = rect;
     nested.source = go.GetHandle();
     nested.sortingOrder = parts.canvas->sortingOrder;
+    nested.serial = layer.serial;
     nested.worldSpace = layer.worldSpace;
     nested.planeFromWorld = layer.planeFromWorld;
     pendingLayers_.push_back(nested);

@@ -11,8 +11,9 @@
 //   2. layout   every live canvas tree, parents first: root screen canvases placed on the screen,
 //               rectangles, sliders' fill anchors, button tints, text layout when it changed.
 //   3. drawing  the draw list (UiDrawList.h) and the receivers for the next frame's pointer.
-// Front-most means last drawn: a later layer (higher sortingOrder), and within a layer later in
-// tree order (children over parents, later siblings over earlier ones).
+// Front-most means last drawn: a later layer (higher sortingOrder; equal orders: the root canvas
+// enabled first is behind, a nested layer after its root's), and within a layer later in tree
+// order (children over parents, later siblings over earlier ones).
 //
 // Canvases join in OnEnable and leave in OnDisable; AddTo() registers the system and adopts the
 // live ones. Without a UiSystem the widgets hold their state but nothing lays them out.
@@ -82,6 +83,7 @@ class UiSystem : public System {
     LocalRect rect;      // the root's rectangle
     Mat4 planeFromWorld{1.0f};
     int sortingOrder = 0;
+    uint64_t serial = 0;  // of the root canvas
     bool worldSpace = false;
     uint32_t firstItem = 0, itemCount = 0;
     uint32_t firstReceiver = 0, receiverCount = 0;
@@ -110,6 +112,7 @@ class UiSystem : public System {
   std::vector<Receiver> hitOrder_;       // front-most first, for the next frame's pointer
   UiDrawList drawList_;
   std::vector<Canvas*> rootsScratch_;
+  uint64_t nextSerial_ = 0;
   Ref<Component> captured_;
   ReceiverKind capturedKind_ = ReceiverKind::Blocker;
 };

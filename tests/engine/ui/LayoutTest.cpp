@@ -154,6 +154,16 @@ TEST_F(LayoutTest, DrawingFollowsSiblingOrderAndNestedLayersSortByOrder) {
   order.clear();
   namesIn(list.canvases[0], order);
   EXPECT_EQ(order, (std::vector<std::string>{"Hidden", "A", "B", "B.child", "F"}));
+
+  // Root canvases of equal order keep their first order when one is hidden and shown again.
+  GameObject* later = MakeCanvas("LaterCanvas", 0);
+  MakeBox(later, "G", {0, 0}, {50, 50})->AddComponent<Image>();
+  game->SetActive(false);
+  game->SetActive(true);
+  engine.Step();
+  order.clear();
+  for (const UiDrawCanvas& c : list.canvases) namesIn(c, order);
+  EXPECT_EQ(order, (std::vector<std::string>{"Hidden", "A", "B", "B.child", "F", "G", "E", "Dimmed"}));
 }
 
 TEST_F(LayoutTest, WorldCanvasesMapTheirPlaneIntoTheWorld) {
