@@ -36,7 +36,7 @@ std::string TypeText(const ValueOps& ops, const FieldInfo& f) {
     case FieldKind::ObjectRef: return "object path";
     case FieldKind::ComponentRef: {
       const TypeDesc* d = r.Find(ops.target);
-      return "path to a " + (d ? "`" + d->name + "`" : CppName(ops.target)) + " component";
+      return "path to a `" + (d ? d->name : CppName(ops.target)) + "` component";
     }
     case FieldKind::RecordRef: {
       const TypeDesc* d = r.Find(ops.target);

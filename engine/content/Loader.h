@@ -47,6 +47,8 @@ std::string JoinPointer(const std::string& base, size_t index);
 // "poolSzie" → "poolSize" when close enough, else empty.
 std::string Nearest(std::string_view got, const std::vector<std::string>& candidates);
 std::string Summary(const Json& j);
+// "a Probe", "an Image", "an animator".
+std::string WithArticle(std::string_view noun);
 
 // A reference inside a tree, waiting for the whole tree before its path can be resolved.
 struct PendingRef {

@@ -52,7 +52,11 @@ void CheckContext::Error(std::string_view path, std::string message) {
 std::string CppName(std::type_index type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && d ? std::string(d.get()) : std::string(type.name());
+  std::string name = status == 0 && d ? std::string(d.get()) : std::string(type.name());
+  // Content speaks of classes by their own names: drop the namespaces (outside template arguments).
+  size_t angle = name.find('<');
+  size_t colon = name.rfind("::", angle);
+  return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 namespace {

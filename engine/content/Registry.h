@@ -201,7 +201,7 @@ class TypeRegistry {
 // The process's registry.
 TypeRegistry& Types();
 
-// The readable C++ name of a type ("game::EnemyPool"), for messages.
+// The C++ class name of a type without namespaces ("EnemyPool"), for messages.
 std::string CppName(std::type_index type);
 
 }  // namespace engine

@@ -492,9 +492,10 @@ void Loader::ResolvePending(TreeBuild& tb) {
       if (b.targetComponent < 0) {
         std::vector<std::string> have;
         for (const auto& c : comps) have.push_back(c.type->name);
-        std::string wanted = typeName.empty() ? TypeNameOf(*p.ops) : typeName + " (a " + TypeNameOf(*p.ops) + ")";
+        std::string wanted = typeName.empty() ? TypeNameOf(*p.ops) + " component"
+                                              : typeName + " component (" + WithArticle(TypeNameOf(*p.ops)) + ")";
         Error(tb.file, p.pointer,
-              Quote(std::string(path)) + " has no " + wanted + " component" +
+              Quote(std::string(path)) + " has no " + wanted +
                   (have.empty() ? " (it has none)" : " (it has " + Names(have) + ")"));
         continue;
       }

@@ -118,6 +118,11 @@ std::string Nearest(std::string_view got, const std::vector<std::string>& candid
   return bestDistance <= limit && best != got ? best : std::string();
 }
 
+std::string WithArticle(std::string_view noun) {
+  bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(noun);
+}
+
 std::string Summary(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
@@ -387,7 +392,8 @@ void Loader::ParseRef(const Json& j, const ValueOps& ops, const FieldInfo& /*fie
   ClearRefsUnder(*w.tree, w.node, w.component, w.steps);
   if (j.is_null()) return;
   if (!j.is_string()) {
-    std::string what = ops.kind == FieldKind::ObjectRef ? "an object path" : "a path to a " + TargetName(ops) + " component";
+    std::string what = ops.kind == FieldKind::ObjectRef ? "an object path"
+                                                        : "a path to " + WithArticle(TargetName(ops)) + " component";
     Error(w.file, pointer, "expected " + what + " (got " + Summary(j) + ")");
     return;
   }
@@ -401,13 +407,13 @@ void Loader::ParseNamed(const Json& j, const ValueOps& ops, const FieldInfo& /*f
   const AssetKindDesc* kind = nullptr;
   std::string what;
   if (ops.kind == FieldKind::RecordRef) {
-    what = "the name of a " + TargetName(ops) + " record";
+    what = "the name of " + WithArticle(TargetName(ops)) + " record";
   } else if (ops.kind == FieldKind::TemplateRef) {
     what = "a template name";
   } else {
     kind = Types().FindAssetKind(ops.target);
     if (!kind) return;  // reported once by the registry check
-    what = "the name of a " + kind->name;
+    what = "the name of " + WithArticle(kind->name);
   }
   if (j.is_null()) {
     ops.setPtr(dst, nullptr);
@@ -433,7 +439,8 @@ void Loader::ParseNamed(const Json& j, const ValueOps& ops, const FieldInfo& /*f
     const Record* r = it->second.record.get();
     if (!ops.accepts(r)) {
       Error(w.file, pointer,
-            "expected " + what + " (got " + Quote(name) + ", a " + (it->second.type ? it->second.type->name : "?") + ")");
+            "expected " + what + " (got " + Quote(name) + ", " +
+                WithArticle(it->second.type ? it->second.type->name : "?") + ")");
       return;
     }
     ops.setPtr(dst, r);
