@@ -223,13 +223,20 @@ void UiSystem::Layout() {
 
   layerOrder_.resize(layers_.size());
   for (size_t i = 0; i < layers_.size(); ++i) layerOrder_[i] = static_cast<uint32_t>(i);
-  std::stable_sort(layerOrder_.begin(), layerOrder_.end(), [&](uint32_t a, uint32_t b) {
+  const auto before = [&](uint32_t a, uint32_t b) {
     const Layer& la = layers_[a];
     const Layer& lb = layers_[b];
     if (la.worldSpace != lb.worldSpace) return la.worldSpace;
     if (la.sortingOrder != lb.sortingOrder) return la.sortingOrder < lb.sortingOrder;
     return la.serial < lb.serial;
-  });
+  };
+  // Insertion sort: stable, few layers, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < layerOrder_.size(); ++i) {
+    const uint32_t v = layerOrder_[i];
+    size_t k = i;
+    for (; k > 0 && before(v, layerOrder_[k - 1]); --k) layerOrder_[k] = layerOrder_[k - 1];
+    layerOrder_[k] = v;
+  }
 
   for (uint32_t index : layerOrder_) {
     const Layer& layer = layers_[index];
