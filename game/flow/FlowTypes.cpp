@@ -6,6 +6,8 @@
 #include "game/flow/LevelDataKeeper.h"
 #include "game/flow/LevelGenerator.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelStartButton.h"
+#include "game/flow/LoadingProgressBar.h"
 #include "game/flow/PreferenceManager.h"
 #include "game/flow/SDKManager.h"
 #include "game/flow/SceneSystem.h"
@@ -32,6 +34,8 @@ void RegisterTypes() {
   r.RegisterComponent<LevelManager>();
   r.RegisterComponent<LevelGenerator>();
   r.RegisterComponent<LevelDataKeeper>();
+  r.RegisterComponent<LoadingProgressBar>();
+  r.RegisterComponent<LevelStartButton>();
 }
 
 }  // namespace game::flow

@@ -5,6 +5,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/Navigation.h"
 #include "game/flow/StoredValues.h"
 #include "game/records/LevelDatas.h"
 
@@ -43,6 +44,8 @@ void LevelGenerator::OnStart() {
   }
   if (auto* layout = ChapterEntry(*this, info.levelPrefabs, currentChapterIndex, "levelPrefabs")) {
     layout->Instantiate(scene(), engine::Vec3(0.0f), engine::kIdentity);
+    // The navigation mesh was built when the scene loaded; carve the layout's obstacles into it.
+    if (auto* navigation = engine().GetSystem<engine::Navigation>()) navigation->BuildFromScene();
   }
 }
 

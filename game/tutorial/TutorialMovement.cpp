@@ -24,4 +24,8 @@ void TutorialMovement::OnClickSkipButton() {
   engine().scenes().LoadScene(engine().scenes().ActiveIndex() + 1);
 }
 
+bool TutorialMovement::OnUiCall(std::string_view operation, std::string_view argument) {
+  return engine::CallUiOperation(this, operation, argument, {{"OnClickSkipButton", &TutorialMovement::OnClickSkipButton}});
+}
+
 }  // namespace game

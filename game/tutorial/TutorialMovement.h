@@ -2,14 +2,17 @@
 // The tutorial's instruction overlay. So far: the skip button, shown once after
 // enableSkipButtonAfterXSec seconds, which ends the tutorial at once.
 
+#include <string_view>
+
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ui/UiCall.h"
 
 namespace game {
 
-class TutorialMovement : public engine::Component {
+class TutorialMovement : public engine::Component, public engine::UiCallReceiver {
  public:
   static void DescribeFields(engine::TypeBuilder<TutorialMovement>& r);
 
@@ -23,6 +26,8 @@ class TutorialMovement : public engine::Component {
 
   // Bound to the skip button: marks the tutorial done, then loads the next scene of the build list.
   void OnClickSkipButton();
+
+  bool OnUiCall(std::string_view operation, std::string_view argument) override;
 };
 
 }  // namespace game
