@@ -11,7 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/flow/EventManager.h"
+#include "game/flow/DontDestroy.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelDataKeeper.h"
 #include "game/flow/LevelGenerator.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PreferenceManager.h"
@@ -154,11 +156,35 @@ TEST(RegistrationTest, SessionManagersFirstWinsLevelManagersNewestWins) {
       {"LevelManager", [] { CheckRegistration<LevelManager>([] { return LevelManager::Instance.Get(); }, false); }},
       {"LevelGenerator",
        [] { CheckRegistration<LevelGenerator>([] { return LevelGenerator::Instance.Get(); }, false); }},
+      {"LevelDataKeeper",
+       [] { CheckRegistration<LevelDataKeeper>([] { return LevelDataKeeper::Instance.Get(); }, false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     c.check();
   }
+}
+
+TEST(DontDestroyTest, KeepsItsWholeTreeAcrossSceneLoadsOnceStarted) {
+  Launch launch(
+      [](engine::Engine& e) {
+        engine::GameObject* keeper = e.scene().CreateObject("Keeper");
+        e.scene().CreateObject("Child", &keeper->transform())->AddComponent<DontDestroy>();
+        e.scene().CreateObject("Plain");
+      },
+      std::vector<std::string>{"A", "B", "C"});
+  launch.Start();
+  engine::Ref<engine::GameObject> keeper(launch.engine.scene().Find("Keeper"));
+  engine::Ref<engine::GameObject> plain(launch.engine.scene().Find("Plain"));
+  launch.engine.Step();  // DontDestroy starts
+  launch.engine.scenes().LoadScene(1);
+  launch.engine.Step();
+  EXPECT_TRUE(keeper);
+  EXPECT_FALSE(plain);
+  launch.engine.scenes().LoadScene(2);
+  launch.engine.Step();
+  EXPECT_TRUE(keeper);
+  EXPECT_NE(launch.engine.scene().Find("Keeper/Child"), nullptr);
 }
 
 TEST(SceneSystemTest, GameManagerAsksForSixtyFramesPerSecond) {
