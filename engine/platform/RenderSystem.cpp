@@ -7,13 +7,22 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/fx/CreatureLegs.h"
+#include "engine/core/fx/Effects.h"
+#include "engine/core/fx/Light.h"
+#include "engine/core/fx/LightningBolt.h"
+#include "engine/core/fx/ParticleEmitter.h"
+#include "engine/core/fx/Polyline.h"
+#include "engine/core/fx/Trail.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Frustum.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/render/Renderers.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/platform/RenderHook.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/render/ModelDraw.h"
+#include "engine/platform/render/UiBridge.h"
 
 namespace engine {
 namespace {
@@ -94,14 +103,14 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
       if (!r->castShadows) flags |= kDrawNoShadow;
       if (r->transparent) flags |= kDrawTransparent;
       if (r->unlit) flags |= kDrawUnlit;
-      if (const ModelDesc* model = r->Model()) {
+      if (const ModelDesc* model = r->model) {
         // Whole models outside the view cost nothing more than this test.
         if (!view.IntersectsSphere(Vec3(m[3]), model->boundingRadius * MaxScale(m) + kCullMargin)) {
           culledParts_ += static_cast<int>(model->parts.size());
           continue;
         }
         AppendModel(*model, m, r->color, r->pose, flags, poseScratch_, list);
-      } else if (r->model.empty()) {
+      } else {
         if (const MeshFilter* f = r->gameObject().GetComponent<MeshFilter>()) {
           if (f->mesh.Triangles().empty()) continue;
           const MeshId id = RuntimeMeshFor(*f);
@@ -139,11 +148,106 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
     }
   }
 
+  if (const Effects* fx = engine_.GetSystem<Effects>()) CollectEffects(*fx, list);
+
+  // The interface as the UI system laid it out this frame.
+  if (const UiSystem* ui = UiSystem::Of(engine_))
+    AppendUi(ui->DrawList(), renderer_ ? &renderer_->Font() : nullptr, list);
+
   hooks_.clear();
   engine_.scene().FindObjectsOfType<RenderHook>(hooks_);
   for (RenderHook* h : hooks_)
     if (h->IsActiveAndEnabled()) h->Draw(list, screen);
   ReleaseUnseenMeshes();
+}
+
+void RenderSystem::CollectEffects(const Effects& fx, RenderList& list) {
+  for (const ParticleEmitter* e : fx.Emitters()) {
+    if (!e || e->ParticleCount() == 0) continue;
+    const Mat4 toWorld = e->SpaceToWorld();
+    for (const Particle& p : e->Particles()) {
+      if (p.color.w <= 0.0f || p.size <= 0.0f) continue;
+      BillboardDraw b;
+      b.position = Vec3(toWorld * Vec4(p.position, 1.0f));
+      b.size = p.size;
+      b.color = p.color;
+      b.additive = e->additive;
+      list.billboards.push_back(b);
+    }
+  }
+  // Trails run tail (oldest, faded) to head (the object, fresh).
+  for (const Trail* t : fx.Trails()) {
+    if (!t || t->PointCount() == 0) continue;
+    LineDraw& line = list.BeginLine(t->endWidth, t->endColor);
+    line.endWidth = t->startWidth;
+    line.endColor = t->startColor;
+    line.additive = t->additive;
+    for (int i = 0; i < t->PointCount(); ++i) list.AddLinePoint(t->Point(i).position);
+    if (t->emitting) list.AddLinePoint(t->HeadPosition());
+  }
+  for (const Polyline* p : fx.Polylines()) {
+    if (!p || p->PositionCount() < 2) continue;
+    LineDraw& line = list.BeginLine(p->startWidth, p->startColor);
+    line.endWidth = p->endWidth;
+    line.endColor = p->endColor;
+    line.loop = p->loop;
+    for (int i = 0; i < p->PositionCount(); ++i) list.AddLinePoint(p->WorldPoint(i));
+  }
+  for (const LightningBolt* b : fx.Bolts()) {
+    if (!b || !b->IsShown()) continue;
+    // A glow under a bright core.
+    for (int pass = 0; pass < 2; ++pass) {
+      Color c = b->color;
+      if (pass == 0) c.w *= 0.35f;
+      LineDraw& line = list.BeginLine(pass == 0 ? b->width * 3.0f : b->width, c);
+      line.additive = true;
+      for (const Vec3& point : b->Points()) list.AddLinePoint(point);
+    }
+  }
+  for (const Light* l : fx.Lights()) {
+    if (!l) continue;
+    list.pointLights.push_back(
+        {l->gameObject().transform().Position(), Vec3(l->color), l->intensity, l->range});
+  }
+  for (const CreatureLegs* body : fx.CreatureBodies()) {
+    if (!body) continue;
+    const MeshRenderer* skin = body->gameObject().GetComponent<MeshRenderer>();
+    Color color = skin ? skin->color : Color(0.45f, 0.3f, 0.55f, 1.0f);
+    if (skin && skin->model && !skin->model->parts.empty()) color *= skin->model->parts.front().color;
+    for (const CreatureLeg& leg : body->Legs()) {
+      if (leg.state == LegState::None || leg.growth <= 0.0f) continue;
+      // Hip to knee to foot, drawn as far as the leg has grown.
+      const float upper = glm::distance(leg.hip, leg.knee), lower = glm::distance(leg.knee, leg.foot);
+      float left = leg.growth * (upper + lower);
+      const Vec3 joints[3] = {leg.hip, leg.knee, leg.foot};
+      for (int s = 0; s < 2 && left > 0.0f; ++s) {
+        const Vec3 a = joints[s];
+        Vec3 b = joints[s + 1];
+        const float len = glm::distance(a, b);
+        if (len < 1e-4f) continue;
+        if (left < len) b = a + (b - a) * (left / len);
+        left -= len;
+        const float l = glm::distance(a, b);
+        // A capsule's axis is y; point it from a to b.
+        const Quat q = FromToRotation(kUp, (b - a) / l);
+        const Mat4 m = glm::translate(Mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(q) *
+                       glm::scale(Mat4(1.0f), Vec3(0.14f, l * 0.5f, 0.14f));
+        list.AddMesh(Primitive::Capsule, m, color);
+      }
+    }
+  }
+  // Floating damage numbers face the camera.
+  for (const DamagePopup& d : fx.DamagePopups()) {
+    if (d.color.w <= 0.0f || d.textLength == 0) continue;
+    const float s = d.scale * (d.critical ? 1.4f : 1.0f) / 100.0f;  // 100 canvas units per em
+    list.BeginWorldCanvas(glm::translate(Mat4(1.0f), d.position) * glm::mat4_cast(list.camera.rotation) *
+                          glm::scale(Mat4(1.0f), Vec3(s, -s, s)));
+    UiItem& text = list.UiText({-600.0f, -70.0f}, {600.0f, 70.0f}, std::string_view(d.text, d.textLength),
+                               100.0f, d.color, TextAlign::Center);
+    text.valign = TextVAlign::Middle;
+    text.bold = d.critical;
+    text.wrap = false;
+  }
 }
 
 void RenderSystem::Render() {

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Effects;
 class Engine;
 class RenderHook;
 class Window;
@@ -51,6 +52,8 @@ class RenderSystem : public System {
     uint64_t seenFrame = 0;
   };
   MeshId RuntimeMeshFor(const class MeshFilter& filter);
+  // Particles, trails, polylines, bolts, lights, creature legs and damage numbers.
+  void CollectEffects(const Effects& fx, RenderList& list);
   void ReleaseUnseenMeshes();
 
   Engine& engine_;

@@ -1,12 +1,10 @@
 #pragma once
 // A small software mixer: a fixed set of voices playing mono clips into an
-// interleaved stereo buffer. Not thread-safe by itself; AudioSystem guards it
-// for the device's thread.
+// interleaved stereo buffer. Not thread-safe by itself; AudioSystem guards it for the device's thread.
 //
 // Voices are named by handles (index + generation) that read as "not playing"
 // once their sound ends or their voice is reused. When every voice is busy, the
-// voice that has played longest is taken over: a new shot matters more than the
-// tail of an old one.
+// voice that has played longest is taken over: a new shot matters more than the tail of an old one.
 
 #include <array>
 #include <cstdint>
@@ -27,8 +25,8 @@ class AudioMixer {
 
   explicit AudioMixer(int sampleRate = 48000) : sampleRate_(sampleRate) {}
 
-  // volume 0..1, pan -1 (left) .. 1 (right), pitch > 0 (1: as synthesised). The
-  // clip must outlive the voice (clips live in the AudioSystem's library).
+  // volume 0..1, pan -1 (left) .. 1 (right), pitch > 0 (1: as synthesised). The clip must outlive the voice
+  // (clips live in the AudioSystem's library).
   VoiceHandle Play(const SoundClip& clip, float volume = 1.0f, float pan = 0.0f, float pitch = 1.0f);
   bool IsPlaying(VoiceHandle h) const;
   void Stop(VoiceHandle h);
@@ -36,11 +34,9 @@ class AudioMixer {
   int PlayingCount() const;
 
   // Adds `frames` stereo frames of the playing voices into out (2 * frames
-  // floats, which the caller clears first), at master volume, with a soft limit
-  // instead of hard clipping.
+  // floats, which the caller clears first), at master volume, with a soft limit instead of hard clipping.
   void Mix(float* out, int frames);
-  // Moves every voice on by `frames` without producing sound (no device:
-  // silence keeps time).
+  // Moves every voice on by `frames` without producing sound (no device: silence keeps time).
   void Advance(int frames);
 
   void SetMasterVolume(float v) { master_ = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }

@@ -1,7 +1,6 @@
 #pragma once
-// AudioSource: plays sounds of the engine's AudioSystem from an object.
-// One-shots overlap; the source is "playing" while any of its recent sounds is.
-// Without an AudioSystem it stays silent and never plays.
+// AudioSource: plays sounds of the engine's AudioSystem from an object. One-shots overlap; the source is
+// "playing" while any of its recent sounds is. Without an AudioSystem it stays silent and never plays.
 
 #include <array>
 #include <string>
@@ -12,11 +11,16 @@
 
 namespace engine {
 
+template <class C>
+class TypeBuilder;
+struct SoundClip;
+
 class AudioSource : public Component {
  public:
   static constexpr const char* kTypeName = "AudioSource";
+  static void DescribeFields(TypeBuilder<AudioSource>& r);
 
-  std::string clip;  // sound name for Play / playOnAwake
+  const SoundClip* clip = nullptr;  // a sound of content/sounds, for Play and playOnAwake
   float volume = 1.0f;
   float pitch = 1.0f;
   bool playOnAwake = false;  // plays `clip` each time the object is activated
@@ -32,9 +36,11 @@ class AudioSource : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Plays the named sound over anything this source already plays. False for an
-  // unknown name.
-  bool PlayOneShot(std::string_view sound, float volumeScale = 1.0f);
+  // Plays the clip over anything this source already plays. False for a null clip, or when there
+  // is no AudioSystem (silence).
+  bool PlayOneShot(const SoundClip* sound, float volumeScale = 1.0f);
+  // The same with a sound of the AudioSystem's library, by name (false for an unknown name).
+  bool PlayOneShot(std::string_view soundName, float volumeScale = 1.0f);
   void Play() { PlayOneShot(clip); }
   void Stop();
   bool IsPlaying() const;

@@ -22,8 +22,7 @@ const SoundClip& AudioSystem::AddSound(const SoundParams& params) {
   auto clip = std::make_unique<SoundClip>(Synthesize(params, mixer_.SampleRate()));
   std::lock_guard lock(mutex_);
   if (auto it = index_.find(params.name); it != index_.end()) {
-    // A voice may be reading the old clip: stop them all rather than pull it
-    // from under them.
+    // A voice may be reading the old clip: stop them all rather than pull it from under them.
     mixer_.StopAll();
     clips_[it->second] = std::move(clip);
     return *clips_[it->second];

@@ -1,9 +1,8 @@
 #pragma once
-// AudioSystem: the sound library and the mixer of one Engine, GL- and SDL-free.
-// Headless runs and tests keep it too, so "is playing" behaves the same with or
-// without a device: with no output attached the mixer keeps time with the frame
-// clock (unscaled: sounds go on while the game is paused), with an output the
-// device's callback pulls the mix.
+// AudioSystem: the sound library and the mixer of one Engine, GL- and SDL-free. Headless runs and tests keep
+// it too, so "is playing" behaves the same with or without a device: with no output attached the mixer keeps
+// time with the frame clock (unscaled: sounds go on while the game is paused), with an output the device's
+// callback pulls the mix.
 
 #include <memory>
 #include <mutex>
@@ -22,20 +21,19 @@ class Engine;
 
 class AudioSystem : public System {
  public:
-  AudioSystem(Engine& engine, int sampleRate = 48000);
+  static constexpr int kSampleRate = 48000;  // what content's sounds are synthesised at
+
+  explicit AudioSystem(Engine& engine, int sampleRate = kSampleRate);
 
   static AudioSystem* Of(const Engine& engine);
-  // Registers one on the engine unless there is one; loads DefaultSounds() into
-  // a new one.
+  // Registers one on the engine unless there is one; loads DefaultSounds() into a new one.
   static AudioSystem& AddTo(Engine& engine);
 
-  // Synthesises and stores a sound under params.name (replacing one of that
-  // name).
+  // Synthesises and stores a sound under params.name (replacing one of that name).
   const SoundClip& AddSound(const SoundParams& params);
   const SoundClip* FindSound(std::string_view name) const;
 
-  // One-shot playback over anything else; an unknown name plays nothing
-  // (invalid handle).
+  // One-shot playback over anything else; an unknown name plays nothing (invalid handle).
   VoiceHandle Play(std::string_view name, float volume = 1.0f, float pitch = 1.0f, float pan = 0.0f);
   VoiceHandle Play(const SoundClip& clip, float volume = 1.0f, float pitch = 1.0f, float pan = 0.0f);
   bool IsPlaying(VoiceHandle h) const;
@@ -45,8 +43,8 @@ class AudioSystem : public System {
   float MasterVolume() const;
   int SampleRate() const { return mixer_.SampleRate(); }
 
-  // The audio device (engine_platform) attaches itself and then calls MixOutput
-  // from its thread; detaching hands timekeeping back to the frame clock.
+  // The audio device (engine_platform) attaches itself and then calls MixOutput from its thread; detaching
+  // hands timekeeping back to the frame clock.
   void AttachOutput();
   void DetachOutput();
   bool OutputAttached() const { return attached_; }

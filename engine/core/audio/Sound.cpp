@@ -77,8 +77,7 @@ SoundClip Synthesize(const SoundParams& in, int sampleRate) {
     clip.samples[static_cast<size_t>(i)] = v;
     peak = std::max(peak, std::abs(v));
   }
-  // Normalise to the asked peak so parameters read as loudness, whatever the
-  // mix.
+  // Normalise to the asked peak so parameters read as loudness, whatever the mix.
   if (peak > 1e-6f) {
     const float g = p.volume / peak;
     for (float& s : clip.samples) s *= g;
@@ -88,8 +87,7 @@ SoundClip Synthesize(const SoundParams& in, int sampleRate) {
 
 std::vector<SoundParams> DefaultSounds() {
   std::vector<SoundParams> out;
-  // Shots: a soft noise crack over a falling tone with a low body. Three slight
-  // variations each.
+  // Shots: a soft noise crack over a falling tone with a low body. Three slight variations each.
   for (int i = 0; i < 3; ++i) {
     SoundParams p;
     p.name = "pistol_shot_0" + std::to_string(i + 1);

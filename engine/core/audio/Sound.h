@@ -1,14 +1,15 @@
 #pragma once
-// Sounds synthesised from a few parameters at start-up (content/sounds/), so
-// the game ships no audio files. A sound is a tone (with an optional pitch
-// sweep and vibrato) mixed with noise, shaped by a short attack and an
-// exponential decay, softened by a low-pass filter, with an optional low "body"
-// sine for weight. Short and round rather than harsh: every clip fades out over
-// its last few milliseconds, so nothing clicks.
+// Sounds synthesised from a few parameters at start-up (content/sounds/), so the game ships no audio files. A
+// sound is a tone (with an optional pitch sweep and vibrato) mixed with noise, shaped by a short attack and
+// an exponential decay, softened by a low-pass filter, with an optional low "body" sine for weight. Short and
+// round rather than harsh: every clip fades out over its last few milliseconds, so nothing clicks.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/render/AssetProblem.h"
 
 namespace engine {
 
@@ -41,12 +42,16 @@ struct SoundClip {
   }
 };
 
-// Out-of-range parameters are clamped into their ranges (never a crash, never
-// silence by accident).
+// Reads a sound file (content/sounds/NAME.json): an object whose keys are the SoundParams field
+// names ("wave": "sine" | "triangle" | "square" | "saw" | "noise", "durationSeconds", "frequencyHz",
+// ...; every key optional). Returns false after appending every problem.
+bool ParseSound(std::string_view jsonText, SoundParams& out, std::vector<AssetProblem>& problems);
+
+// Out-of-range parameters are clamped into their ranges (never a crash, never silence by accident).
 SoundClip Synthesize(const SoundParams& params, int sampleRate);
 
-// The parameter sets of a few sounds the game and the demo use when content
-// provides none: pistol_shot_01..03, rifle_shot_01..03, ui_click, pickup.
+// The parameter sets of a few sounds the game and the demo use when content provides none:
+// pistol_shot_01..03, rifle_shot_01..03, ui_click, pickup.
 std::vector<SoundParams> DefaultSounds();
 
 }  // namespace engine

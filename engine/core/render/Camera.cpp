@@ -4,10 +4,29 @@
 
 #include <cmath>
 
+#include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/render/RenderWorld.h"
 
 namespace engine {
+
+DS_FIELDS(Camera) {
+  r.Doc("The camera that renders; the rig moves it to the highest-priority live VirtualCamera.");
+  r.Field("fieldOfView", &Camera::fieldOfView).Range(1, 179).Doc("degrees, vertical");
+  r.Field("nearClipPlane", &Camera::nearClipPlane).Min(0.001);
+  r.Field("farClipPlane", &Camera::farClipPlane).Min(0.01);
+  r.Field("isMain", &Camera::isMain).Doc("the main camera is the first live one marked main");
+  r.Field("backgroundColor", &Camera::backgroundColor);
+}
+
+DS_FIELDS(VirtualCamera) {
+  r.Doc("A pose for the main camera (\"PlayCam\", \"WinCam\"); the highest priority live one wins.");
+  r.Field("priority", &VirtualCamera::priority);
+  r.Field("follow", &VirtualCamera::follow).Doc("kept at followOffset from this object");
+  r.Field("lookAt", &VirtualCamera::lookAt).Doc("looked at");
+  r.Field("followOffset", &VirtualCamera::followOffset).Doc("world axes");
+  r.Field("dampingSeconds", &VirtualCamera::dampingSeconds).Min(0);
+}
 
 Camera::Camera(const Camera& other)
     : Component(other),
@@ -36,9 +55,8 @@ float Camera::Aspect() const {
 }
 
 Mat4 Camera::ViewProjection() const {
-  // The same matrices the renderer uses: the left-handed view turned into GL's
-  // eye space by a z flip, then a GL perspective. Only the view volume matters
-  // here, which is the same either way.
+  // The same matrices the renderer uses: the left-handed view turned into GL's eye space by a z flip, then a
+  // GL perspective. Only the view volume matters here, which is the same either way.
   const Transform& t = gameObject().transform();
   const Mat4 cameraToWorld = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
   const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);

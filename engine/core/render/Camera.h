@@ -1,8 +1,6 @@
 #pragma once
-// Cameras. `Camera` is the one that renders (the main camera); `VirtualCamera`s
-// are rig poses
-// ("PlayCam", "WinCam") — the main camera follows the highest-priority live one
-// (see RenderWorld).
+// Cameras. `Camera` is the one that renders (the main camera); `VirtualCamera`s are rig poses
+// ("PlayCam", "WinCam") — the main camera follows the highest-priority live one (see RenderWorld).
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -12,9 +10,13 @@
 
 namespace engine {
 
+template <class C>
+class TypeBuilder;
+
 class Camera : public Component {
  public:
   static constexpr const char* kTypeName = "Camera";
+  static void DescribeFields(TypeBuilder<Camera>& r);
 
   float fieldOfView = 60.0f;  // degrees, vertical
   float nearClipPlane = 0.3f;
@@ -30,14 +32,12 @@ class Camera : public Component {
   // The main camera of the engine's RenderWorld, or nullptr.
   static Camera* Main(const Engine& engine);
 
-  // Width over height of the screen it renders to (from the input's screen
-  // size).
+  // Width over height of the screen it renders to (from the input's screen size).
   float Aspect() const;
   // The view volume at this camera's pose (world space, all six planes).
   Frustum ViewVolume() const;
   Mat4 ViewProjection() const;
-  // True when the world box touches the view volume: what off-screen recycling
-  // tests.
+  // True when the world box touches the view volume: what off-screen recycling tests.
   bool SeesBox(Vec3 min, Vec3 max) const { return ViewVolume().IntersectsBox(min, max); }
 
  private:
@@ -46,11 +46,12 @@ class Camera : public Component {
   int renderSlot_ = -1;
 };
 
-// A pose for the main camera: follows `follow` at `followOffset` (world axes)
-// and looks at `lookAt`; without them it keeps its own transform's pose.
+// A pose for the main camera: follows `follow` at `followOffset` (world axes) and looks at `lookAt`; without
+// them it keeps its own transform's pose.
 class VirtualCamera : public Component {
  public:
   static constexpr const char* kTypeName = "VirtualCamera";
+  static void DescribeFields(TypeBuilder<VirtualCamera>& r);
 
   int priority = 10;
   Ref<GameObject> follow;
@@ -63,8 +64,7 @@ class VirtualCamera : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Moves this object to where the rig wants it this frame (called by the
-  // RenderWorld).
+  // Moves this object to where the rig wants it this frame (called by the RenderWorld).
   void UpdatePose(float dt);
   uint64_t EnableSerial() const { return enableSerial_; }
 

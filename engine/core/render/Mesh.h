@@ -1,12 +1,10 @@
 #pragma once
-// A mesh built at run time: vertices, triangles (three indices each) and
-// normals. Game code fills it and hands it to a MeshFilter; the renderer
-// re-uploads it whenever Version() moves.
+// A mesh built at run time: vertices, triangles (three indices each) and normals. Game code fills it and
+// hands it to a MeshFilter; the renderer re-uploads it whenever Version() moves.
 //
 // Winding follows the world's rule (clockwise seen from the front, cross(b - a,
 // c - a) along the normal); runtime meshes are drawn double-sided by default,
-// so a fan built in the x-y plane and laid flat shows from above whichever way
-// it winds.
+// so a fan built in the x-y plane and laid flat shows from above whichever way it winds.
 
 #include <cstdint>
 #include <span>
@@ -22,11 +20,9 @@ class Mesh {
   void Clear();
   // Replaces the vertices; normals are dropped until RecalculateNormals.
   void SetVertices(std::span<const Vec3> vertices);
-  // Replaces the triangles. Indices past the vertex count are kept but never
-  // drawn.
+  // Replaces the triangles. Indices past the vertex count are kept but never drawn.
   void SetTriangles(std::span<const int> triangles);
-  // Smooth normals from the triangles (area-weighted face normals, cross(b - a,
-  // c - a)).
+  // Smooth normals from the triangles (area-weighted face normals, cross(b - a, c - a)).
   void RecalculateNormals();
 
   const std::vector<Vec3>& Vertices() const { return vertices_; }

@@ -136,8 +136,7 @@ PartOffset Animate(PartMotion motion, const Pose& pose) {
   return o;
 }
 
-// Whole-model motion: dying tips the model over backwards and sinks it a
-// little.
+// Whole-model motion: dying tips the model over backwards and sinks it a little.
 glm::mat4 RootOffset(const Pose& pose) {
   if (pose.kind != PoseKind::Die) return glm::mat4(1.0f);
   const float k = std::min(1.0f, pose.seconds / 0.6f);
@@ -153,8 +152,7 @@ PoseKind PoseKindFromClip(std::string_view name) {
     std::string_view word;
     PoseKind kind;
   };
-  // First match wins: "Fly Forward In Place" is a flight, "Die" beats "Idle"'s
-  // letters.
+  // First match wins: "Fly Forward In Place" is a flight, "Die" beats "Idle"'s letters.
   static constexpr std::array<Rule, 13> kRules = {{{"die", PoseKind::Die},
                                                    {"dead", PoseKind::Die},
                                                    {"death", PoseKind::Die},
@@ -175,8 +173,7 @@ PoseKind PoseKindFromClip(std::string_view name) {
 
 float ModelBoundingRadius(const ModelDesc& model) {
   // Pivots accumulate along the parent chain; a part's reach is its pivot
-  // distance plus its rotated offset plus its primitive's radius at its largest
-  // scale.
+  // distance plus its rotated offset plus its primitive's radius at its largest scale.
   std::vector<glm::mat4> pivots(model.parts.size());
   float radius = 0.0f;
   for (size_t i = 0; i < model.parts.size(); ++i) {
@@ -191,8 +188,8 @@ float ModelBoundingRadius(const ModelDesc& model) {
 }
 
 void PoseModel(const ModelDesc& model, const glm::mat4& world, const Pose& pose, glm::mat4* out) {
-  // Pivot frames (children hang from their parent's pivot, not its mesh) on the
-  // stack for models of up to 64 parts.
+  // Pivot frames (children hang from their parent's pivot, not its mesh) on the stack for models of up to 64
+  // parts.
   constexpr size_t kInline = 64;
   std::array<glm::mat4, kInline> inlinePivots;
   std::vector<glm::mat4> heapPivots;

@@ -35,8 +35,7 @@ struct Builder {
   }
 
   // A band of latitude rings of a sphere of radius r centred at (0, yOffset,
-  // 0), from polar angle theta0 to theta1 (0 = top), with `rings` subdivisions;
-  // smooth normals.
+  // 0), from polar angle theta0 to theta1 (0 = top), with `rings` subdivisions; smooth normals.
   void SphereBand(float r, float yOffset, float theta0, float theta1, int rings) {
     const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
     for (int j = 0; j <= rings; ++j) {
@@ -71,8 +70,7 @@ struct Builder {
     }
   }
 
-  // Make every triangle face the way its vertex normals say (the winding rule
-  // above).
+  // Make every triangle face the way its vertex normals say (the winding rule above).
   MeshData Finish() {
     auto& v = mesh.vertices;
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {

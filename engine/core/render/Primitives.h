@@ -1,9 +1,7 @@
 #pragma once
-// Procedural low-poly primitives the models are built from; the renderer
-// uploads them once.
+// Procedural low-poly primitives the models are built from; the renderer uploads them once.
 //
-// Unit sizes (a part's scale multiplies them, so scale reads as the part's
-// size):
+// Unit sizes (a part's scale multiplies them, so scale reads as the part's size):
 //   Box        1 x 1 x 1, centred.
 //   Sphere     diameter 1, centred.
 //   Hemisphere diameter 1, flat base on y = 0, dome up to y = 0.5.
@@ -14,8 +12,8 @@
 //   annulus in x-z, outer diameter 1, inner diameter 0.8, visible from both
 //   sides.
 //
-// Winding: the left-handed world's rule, front faces are clockwise seen from
-// outside, i.e. cross(b - a, c - a) points along the outward normal.
+// Winding: the left-handed world's rule, front faces are clockwise seen from outside, i.e. cross(b - a, c -
+// a) points along the outward normal.
 
 #include <glm/vec3.hpp>
 
@@ -47,8 +45,7 @@ MeshData BuildPrimitive(Primitive kind, PrimitiveDetail detail = PrimitiveDetail
 // Radius of the sphere around the origin that holds the unit primitive.
 float PrimitiveBoundingRadius(Primitive kind);
 
-// "box", "sphere", ... (lower case, as content names them); nullopt for an
-// unknown name.
+// "box", "sphere", ... (lower case, as content names them); nullopt for an unknown name.
 std::optional<Primitive> PrimitiveFromName(std::string_view name);
 std::string_view PrimitiveName(Primitive kind);
 

@@ -42,35 +42,24 @@ void RenderWorld::Adopt(Scene& scene) {
   }
 }
 
-void RenderWorld::AddModel(ModelDesc model) {
-  auto entry = std::make_unique<Entry>();
-  entry->radius = ModelBoundingRadius(model);
-  entry->desc = std::move(model);
-  entry->desc.boundingRadius = entry->radius;
-  const std::string name = entry->desc.name;
-  if (auto it = modelIndex_.find(name); it != modelIndex_.end()) {
-    // Replace in place: renderers re-resolve through the version bump.
-    models_[it->second] = std::move(entry);
-  } else {
-    modelIndex_.emplace(name, models_.size());
-    models_.push_back(std::move(entry));
+const ModelDesc* RenderWorld::AddModel(ModelDesc model) {
+  model.boundingRadius = ModelBoundingRadius(model);
+  if (auto it = modelIndex_.find(model.name); it != modelIndex_.end()) {
+    *models_[it->second] = std::move(model);
+    return models_[it->second].get();
   }
-  ++modelVersion_;
+  modelIndex_.emplace(model.name, models_.size());
+  models_.push_back(std::make_unique<ModelDesc>(std::move(model)));
+  return models_.back().get();
 }
 
 const ModelDesc* RenderWorld::FindModel(std::string_view name) const {
   auto it = modelIndex_.find(std::string(name));
-  return it == modelIndex_.end() ? nullptr : &models_[it->second]->desc;
-}
-
-float RenderWorld::ModelRadius(std::string_view name) const {
-  auto it = modelIndex_.find(std::string(name));
-  return it == modelIndex_.end() ? 0.0f : models_[it->second]->radius;
+  return it == modelIndex_.end() ? nullptr : models_[it->second].get();
 }
 
 Camera* RenderWorld::MainCamera() const {
-  // Deterministic whatever the list order: the earliest-created live camera
-  // marked main.
+  // Deterministic whatever the list order: the earliest-created live camera marked main.
   Camera* best = nullptr;
   Camera* any = nullptr;
   auto older = [](const Camera* a, const Camera* b) {
@@ -107,8 +96,7 @@ void RenderWorld::Late(float dt) {
   if (best) {
     const Transform& vt = best->gameObject().transform();
     if (best != active_ || best->EnableSerial() != activeSerial_) {
-      // A switch: blend from where the camera is now (not on the very first
-      // pick).
+      // A switch: blend from where the camera is now (not on the very first pick).
       if (active_ && rigValid_ && blendSeconds > 0.0f) {
         blendLeft_ = blendSeconds;
         blendFromPosition_ = rigPosition_;
@@ -129,8 +117,7 @@ void RenderWorld::Late(float dt) {
     rigValid_ = true;
   } else {
     active_ = nullptr;
-    // No rig: the camera keeps the pose its own object has, without last
-    // frame's shake.
+    // No rig: the camera keeps the pose its own object has, without last frame's shake.
     rigPosition_ = ct.Position() - appliedShakePosition_;
     rigRotation_ = ct.Rotation() * glm::inverse(appliedShakeRotation_);
     rigValid_ = true;

@@ -1,21 +1,16 @@
 #pragma once
 // RenderWorld: what there is to draw, GL-free. A System of the engine (headless
-// runs keep it too: the game asks the main camera's view volume and renderers'
-// bounds without a window).
+// runs keep it too: the game asks the main camera's view volume and renderers' bounds without a window).
 //
-// - The model library: procedural models by name, filled by the content loader
-// (or code).
-// - The live renderers, cameras and colour adjustments: components join in
-// OnEnable and leave in
+// - The model library: procedural models by name, filled by the content loader (or code).
+// - The live renderers, cameras and colour adjustments: components join in OnEnable and leave in
 //   OnDisable, so the renderer visits only what is live.
-// - The camera rig (in Late): the main camera takes the pose of the
-// highest-priority live
+// - The camera rig (in Late): the main camera takes the pose of the highest-priority live
 //   VirtualCamera, blending when that changes; a shake offset (from the shake
 //   listener) is added on top.
 //
 // Components look the world up with RenderWorld::Of(engine). When no
-// RenderWorld is registered they simply are not drawn; AddTo() registers one
-// and adopts what is already live.
+// RenderWorld is registered they simply are not drawn; AddTo() registers one and adopts what is already live.
 
 #include <cstdint>
 #include <memory>
@@ -72,27 +67,22 @@ class RenderWorld : public System {
 
   // The engine's RenderWorld, or nullptr.
   static RenderWorld* Of(const Engine& engine);
-  // Registers a RenderWorld on the engine unless there is one, and adopts the
-  // live renderers and cameras of the current scene.
+  // Registers a RenderWorld on the engine unless there is one, and adopts the live renderers and cameras of
+  // the current scene.
   static RenderWorld& AddTo(Engine& engine);
 
-  // Model library. Adding a model under an existing name replaces it (renderers
-  // pick it up).
-  void AddModel(ModelDesc model);
+  // Model library for models made in code (content's models are assets renderers point at).
+  // Adding a model under an existing name replaces it in place: renderers that point at it
+  // draw the new one. The address stays valid as long as the RenderWorld.
+  const ModelDesc* AddModel(ModelDesc model);
   const ModelDesc* FindModel(std::string_view name) const;
-  float ModelRadius(std::string_view name) const;  // 0 for an unknown model
-  // Bumped whenever the library changes, so renderers re-resolve their model
-  // names.
-  uint32_t ModelVersion() const { return modelVersion_; }
 
-  // The camera that renders: the first live Camera marked main, else the first
-  // live Camera.
+  // The camera that renders: the first live Camera marked main, else the first live Camera.
   Camera* MainCamera() const;
   // The virtual camera the rig follows now, or nullptr.
   VirtualCamera* ActiveVirtualCamera() const { return active_; }
 
-  // Added to the main camera's pose after the rig (the shake listener sets it
-  // every frame).
+  // Added to the main camera's pose after the rig (the shake listener sets it every frame).
   void SetShakeOffset(Vec3 position, Vec3 eulerDegrees) {
     shakePosition_ = position;
     shakeEuler_ = eulerDegrees;
@@ -126,13 +116,8 @@ class RenderWorld : public System {
   void Adopt(Scene& scene);
 
   Engine& engine_;
-  struct Entry {
-    ModelDesc desc;
-    float radius = 0.0f;
-  };
-  std::vector<std::unique_ptr<Entry>> models_;
+  std::vector<std::unique_ptr<ModelDesc>> models_;
   std::unordered_map<std::string, size_t> modelIndex_;
-  uint32_t modelVersion_ = 1;
 
   VirtualCamera* active_ = nullptr;
   uint64_t activeSerial_ = 0;

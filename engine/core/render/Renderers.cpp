@@ -2,11 +2,35 @@
 
 #include <algorithm>
 
+#include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/render/RenderWorld.h"
 
 namespace engine {
+
+DS_FIELDS(MeshRenderer) {
+  r.Doc("Draws a procedural model (or the object's MeshFilter mesh when no model is set).");
+  r.Field("model", &MeshRenderer::model).Doc("a model of content/models/");
+  r.Field("color", &MeshRenderer::color).Doc("multiplies the model's colours");
+  r.Field("castShadows", &MeshRenderer::castShadows);
+  r.Field("transparent", &MeshRenderer::transparent).Doc("blended with the colour's alpha");
+  r.Field("unlit", &MeshRenderer::unlit);
+  r.Field("textureOffset", &MeshRenderer::textureOffset);
+}
+
+DS_FIELDS(SpriteRenderer) {
+  r.Doc("A flat sprite in the object's x-y plane, or facing the camera.");
+  r.Field("color", &SpriteRenderer::color);
+  r.Field("shape", &SpriteRenderer::shape);
+  r.Field("size", &SpriteRenderer::size).Doc("world units before the object's scale");
+  r.Field("billboard", &SpriteRenderer::billboard).Doc("face the camera");
+}
+
+DS_FIELDS(ColorAdjustments) {
+  r.Doc("Post-processing colour adjustment.");
+  r.Field("postExposure", &ColorAdjustments::postExposure).Range(-10, 10).Doc("stops: colours x 2^value");
+}
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component(other),
@@ -26,15 +50,10 @@ void MeshRenderer::OnDisable() {
   if (RenderWorld* w = RenderWorld::Of(engine())) w->meshRenderers.Remove(this);
 }
 
-const ModelDesc* MeshRenderer::Model() const {
+bool MeshRenderer::SetModel(std::string_view name) {
   const RenderWorld* w = RenderWorld::Of(engine());
-  if (!w || model.empty()) return nullptr;
-  if (cachedVersion_ != w->ModelVersion() || cachedName_ != model) {
-    cached_ = w->FindModel(model);
-    cachedVersion_ = w->ModelVersion();
-    cachedName_ = model;
-  }
-  return cached_;
+  model = w ? w->FindModel(name) : nullptr;
+  return model != nullptr;
 }
 
 void MeshRenderer::WorldBounds(Vec3& min, Vec3& max) const {
@@ -43,11 +62,8 @@ void MeshRenderer::WorldBounds(Vec3& min, Vec3& max) const {
   const Vec3 scale = glm::abs(t.LossyScale());
   const float s = std::max({scale.x, scale.y, scale.z});
   float radius = 0.5f;
-  if (!model.empty()) {
-    if (const RenderWorld* w = RenderWorld::Of(engine())) {
-      const float r = w->ModelRadius(model);
-      if (r > 0.0f) radius = r;
-    }
+  if (model) {
+    if (model->boundingRadius > 0.0f) radius = model->boundingRadius;
   } else if (const MeshFilter* f = gameObject().GetComponent<MeshFilter>()) {
     float r = 0.0f;
     for (const Vec3& v : f->mesh.Vertices()) r = std::max(r, glm::length(v));

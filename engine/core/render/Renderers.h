@@ -1,9 +1,10 @@
 #pragma once
-// Components that put things on screen, GL-free: game code and content use
-// these; the platform's renderer draws them. Each joins the engine's
-// RenderWorld while live.
+// Components that put things on screen, GL-free: game code and content use these; the platform's renderer
+// draws them. Each joins the engine's RenderWorld while live.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -12,25 +13,27 @@
 
 namespace engine {
 
+template <class C>
+class TypeBuilder;
 struct ModelDesc;
 
-// Draws a procedural model from the library (by name), or the MeshFilter's
-// runtime mesh on the same object when `model` is empty. Switching it off (the
-// enabled switch) hides it at once.
+// Draws a procedural model from the library (by name), or the MeshFilter's runtime mesh on the same object
+// when `model` is empty. Switching it off (the enabled switch) hides it at once.
 class MeshRenderer : public Component {
  public:
   static constexpr const char* kTypeName = "MeshRenderer";
+  static void DescribeFields(TypeBuilder<MeshRenderer>& r);
 
-  std::string model;  // model name in content/models; empty: the object's
-                      // MeshFilter mesh
+  const ModelDesc* model =
+      nullptr;        // a model of content/models (or the RenderWorld's); null: the MeshFilter's
   Color color{1.0f};  // multiplies every part's colour (the material's colour)
   bool castShadows = true;
   bool transparent = false;  // blend the whole model (alpha from color)
   bool unlit = false;
   Vec2 textureOffset{0.0f};  // the material's main-texture offset (scrolling effects)
 
-  // The pose the animation machine (or game code) asks for; the renderer poses
-  // the model with it.
+  // The pose to draw: the Animator on this object or an ancestor writes it after each update
+  // (the pose family of its playing clip and the time in its state); code may set it otherwise.
   Pose pose;
 
   MeshRenderer() = default;
@@ -39,11 +42,11 @@ class MeshRenderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The model, resolved by name through the RenderWorld (nullptr when unknown
-  // or no world).
-  const ModelDesc* Model() const;
-  // Axis-aligned world box around the model at rest (the object's scale
-  // included); a unit box at the object's position when the model is unknown.
+  // Picks a model of the RenderWorld's library by name (code-built scenes); false, with the
+  // model cleared, when there is no such model.
+  bool SetModel(std::string_view name);
+  // Axis-aligned world box around the model at rest (the object's scale included); a unit box at the object's
+  // position when the model is unknown.
   void WorldBounds(Vec3& min, Vec3& max) const;
   // Sets the colour and transparency in one go (assigning a material).
   void SetMaterial(Color c, bool isTransparent) {
@@ -55,26 +58,23 @@ class MeshRenderer : public Component {
   template <class T>
   friend class LiveList;
   int renderSlot_ = -1;
-  mutable const ModelDesc* cached_ = nullptr;
-  mutable uint32_t cachedVersion_ = 0;
-  mutable std::string cachedName_;
 };
 
-// Holds a mesh built at run time; a MeshRenderer with an empty model on the
-// same object draws it.
+// Holds a mesh built at run time; a MeshRenderer with an empty model on the same object draws it.
 class MeshFilter : public Component {
  public:
   static constexpr const char* kTypeName = "MeshFilter";
+  static void DescribeFields(TypeBuilder<MeshFilter>&) {}
   Mesh mesh;
 };
 
-// A flat sprite in the object's x-y plane (facing its -z, like a quad seen from
-// the front), or facing the camera when `billboard` is set. Enemy markers,
-// chapter markers, icons in the world.
+// A flat sprite in the object's x-y plane (facing its -z, like a quad seen from the front), or facing the
+// camera when `billboard` is set. Enemy markers, chapter markers, icons in the world.
 class SpriteRenderer : public Component {
  public:
   static constexpr const char* kTypeName = "SpriteRenderer";
-  enum class Shape { Square, Disc, Ring };
+  static void DescribeFields(TypeBuilder<SpriteRenderer>& r);
+  enum class Shape : uint8_t { Square, Disc, Ring };
 
   Color color{1.0f};
   Shape shape = Shape::Disc;
@@ -97,11 +97,11 @@ class SpriteRenderer : public Component {
   int renderSlot_ = -1;
 };
 
-// The colour-adjustment part of post-processing: post exposure in stops
-// (colours x 2^value).
+// The colour-adjustment part of post-processing: post exposure in stops (colours x 2^value).
 class ColorAdjustments : public Component {
  public:
   static constexpr const char* kTypeName = "ColorAdjustments";
+  static void DescribeFields(TypeBuilder<ColorAdjustments>& r);
   float postExposure = 0.0f;
 
   ColorAdjustments() = default;

@@ -295,7 +295,7 @@ void DemoHero::Fire() {
   target_ = me + transform().Forward() * 6.0f;
   if (RenderWorld* w = RenderWorld::Of(engine()))
     for (const MeshRenderer* r : w->MeshRenderers()) {
-      if (r->model != "demo_grunt") continue;
+      if (!r->model || r->model->name != "demo_grunt") continue;
       const Vec3 p = r->gameObject().transform().Position();
       const float d = SqrDistance(p, me);
       if (d < best && d < 15.0f * 15.0f) {
@@ -319,7 +319,7 @@ GameObject* Prop(Scene& scene, const char* model, Vec3 position, float yawDegree
   GameObject* o = scene.CreateObject(model);
   o->transform().SetPositionAndRotation(position, Euler(0.0f, yawDegrees, 0.0f));
   o->transform().SetLocalScale(Vec3(scale));
-  o->AddComponent<MeshRenderer>()->model = model;
+  o->AddComponent<MeshRenderer>()->SetModel(model);
   return o;
 }
 
@@ -351,7 +351,7 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
     p.color = {0.42f, 0.6f, 0.34f, 1.0f};
     floor.parts.push_back(p);
     world.AddModel(floor);
-    ground->AddComponent<MeshRenderer>()->model = "demo_floor";
+    ground->AddComponent<MeshRenderer>()->SetModel("demo_floor");
     for (int i = 0; i < 14; ++i) {
       GameObject* patch = scene.CreateObject("Patch");
       const Vec2 at = random.InsideUnitCircle() * half;
@@ -359,7 +359,7 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
                                                 Euler(0.0f, random.Range(0.0f, 90.0f), 0.0f));
       patch->transform().SetLocalScale(Vec3(random.Range(3.0f, 7.0f), 1.0f, random.Range(3.0f, 7.0f)));
       MeshRenderer* r = patch->AddComponent<MeshRenderer>();
-      r->model = "demo_floor";
+      r->SetModel("demo_floor");
       r->color = {1.12f, 1.1f, 0.95f, 1.0f};
       r->castShadows = false;
     }
@@ -377,7 +377,7 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
       const float sign = side % 2 ? 1.0f : -1.0f;
       o->transform().SetPosition(along > 0 ? Vec3(0, 0, sign * (half + 1)) : Vec3(sign * (half + 1), 0, 0));
       o->transform().SetLocalScale(along > 0 ? Vec3(2 * half + 3, 1.2f, 1) : Vec3(1, 1.2f, 2 * half + 3));
-      o->AddComponent<MeshRenderer>()->model = "demo_wall";
+      o->AddComponent<MeshRenderer>()->SetModel("demo_wall");
     }
   }
 
@@ -394,7 +394,7 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
   for (int i = 0; i < options.crowd; ++i) {
     GameObject* o = scene.CreateObject("Grunt");
     MeshRenderer* r = o->AddComponent<MeshRenderer>();
-    r->model = "demo_grunt";
+    r->SetModel("demo_grunt");
     const float tint = random.Range(0.85f, 1.15f);
     r->color = {tint, random.Range(0.8f, 1.2f), 1.0f, 1.0f};
     const float kind = random.Value();
@@ -417,7 +417,7 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
   DemoHero* heroComp = hero->AddComponent<DemoHero>();
   heroComp->arenaHalfSize = half - 1.0f;
   MeshRenderer* heroBody = hero->AddComponent<MeshRenderer>();
-  heroBody->model = "demo_hero";
+  heroBody->SetModel("demo_hero");
   heroBody->pose.kind = PoseKind::Idle;
   heroComp->body = heroBody;
   hero->AddComponent<AudioSource>()->volume = 0.8f;

@@ -8,10 +8,12 @@ void RenderList::Clear() {
   meshes.clear();
   runtimeMeshes.clear();
   billboards.clear();
+  pointLights.clear();
   linePoints.clear();
   lines.clear();
   canvases.clear();
   uiItems.clear();
+  uiGlyphs.clear();
   text.clear();
 }
 
@@ -63,6 +65,18 @@ UiItem& RenderList::UiText(glm::vec2 min, glm::vec2 max, std::string_view str, f
   item.fontSize = fontSize;
   item.align = align;
   return item;
+}
+
+UiItem& RenderList::UiGlyphs(glm::vec2 origin, glm::vec2 size) {
+  UiItem& item = UiRect(origin, origin + size, glm::vec4(1.0f));
+  item.kind = UiItemKind::Glyphs;
+  item.firstGlyph = static_cast<uint32_t>(uiGlyphs.size());
+  return item;
+}
+
+void RenderList::AddUiGlyph(const UiGlyph& g) {
+  uiGlyphs.push_back(g);
+  if (!uiItems.empty() && uiItems.back().kind == UiItemKind::Glyphs) ++uiItems.back().glyphCount;
 }
 
 glm::mat4 ViewMatrix(const glm::vec3& position, const glm::quat& rotation) {

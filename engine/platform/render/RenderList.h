@@ -46,6 +46,15 @@ struct LightSetup {
   float shadowDistance = 40.0f;  // world units around the camera's focus that get shadows
 };
 
+// A point light (the fx Light): lights lit meshes within `range`, fading to nothing at it.
+struct PointLightDraw {
+  glm::vec3 position{0.0f};
+  glm::vec3 color{1.0f};
+  float intensity = 1.0f;
+  float range = 10.0f;
+};
+inline constexpr int kMaxPointLights = 8;  // the nearest to the camera's focus win
+
 struct FrameSettings {
   glm::vec4 clearColor{0.52f, 0.66f, 0.78f, 1.0f};
   float exposure = 0.0f;  // post exposure in stops: colours are multiplied by 2^exposure
@@ -95,7 +104,8 @@ struct BillboardDraw {
 struct LineDraw {
   uint32_t firstPoint = 0;  // into RenderList::linePoints
   uint32_t pointCount = 0;
-  float width = 0.1f;  // world units
+  float width = 0.1f;      // world units, at the first point
+  float endWidth = -1.0f;  // at the last point; < 0: the same as width
   glm::vec4 color{1.0f};
   glm::vec4 endColor{1.0f};  // the colour at the last point; blended along the line
   bool loop = false;
@@ -118,25 +128,45 @@ struct UiCanvas {
 enum class UiFill : uint8_t {
   None,
   Horizontal,  // fillAmount of the width from the left (fillOrigin 0) or the right (1)
-  Radial,      // clockwise from the top (fillOrigin 0), a full turn at fillAmount 1
+  Vertical,    // fillAmount of the height from the bottom (fillOrigin 0) or the top (1)
+  Radial,      // a pie of fillAmount of a full turn from radialStartDegrees (clockwise from up)
 };
 
 enum class TextAlign : uint8_t { Left, Center, Right };
 enum class TextVAlign : uint8_t { Top, Middle, Bottom };
 
-enum class UiItemKind : uint8_t { Quad, Text };
+enum class UiItemKind : uint8_t {
+  Quad,    // a rectangle: colour, rounded corners, outline, fill, image
+  Text,    // a string laid out by the renderer in the rectangle (colour tags, wrapping)
+  Glyphs,  // glyphs already placed by the interface's own layout (RenderList::uiGlyphs)
+};
 
+// A glyph placed by the caller: its pen position on the baseline in item units (y down).
+struct UiGlyph {
+  uint32_t codepoint = 0;
+  glm::vec2 position{0.0f};
+  float size = 0.0f;  // em height, item units
+  glm::vec4 color{1.0f};
+  bool bold = false;
+};
+
+// An item is a rectangle of (max - min) item units. Unturned, min and max are canvas points;
+// a turned or scaled item puts its point (u, v) at min + u * axisX + v * axisY on the canvas.
 struct UiItem {
   UiItemKind kind = UiItemKind::Quad;
-  glm::vec2 min{0.0f};  // rect in canvas units
+  glm::vec2 min{0.0f};
   glm::vec2 max{0.0f};
+  glm::vec2 axisX{1.0f, 0.0f};
+  glm::vec2 axisY{0.0f, 1.0f};
   glm::vec4 color{1.0f};
   // Quads
-  float cornerRadius = 0.0f;  // canvas units, clamped to half the shorter side
+  float cornerRadius = 0.0f;  // item units, clamped to half the shorter side
   float outline = 0.0f;       // > 0 draws only a rim this thick
   UiFill fill = UiFill::None;
   float fillAmount = 1.0f;
   uint8_t fillOrigin = 0;
+  bool fillClockwise = true;
+  float radialStartDegrees = 0.0f;
   TextureId texture = 0;  // 0: plain colour
   glm::vec2 uvMin{0.0f};
   glm::vec2 uvMax{1.0f};
@@ -149,6 +179,9 @@ struct UiItem {
   TextVAlign valign = TextVAlign::Top;
   bool wrap = true;
   bool bold = false;
+  // Glyphs
+  uint32_t firstGlyph = 0;  // into RenderList::uiGlyphs
+  uint32_t glyphCount = 0;
 };
 
 class RenderList {
@@ -160,10 +193,12 @@ class RenderList {
   std::vector<MeshDraw> meshes;
   std::vector<RuntimeMeshDraw> runtimeMeshes;
   std::vector<BillboardDraw> billboards;
+  std::vector<PointLightDraw> pointLights;
   std::vector<glm::vec3> linePoints;
   std::vector<LineDraw> lines;
   std::vector<UiCanvas> canvases;
   std::vector<UiItem> uiItems;
+  std::vector<UiGlyph> uiGlyphs;
   std::string text;
 
   void Clear();
@@ -181,6 +216,9 @@ class RenderList {
   UiItem& UiRect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float cornerRadius = 0.0f);
   UiItem& UiText(glm::vec2 min, glm::vec2 max, std::string_view text, float fontSize, const glm::vec4& color,
                  TextAlign align = TextAlign::Left);
+  // An item of placed glyphs; append them to uiGlyphs right after (glyphCount counts them).
+  UiItem& UiGlyphs(glm::vec2 origin, glm::vec2 size);
+  void AddUiGlyph(const UiGlyph& g);
 
   std::string_view TextOf(const UiItem& item) const {
     return std::string_view(text).substr(item.textOffset, item.textLength);

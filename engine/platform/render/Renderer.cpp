@@ -47,6 +47,7 @@ struct UiVertex {
   float local[2];
   float shape[4];
   float mode[4];
+  float radial[2];  // start (radians clockwise from up), direction (1 clockwise, -1 not)
 };
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -140,6 +141,7 @@ struct Renderer::Impl {
   GLuint litProgram = 0, shadowProgram = 0, billboardProgram = 0, lineProgram = 0, uiProgram = 0;
   struct {
     GLint viewProj, lightViewProj, toLight, lightColor, sky, ground, shadowOn, shadowTexel, shadowMap;
+    GLint pointCount, pointPosition, pointColor;
     FinishUniforms finish;
   } lit{};
   GLint shadowLightViewProj = -1;
@@ -210,6 +212,7 @@ struct Renderer::Impl {
   };
   std::vector<UiBatch> uiBatches;
   std::vector<Sorted> worldCanvasOrder;
+  std::vector<Sorted> pointOrder;
 
   RenderStats stats;
   int lastWidth = 0, lastHeight = 0;
@@ -226,8 +229,8 @@ struct Renderer::Impl {
   void BuildLines(const RenderList& list, const glm::vec3& cameraPos);
   void BuildUi(const RenderList& list, const glm::mat4& viewProj, const glm::vec3& cameraPos, int width,
                int height);
-  void AddUiQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color,
-                 const UiItem* shape, float kind);
+  void AddUiQuad(const UiItem& frame, glm::vec2 uv0, glm::vec2 uv1, glm::vec2 texMin, glm::vec2 texMax,
+                 const glm::vec4& color, const UiItem* shape, float kind);
   void SetFinish(const FinishUniforms& u, const RenderList& list, float exposure);
   void Render(const RenderList& list, int width, int height);
 };
@@ -268,6 +271,9 @@ bool Renderer::Impl::Init(std::string* error) {
   lit.shadowOn = u(litProgram, "uShadowOn");
   lit.shadowTexel = u(litProgram, "uShadowTexel");
   lit.shadowMap = u(litProgram, "uShadowMap");
+  lit.pointCount = u(litProgram, "uPointCount");
+  lit.pointPosition = u(litProgram, "uPointPosition");
+  lit.pointColor = u(litProgram, "uPointColor");
   lit.finish.Find(litProgram);
   shadowLightViewProj = u(shadowProgram, "uLightViewProj");
   billboard.viewProj = u(billboardProgram, "uViewProj");
@@ -392,8 +398,9 @@ bool Renderer::Impl::Init(std::string* error) {
                    {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color)},
                    {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, local)},
                    {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, shape)},
-                   {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, mode)}};
-  for (GLuint a = 0; a < 6; ++a) {
+                   {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, mode)},
+                   {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, radial)}};
+  for (GLuint a = 0; a < 7; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, uiAttribs[a].size, uiAttribs[a].type, uiAttribs[a].norm, sizeof(UiVertex),
                           reinterpret_cast<void*>(uiAttribs[a].offset));
@@ -627,14 +634,17 @@ void Renderer::Impl::BuildLines(const RenderList& list, const glm::vec3& cameraP
       const glm::vec3* p = list.linePoints.data() + l.firstPoint;
       const uint32_t n = l.pointCount;
       const uint32_t segments = l.loop ? n : n - 1;
+      const float endWidth = l.endWidth < 0.0f ? l.width : l.endWidth;
       auto sideAt = [&](uint32_t i) {
+        const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        const float width = l.width + (endWidth - l.width) * t;
         const glm::vec3 prev = (i > 0) ? p[i - 1] : (l.loop ? p[n - 1] : p[i]);
         const glm::vec3 next = (i + 1 < n) ? p[i + 1] : (l.loop ? p[0] : p[i]);
         glm::vec3 along = next - prev;
         if (glm::dot(along, along) < 1e-12f) along = glm::vec3(1.0f, 0.0f, 0.0f);
         glm::vec3 side = glm::cross(along, cameraPos - p[i]);
         const float len = glm::length(side);
-        return len > 1e-6f ? side * (0.5f * l.width / len) : glm::vec3(0.0f);
+        return len > 1e-6f ? side * (0.5f * width / len) : glm::vec3(0.0f);
       };
       auto colorAt = [&](uint32_t i) {
         const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
@@ -659,30 +669,35 @@ void Renderer::Impl::BuildLines(const RenderList& list, const glm::vec3& cameraP
          lineVertices.size() * sizeof(LineVertex));
 }
 
-void Renderer::Impl::AddUiQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
-                               const glm::vec4& color, const UiItem* shape, float kind) {
-  const glm::vec2 centre = (min + max) * 0.5f;
-  const glm::vec2 half = glm::abs(max - min) * 0.5f;
-  const glm::vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
-  const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
+void Renderer::Impl::AddUiQuad(const UiItem& frame, glm::vec2 uv0, glm::vec2 uv1, glm::vec2 texMin,
+                               glm::vec2 texMax, const glm::vec4& color, const UiItem* shape, float kind) {
+  // (uv0, uv1): the quad in the frame item's units; the item's axes place it on the canvas.
+  const glm::vec2 size = frame.max - frame.min;
+  const glm::vec2 centre = size * 0.5f;
+  const glm::vec2 corners[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+  const glm::vec2 tex[4] = {texMin, {texMax.x, texMin.y}, texMax, {texMin.x, texMax.y}};
   for (int k = 0; k < 4; ++k) {
     UiVertex v{};
-    v.position[0] = corners[k].x;
-    v.position[1] = corners[k].y;
-    v.uv[0] = uvs[k].x;
-    v.uv[1] = uvs[k].y;
+    const glm::vec2 p = frame.min + corners[k].x * frame.axisX + corners[k].y * frame.axisY;
+    v.position[0] = p.x;
+    v.position[1] = p.y;
+    v.uv[0] = tex[k].x;
+    v.uv[1] = tex[k].y;
     PackColor(color, v.color);
     v.local[0] = corners[k].x - centre.x;
     v.local[1] = corners[k].y - centre.y;
-    v.shape[0] = half.x;
-    v.shape[1] = half.y;
-    v.shape[2] = shape ? std::max(shape->cornerRadius, 0.0f) : 0.0f;
-    v.shape[3] = shape ? std::max(shape->outline, 0.0f) : 0.0f;
+    v.shape[0] = std::abs(centre.x);
+    v.shape[1] = std::abs(centre.y);
     v.mode[0] = kind;
+    v.radial[1] = 1.0f;
     if (shape) {
+      v.shape[2] = std::max(shape->cornerRadius, 0.0f);
+      v.shape[3] = std::max(shape->outline, 0.0f);
       v.mode[1] = static_cast<float>(shape->fill);
       v.mode[2] = std::clamp(shape->fillAmount, 0.0f, 1.0f);
       v.mode[3] = static_cast<float>(shape->fillOrigin);
+      v.radial[0] = glm::radians(shape->radialStartDegrees);
+      v.radial[1] = shape->fillClockwise ? 1.0f : -1.0f;
     }
     uiVertices.push_back(v);
   }
@@ -714,15 +729,17 @@ void Renderer::Impl::BuildUi(const RenderList& list, const glm::mat4& viewProj, 
       if (item.color.w <= 0.0f) continue;
       GLuint texture = whiteTexture;
       const uint32_t firstQuad = static_cast<uint32_t>(uiVertices.size() / 4);
+      const glm::vec2 size = item.max - item.min;
       if (item.kind == UiItemKind::Quad) {
         if (item.texture && item.texture <= textures.size() && textures[item.texture - 1])
           texture = textures[item.texture - 1];
-        AddUiQuad(item.min, item.max, item.uvMin, item.uvMax, item.color, &item, item.texture ? 1.0f : 0.0f);
-      } else {
+        AddUiQuad(item, glm::vec2(0.0f), size, item.uvMin, item.uvMax, item.color, &item,
+                  item.texture ? 1.0f : 0.0f);
+      } else if (item.kind == UiItemKind::Text) {
         glyphs.clear();
         TextBlock block;
-        block.min = item.min;
-        block.max = item.max;
+        block.min = glm::vec2(0.0f);
+        block.max = size;
         block.fontSize = item.fontSize;
         block.color = item.color;
         block.align = item.align;
@@ -730,7 +747,18 @@ void Renderer::Impl::BuildUi(const RenderList& list, const glm::mat4& viewProj, 
         block.wrap = item.wrap;
         block.bold = item.bold;
         LayoutText(*font, list.TextOf(item), block, glyphs);
-        for (const GlyphQuad& g : glyphs) AddUiQuad(g.min, g.max, g.uvMin, g.uvMax, g.color, nullptr, 2.0f);
+        for (const GlyphQuad& g : glyphs)
+          AddUiQuad(item, g.min, g.max, g.uvMin, g.uvMax, g.color, nullptr, 2.0f);
+      } else {
+        const uint32_t endGlyph = std::min<uint32_t>(item.firstGlyph + item.glyphCount,
+                                                     static_cast<uint32_t>(list.uiGlyphs.size()));
+        for (uint32_t k = item.firstGlyph; k < endGlyph; ++k) {
+          const UiGlyph& g = list.uiGlyphs[k];
+          const Glyph& box = font->Find(g.codepoint, g.bold);
+          if (box.size.x <= 0.0f || g.color.w <= 0.0f) continue;
+          const glm::vec2 q0 = g.position + box.offset * g.size;
+          AddUiQuad(item, q0, q0 + box.size * g.size, box.uvMin, box.uvMax, g.color, nullptr, 2.0f);
+        }
       }
       const uint32_t quads = static_cast<uint32_t>(uiVertices.size() / 4) - firstQuad;
       if (!quads) continue;
@@ -840,6 +868,31 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glUniform1i(lit.shadowMap, 0);
   SetFinish(lit.finish, list, exposure);
+  {
+    // Up to kMaxPointLights point lights, the ones nearest the camera first.
+    std::array<glm::vec4, kMaxPointLights> positions{};  // xyz, range
+    std::array<glm::vec3, kMaxPointLights> colors{};
+    int count = 0;
+    pointOrder.clear();
+    for (uint32_t i = 0; i < list.pointLights.size(); ++i) {
+      const PointLightDraw& p = list.pointLights[i];
+      if (p.intensity <= 0.0f || p.range <= 0.0f) continue;
+      const glm::vec3 d = p.position - cameraPos;
+      pointOrder.push_back({glm::dot(d, d), i});
+    }
+    std::sort(pointOrder.begin(), pointOrder.end(),
+              [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+    for (const Sorted& s : pointOrder) {
+      if (count == kMaxPointLights) break;
+      const PointLightDraw& p = list.pointLights[s.index];
+      positions[count] = glm::vec4(p.position, p.range);
+      colors[count] = glm::pow(p.color, glm::vec3(2.2f)) * p.intensity;
+      ++count;
+    }
+    glUniform1i(lit.pointCount, count);
+    glUniform4fv(lit.pointPosition, kMaxPointLights, glm::value_ptr(positions[0]));
+    glUniform3fv(lit.pointColor, kMaxPointLights, glm::value_ptr(colors[0]));
+  }
   for (int ds = 0; ds < 2; ++ds) {
     if (ds) {
       glDisable(GL_CULL_FACE);

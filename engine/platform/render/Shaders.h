@@ -77,6 +77,9 @@ uniform vec3 uGround;
 uniform float uShadowOn;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];  // xyz, range
+uniform vec3 uPointColor[8];     // linear colour times intensity
 layout(location = 0) out vec4 fragColor;
 float Shadow(float ndl) {
   if (uShadowOn < 0.5) return 1.0;
@@ -98,7 +101,15 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    lit = base * (ambient + uLightColor * ndl * Shadow(ndl));
+    vec3 light = ambient + uLightColor * ndl * Shadow(ndl);
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uPointCount) break;
+      vec3 d = uPointPosition[i].xyz - vWorld;
+      float dist = length(d);
+      float k = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
+      light += uPointColor[i] * (k * k) * max(dot(n, d / max(dist, 1e-4)), 0.0);
+    }
+    lit = base * light;
   }
   fragColor = vec4(Finish(lit, vWorld), vColor.a);
 }
@@ -193,13 +204,16 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;    // position relative to the rect's centre
 layout(location = 4) in vec4 aShape;    // half width, half height, corner radius, outline
 layout(location = 5) in vec4 aMode;     // kind (0 rect, 1 image, 2 text), fill kind, amount, origin
+layout(location = 6) in vec2 aRadial;   // radial fill: start (radians clockwise from up), direction
 uniform mat4 uCanvas;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
 out vec4 vShape;
 out vec4 vMode;
+out vec2 vRadial;
 void main() {
+  vRadial = aRadial;
   vUv = aUv;
   vColor = aColor;
   vLocal = aLocal;
@@ -215,6 +229,7 @@ in vec4 vColor;
 in vec2 vLocal;
 in vec4 vShape;
 in vec4 vMode;
+in vec2 vRadial;
 uniform sampler2D uImage;
 uniform sampler2D uFont;
 layout(location = 0) out vec4 fragColor;
@@ -228,15 +243,21 @@ void main() {
     return;
   }
   vec2 half_ = vShape.xy;
-  // Fills cut the shape (horizontal: from the left or right edge; radial: clockwise from the top).
+  // Fills cut the shape: 1 horizontal (origin 0 left, 1 right), 2 vertical (0 bottom, 1 top),
+  // 3 radial (a pie from the start direction, clockwise or not). Item units, y down.
   if (vMode.y > 0.5 && vMode.y < 1.5) {
     float u = (vLocal.x + half_.x) / max(2.0 * half_.x, 1e-4);
     if (vMode.w > 0.5) u = 1.0 - u;
     if (u > vMode.z) discard;
-  } else if (vMode.y > 1.5) {
+  } else if (vMode.y > 1.5 && vMode.y < 2.5) {
+    float v = (half_.y - vLocal.y) / max(2.0 * half_.y, 1e-4);
+    if (vMode.w > 0.5) v = 1.0 - v;
+    if (v > vMode.z) discard;
+  } else if (vMode.y > 2.5) {
     float angle = atan(vLocal.x, -vLocal.y);
-    if (angle < 0.0) angle += 6.28318531;
-    if (angle > vMode.z * 6.28318531) discard;
+    float rel = (angle - vRadial.x) * vRadial.y;
+    rel = mod(rel, 6.28318531);
+    if (rel > vMode.z * 6.28318531) discard;
   }
   float r = min(vShape.z, min(half_.x, half_.y));
   vec2 q = abs(vLocal) - (half_ - vec2(r));

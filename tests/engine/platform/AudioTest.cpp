@@ -111,6 +111,7 @@ TEST_F(AudioSourceTest, IsPlayingFollowsTheClipLengthHeadless) {
   engine.Step(30);
   EXPECT_FALSE(pool[0]->IsPlaying());
   EXPECT_FALSE(pool[0]->PlayOneShot("no_such_sound"));
+  EXPECT_FALSE(pool[0]->PlayOneShot(static_cast<const SoundClip*>(nullptr)));
 }
 
 TEST_F(AudioSourceTest, NoAudioSystemMeansSilenceNotACrash) {

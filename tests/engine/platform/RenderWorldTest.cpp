@@ -209,10 +209,10 @@ TEST_F(RenderWorldTest, RenderersJoinWhileLiveAndReachTheRenderList) {
   world.AddModel(m);
   GameObject* a = Object("A", {0, 0, 5});
   MeshRenderer* r = a->AddComponent<MeshRenderer>();
-  r->model = "two";
+  EXPECT_TRUE(r->SetModel("two"));
   r->color = {1, 0, 0, 1};
   GameObject* b = Object("B");
-  b->AddComponent<MeshRenderer>()->model = "missing";
+  EXPECT_FALSE(b->AddComponent<MeshRenderer>()->SetModel("missing"));
   SpriteRenderer* marker = Object("Marker")->AddComponent<SpriteRenderer>();
   marker->color = {0, 1, 0, 0.5f};
   Object("Post")->AddComponent<ColorAdjustments>()->postExposure = 0.2f;
@@ -223,7 +223,7 @@ TEST_F(RenderWorldTest, RenderersJoinWhileLiveAndReachTheRenderList) {
   RenderSystem rs(engine);
   RenderList list;
   rs.Collect(list, {540, 960});
-  EXPECT_EQ(list.meshes.size(), 3u);  // two parts and the sprite; the unknown model draws nothing
+  EXPECT_EQ(list.meshes.size(), 3u);  // two parts and the sprite; no model and no mesh draws nothing
   EXPECT_EQ(list.meshes[0].color, Vec4(1, 0, 0, 1));
   EXPECT_NEAR(list.meshes[1].world[3].y, 2.0f, 1e-5f);
   EXPECT_TRUE(list.meshes[2].flags & kDrawTransparent);
@@ -245,7 +245,7 @@ TEST_F(RenderWorldTest, RenderersJoinWhileLiveAndReachTheRenderList) {
   a->transform().SetLocalScale(Vec3(2.0f));
   Vec3 lo, hi;
   r->WorldBounds(lo, hi);
-  EXPECT_NEAR(hi.y - a->transform().Position().y, 2.0f * world.ModelRadius("two"), 1e-4f);
+  EXPECT_NEAR(hi.y - a->transform().Position().y, 2.0f * r->model->boundingRadius, 1e-4f);
 }
 
 }  // namespace

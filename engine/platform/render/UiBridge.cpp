@@ -1,0 +1,140 @@
+#include "engine/platform/render/UiBridge.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "engine/core/ui/UiDrawList.h"
+#include "engine/platform/render/FontAtlas.h"
+#include "engine/platform/render/RenderList.h"
+
+namespace engine {
+namespace {
+
+bool Has(std::string_view name, std::string_view word) {
+  if (word.size() > name.size()) return false;
+  for (size_t i = 0; i + word.size() <= name.size(); ++i) {
+    bool match = true;
+    for (size_t k = 0; k < word.size() && match; ++k)
+      match = std::tolower(static_cast<unsigned char>(name[i + k])) == word[k];
+    if (match) return true;
+  }
+  return false;
+}
+
+struct Symbol {
+  std::string_view word;
+  uint32_t codepoint;
+};
+// Checked in order: the first word found in the name picks the symbol.
+constexpr std::array<Symbol, 29> kSymbols = {{
+    {"heart", 0x2665},    {"coin", 0x25CF},      {"gem", 0x25C6},      {"xp", 0x25C6},
+    {"skull", 0x2620},    {"boss", 0x265B},      {"crown", 0x265B},    {"fog", 0x2601},
+    {"frost", 0x2744},    {"ice", 0x2744},       {"fire", 0x2739},     {"nova", 0x273A},
+    {"shuriken", 0x2726}, {"star", 0x2605},      {"drone", 0x2708},    {"mine", 0x2732},
+    {"missile", 0x27A4},  {"grenade", 0x2B24},   {"side", 0x21F6},     {"drill", 0x27BD},
+    {"damage", 0x2694},   {"sword", 0x2694},     {"cooldown", 0x263C}, {"defense", 0x2666},
+    {"firerate", 0x26A1}, {"lightning", 0x26A1}, {"ball", 0x26A1},     {"lock", 0x2716},
+    {"ulti", 0x2605},
+}};
+
+}  // namespace
+
+SpriteLook LookOfSprite(std::string_view name) {
+  SpriteLook look;
+  if (name.empty()) return look;
+  if (Has(name, "icon")) {
+    // "firerate" must win over "fire": test the longer words first where they overlap.
+    if (Has(name, "firerate") || Has(name, "fire_rate")) return {SpriteLook::Shape::Symbol, 0x26A1};
+    for (const Symbol& s : kSymbols)
+      if (Has(name, s.word)) return {SpriteLook::Shape::Symbol, s.codepoint};
+    return {SpriteLook::Shape::Symbol, 0x2605};
+  }
+  if (Has(name, "ring")) return {SpriteLook::Shape::Ring, 0};
+  for (std::string_view w : {"circle", "dot", "disc", "knob"})
+    if (Has(name, w)) return {SpriteLook::Shape::Disc, 0};
+  for (std::string_view w :
+       {"round", "button", "panel", "frame", "bar", "slider", "background", "fill", "handle"})
+    if (Has(name, w)) return {SpriteLook::Shape::Rounded, 0};
+  return look;
+}
+
+void AppendUi(const UiDrawList& ui, const FontAtlas* font, RenderList& list) {
+  for (const UiDrawCanvas& c : ui.canvases) {
+    if (c.worldSpace) {
+      list.BeginWorldCanvas(c.planeToWorld);
+    } else {
+      list.BeginScreenCanvas(glm::max(c.size, glm::vec2(1.0f)));
+    }
+    const uint32_t end =
+        std::min<uint32_t>(c.firstItem + c.itemCount, static_cast<uint32_t>(ui.items.size()));
+    for (uint32_t i = c.firstItem; i < end; ++i) {
+      const UiDrawItem& d = ui.items[i];
+      if (d.color.w <= 0.0f || d.size.x <= 0.0f || d.size.y <= 0.0f) continue;
+      if (d.kind == UiDrawKind::Text) {
+        UiItem& item = list.UiGlyphs(d.origin, d.size);
+        item.axisX = d.axisX;
+        item.axisY = d.axisY;
+        const uint32_t gEnd =
+            std::min<uint32_t>(d.firstGlyph + d.glyphCount, static_cast<uint32_t>(ui.glyphs.size()));
+        for (uint32_t g = d.firstGlyph; g < gEnd; ++g) {
+          const UiDrawGlyph& src = ui.glyphs[g];
+          list.AddUiGlyph({src.codepoint, src.position, src.size, src.color, src.bold});
+        }
+        continue;
+      }
+      const SpriteLook look = LookOfSprite(d.sprite);
+      const float shorter = std::min(d.size.x, d.size.y);
+      if (look.shape == SpriteLook::Shape::Symbol) {
+        if (!font) continue;
+        // Fit the symbol's box into the rectangle, centred.
+        const Glyph& g = font->Find(look.codepoint, false);
+        if (g.size.x <= 0.0f || g.size.y <= 0.0f) continue;
+        const float em = 0.9f * std::min(d.size.x / g.size.x, d.size.y / g.size.y);
+        UiItem& item = list.UiGlyphs(d.origin, d.size);
+        item.axisX = d.axisX;
+        item.axisY = d.axisY;
+        const glm::vec2 box = g.size * em;
+        const glm::vec2 pen = (d.size - box) * 0.5f - g.offset * em;
+        list.AddUiGlyph({look.codepoint, pen, em, d.color, false});
+        continue;
+      }
+      UiItem& item = list.UiRect(d.origin, d.origin + d.size, d.color);
+      item.axisX = d.axisX;
+      item.axisY = d.axisY;
+      switch (look.shape) {
+        case SpriteLook::Shape::Rounded:
+          item.cornerRadius = 0.25f * shorter;
+          break;
+        case SpriteLook::Shape::Disc:
+          item.cornerRadius = 0.5f * shorter;
+          break;
+        case SpriteLook::Shape::Ring:
+          item.cornerRadius = 0.5f * shorter;
+          item.outline = 0.12f * shorter;
+          break;
+        default:
+          break;
+      }
+      switch (d.fillMethod) {
+        case FillMethod::None:
+          break;
+        case FillMethod::Horizontal:
+          item.fill = UiFill::Horizontal;
+          break;
+        case FillMethod::Vertical:
+          item.fill = UiFill::Vertical;
+          break;
+        case FillMethod::Radial:
+          item.fill = UiFill::Radial;
+          break;
+      }
+      item.fillAmount = d.fillAmount;
+      item.fillOrigin = static_cast<uint8_t>(std::clamp(d.fillOrigin, 0, 1));
+      item.fillClockwise = d.fillClockwise;
+      item.radialStartDegrees = d.radialStartDegrees;
+    }
+  }
+}
+
+}  // namespace engine
