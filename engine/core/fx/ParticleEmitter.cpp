@@ -168,7 +168,7 @@ void ParticleEmitter::Emit(int n, const Mat4& emitterToSpace) {
   const glm::mat3 turn(emitterToSpace);
   const int capacity = static_cast<int>(particles_.size());
   for (int k = 0; k < n && count_ < capacity; ++k) {
-    Vec3 dir, pos(0.0f);
+    Vec3 dir(0.0f, 0.0f, 1.0f), pos(0.0f);
     switch (shape) {
       case EmitterShape::Sphere:
         dir = random_.OnUnitSphere();
