@@ -23,16 +23,16 @@ DS_FIELDS(DamageNumbers) {
 }
 
 DamagePopup& DamageNumbers::Spawn(Vec3 worldPosition, float value, bool critical) {
-  DamagePopup& p = Effects::Of(engine()).AddDamagePopup();
+  return Spawn(engine(), worldPosition, value, critical);
+}
+
+DamagePopup& DamageNumbers::Spawn(Engine& e, Vec3 worldPosition, float value, bool critical) const {
+  Effects& fx = Effects::Of(e);
   if (spread > 0.0f) {
-    // Its own stream: popups must not shift the game's random sequence.
-    if (!seeded_) {
-      random_.Seed(0xD1B54A32D192ED03ull ^ (uint64_t{GetHandle().index} << 16) ^ GetHandle().generation);
-      seeded_ = true;
-    }
-    Vec2 d = random_.InsideUnitCircle() * spread;
+    Vec2 d = fx.EffectsRandom().InsideUnitCircle() * spread;
     worldPosition += Vec3(d.x, 0.0f, d.y);
   }
+  DamagePopup& p = fx.AddDamagePopup();
   p.position = worldPosition;
   p.value = value;
   std::string text = FormatFloat(value);

@@ -6,14 +6,16 @@
 // time. The value is shown as given in the short float form ("0.9", "25").
 //
 // Spawn works on any DamageNumbers component that belongs to an object of the running engine,
-// whether or not that object is active (a template kept in the scene); it creates no objects.
+// whether or not that object is active; it creates no objects. A popup template that is only a
+// content template works through its prototype:
+//   damagePopup->Prototype<engine::DamageNumbers>()->Spawn(engine(), position, value, critical);
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Random.h"
 
 namespace engine {
 
+class Engine;
 struct DamagePopup;
 
 class DamageNumbers : public Component {
@@ -33,10 +35,8 @@ class DamageNumbers : public Component {
   // Shows `value` at `worldPosition` (critical: the critical look). Returns the record (valid
   // until the next Effects update).
   DamagePopup& Spawn(Vec3 worldPosition, float value, bool critical);
-
- private:
-  Random random_;
-  bool seeded_ = false;
+  // The same in `engine`, with this component's look; for components not in a scene (prototypes).
+  DamagePopup& Spawn(Engine& engine, Vec3 worldPosition, float value, bool critical) const;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/System.h"
 
 namespace engine {
@@ -115,6 +116,8 @@ class Effects : public System {
   }
 
   double Now() const;
+  // The effects' own random stream (spreads, jitters): effects never shift the game's sequence.
+  Random& EffectsRandom() { return random_; }
 
  private:
   std::vector<ParticleEmitter*>& ListOf(ParticleEmitter*) { return emitters_; }
@@ -139,6 +142,7 @@ class Effects : public System {
   size_t impulseCount_ = 0;
   std::array<DamagePopup, kMaxDamagePopups> popups_{};
   size_t popupCount_ = 0;
+  Random random_{0x5EED0FF1Cull};
   bool iterating_ = false;
 };
 

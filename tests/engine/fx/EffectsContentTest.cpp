@@ -79,6 +79,14 @@ TEST(EffectsContent, RegistrationsAreValidAndTemplatesSetTheFields) {
   ASSERT_EQ(line->PositionCount(), 2);
   EXPECT_EQ(line->GetPosition(1), Vec3(1, 2, 3));
 
+  // A popup template works without an instance: through its prototype.
+  const auto* popup = content.FindTemplate("VFX_BulletHit")->Prototype<DamageNumbers>();
+  ASSERT_NE(popup, nullptr);
+  popup->Spawn(engine, Vec3(1, 3, 2), 0.9f, true);
+  ASSERT_EQ(Effects::Of(engine).DamagePopups().size(), 1u);
+  EXPECT_STREQ(Effects::Of(engine).DamagePopups()[0].text, "0.9");
+  EXPECT_FLOAT_EQ(Effects::Of(engine).DamagePopups()[0].lifetime, 0.6f);
+
   // The pool switches it on: it plays, and its particles follow the ring.
   hit->SetActive(true);
   engine.Step();
