@@ -17,6 +17,7 @@
 // reference point moves (the parent resized, anchors or pivot changed), so an offset set through
 // the Transform survives. The local z, rotation and scale are never touched.
 //
+// By default (anchors (0, 0) and (1, 1), size delta 0) a rectangle fills its parent's.
 // Children keep the Transform's sibling order, which is also the drawing order (later on top).
 
 #include "engine/core/Math.h"
@@ -82,11 +83,12 @@ class RectTransform : public UiBehaviour {
   static bool CurrentRectOf(const Transform& t, LocalRect& out);
 
  private:
-  Vec2 anchorMin_{0.5f, 0.5f};
-  Vec2 anchorMax_{0.5f, 0.5f};
+  // The defaults fill the parent exactly.
+  Vec2 anchorMin_{0.0f, 0.0f};
+  Vec2 anchorMax_{1.0f, 1.0f};
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 anchoredPosition_{0.0f};
-  Vec2 sizeDelta_{100.0f, 100.0f};
+  Vec2 sizeDelta_{0.0f, 0.0f};
 
   LocalRect rect_;
   Vec2 lastReference_{0.0f};

@@ -13,7 +13,7 @@
 namespace engine {
 
 DS_FIELDS(RectTransform) {
-  r.Doc("The object's rectangle inside its parent's (canvas units, y up).");
+  r.Doc("The object's rectangle inside its parent's (canvas units, y up); by default it fills the parent.");
   r.Field("anchorMin", &RectTransform::anchorMin_).Doc("fractions of the parent's rectangle, (0, 0) bottom-left");
   r.Field("anchorMax", &RectTransform::anchorMax_).Doc("fractions of the parent's rectangle, (1, 1) top-right");
   r.Field("pivot", &RectTransform::pivot_).Doc("fractions of the own rectangle; the Transform's origin");

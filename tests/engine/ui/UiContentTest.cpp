@@ -46,11 +46,11 @@ const std::map<std::string, std::string>& Files() {
              {"type": "Slider", "fillRect": "LevelProgress/Fill", "minValue": 0, "maxValue": 10, "value": 5}],
            "children": [
              {"name": "Fill", "components": [
-               {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+               {"type": "RectTransform"},
                {"type": "Image", "fillMethod": "Horizontal", "fillAmount": 0.5}]}]},
           {"name": "Stats",
            "components": [
-             {"type": "RectTransform", "sizeDelta": [300, 120]},
+             {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [300, 120]},
              {"type": "Text", "text": "Damage\n<color=green>+%0</color>", "fontSize": 40,
               "alignment": "Center", "verticalAlignment": "Middle", "enableAutoSizing": true,
               "fontSizeMin": 12, "fontSizeMax": 40}]},
@@ -60,10 +60,12 @@ const std::map<std::string, std::string>& Files() {
              {"type": "Joystick", "radius": 120, "background": "JoystickCanvas/Background",
               "handle": "JoystickCanvas/Background/Handle"}],
            "children": [
-             {"name": "Background", "components": [{"type": "RectTransform", "sizeDelta": [240, 240]},
-                                                   {"type": "Image"}],
-              "children": [{"name": "Handle", "components": [{"type": "RectTransform", "sizeDelta": [80, 80]},
-                                                              {"type": "Image"}]}]}]}
+             {"name": "Background",
+              "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                              "sizeDelta": [240, 240]}, {"type": "Image"}],
+              "children": [{"name": "Handle",
+                            "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                                            "sizeDelta": [80, 80]}, {"type": "Image"}]}]}]}
         ]
       })json"},
   };
@@ -124,7 +126,10 @@ TEST_F(UiContentTest, AHudTemplateLoadsLaysOutAndRunsItsDesignerCall) {
   EXPECT_EQ(slider->fillRect.Get(), child(first, "LevelProgress/Fill")->GetComponent<RectTransform>());
   EXPECT_EQ(copy->transform().Find("LevelProgress")->gameObject().GetComponent<Slider>()->fillRect.Get(),
             child(copy, "LevelProgress/Fill")->GetComponent<RectTransform>());
+  // The fill's RectTransform states nothing: it fills its parent, and the slider halves its width.
   EXPECT_NEAR(ItemOf(child(first, "LevelProgress/Fill"), UiDrawKind::Image)->size.x, 300.0f, 1e-3f);
+  EXPECT_NEAR(ItemOf(child(first, "LevelProgress/Fill"), UiDrawKind::Image)->size.y, 40.0f, 1e-3f);
+  EXPECT_NEAR(ItemOf(child(first, "Stats"), UiDrawKind::Text)->size.x, 300.0f, 1e-3f);
 
   Text* stats = child(first, "Stats")->GetComponent<Text>();
   EXPECT_EQ(stats->GetText(), "Damage\n<color=green>+%0</color>");
