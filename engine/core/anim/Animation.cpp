@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/anim/AimSolver.h"
 #include "engine/core/anim/Animator.h"
 
@@ -46,13 +47,15 @@ void Animation::Animate(float dt) {
   const size_t animatorCount = animators_.size();
   for (size_t i = 0; i < animatorCount; ++i) {
     Animator* a = animators_[i];
-    if (!a) continue;
+    // Objects destroyed this frame are still listed until the frame ends; they are done.
+    if (!a || a->gameObject().IsDestroyed()) continue;
     float step = a->unscaledTime ? unscaled : dt;
     if (step > 0.0f) a->Advance(step);
   }
   const size_t solverCount = solvers_.size();
   for (size_t i = 0; i < solverCount; ++i) {
-    if (AimSolver* s = solvers_[i]) s->Solve();
+    AimSolver* s = solvers_[i];
+    if (s && !s->gameObject().IsDestroyed()) s->Solve();
   }
   iterating_ = false;
   Compact(animators_);

@@ -308,13 +308,14 @@ bool Animator::FireEvent(const AnimatorController::State& state, const AnimatorC
   bool handled = false;
   for (Transform* t = &transform(); t && !handled; t = t->Parent()) {
     GameObject& o = t->gameObject();
+    if (o.IsDestroyed()) continue;
     // Re-read the list each time: a handler may add components.
     for (size_t i = 0; i < o.Components().size(); ++i) {
       Component* c = o.Components()[i].get();
       if (!c->IsActiveAndEnabled()) continue;
       if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c)) {
         if (receiver->OnAnimationEvent(event.function)) handled = true;
-        if (!IsActiveAndEnabled()) return false;
+        if (!IsActiveAndEnabled() || gameObject().IsDestroyed()) return false;
       }
     }
   }
@@ -323,7 +324,7 @@ bool Animator::FireEvent(const AnimatorController::State& state, const AnimatorC
              "Animation event '" + event.function + "' of state '" + state.name + "' in machine '" +
                  machine_->Name() + "' on '" + ObjectPath() + "': no behaviour on the object or its parents handles it");
   }
-  return IsActiveAndEnabled();
+  return IsActiveAndEnabled() && !gameObject().IsDestroyed();
 }
 
 void Animator::Advance(float dt) {

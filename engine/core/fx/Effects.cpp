@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/fx/CreatureLegs.h"
 #include "engine/core/fx/LightningBolt.h"
 #include "engine/core/fx/ParticleEmitter.h"
@@ -12,7 +13,9 @@
 namespace engine {
 namespace {
 constexpr float kPi = 3.14159265358979f;
-}
+// Objects destroyed this frame stay listed until the frame ends; they are done.
+bool Running(const Component* c) { return c && !c->gameObject().IsDestroyed(); }
+}  // namespace
 
 Effects& Effects::Of(Engine& engine) {
   if (Effects* e = engine.GetSystem<Effects>()) return *e;
@@ -32,16 +35,16 @@ void Effects::Late(float dt) {
     iterating_ = true;
     // Only those present when the phase began; effects switched on meanwhile start next frame.
     for (size_t i = 0, n = emitters_.size(); i < n; ++i) {
-      if (ParticleEmitter* e = emitters_[i]) e->Simulate(dt);
+      if (ParticleEmitter* e = emitters_[i]; Running(e)) e->Simulate(dt);
     }
     for (size_t i = 0, n = trails_.size(); i < n; ++i) {
-      if (Trail* t = trails_[i]) t->Simulate(dt);
+      if (Trail* t = trails_[i]; Running(t)) t->Simulate(dt);
     }
     for (size_t i = 0, n = bolts_.size(); i < n; ++i) {
-      if (LightningBolt* b = bolts_[i]) b->Simulate(dt);
+      if (LightningBolt* b = bolts_[i]; Running(b)) b->Simulate(dt);
     }
     for (size_t i = 0, n = bodies_.size(); i < n; ++i) {
-      if (CreatureLegs* c = bodies_[i]) c->Simulate(dt);
+      if (CreatureLegs* c = bodies_[i]; Running(c)) c->Simulate(dt);
     }
     iterating_ = false;
     Compact(emitters_);

@@ -243,6 +243,18 @@ TEST_F(AnimatorTest, AReactivatedMachineStartsOverWithTriggersCleared) {
   EXPECT_FALSE(anim->IsTriggerSet("Attack"));
 }
 
+TEST_F(AnimatorTest, ADestroyedObjectsMachineFiresNothingMore) {
+  GameObject* enemy = scene.CreateObject("Enemy");
+  enemy->AddComponent<Listener>(&heard, "enemy");
+  Animator* anim = enemy->AddComponent<Animator>(Build(EnemyMachine()));
+  anim->SetTrigger("Attack");
+  engine.Step(29);  // the attack's event is due on the next frame
+  EXPECT_TRUE(heard.empty());
+  scene.Destroy(enemy);
+  engine.Step();
+  EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(AnimatorTest, TriggersSetWhileTheObjectIsBeingActivatedAreKept) {
   GameObject* enemy = scene.CreateObject("Enemy", nullptr, false);
   auto* early = enemy->AddComponent<RunOnEnable>();
