@@ -196,6 +196,10 @@ TEST_F(LaunchTest, TheLevelRunsItsClockAndAWonLevelAdvancesTheChapter) {
   EXPECT_EQ(bosses, 1);
   EXPECT_FALSE(level->countTime);
   EXPECT_GE(level->CurrentTime(), 480.0f);
+  // Until the chapters' bosses exist, the spawner says so at the boss stage.
+  if (run.logs->Contains("the enemy pattern has no boss for chapter")) {
+    run.logs->ExpectContains("the enemy pattern has no boss for chapter 0");
+  }
 
   // The boss falls, the loot time runs out, the drone leaves; the end panel's continue button ends it.
   game::EventManager::WinEvent();
