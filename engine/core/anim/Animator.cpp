@@ -329,7 +329,7 @@ bool Animator::FireEvent(const AnimatorController::State& state, const AnimatorC
 
 void Animator::Advance(float dt) {
   if (!machine_ || state_ < 0 || !(dt > 0.0f)) return;
-  const double step = static_cast<double>(dt) * speed;
+  const double step = static_cast<double>(dt) * std::max(0.0f, speed);
   if (TakeTransition()) RefreshPoseKind();
 
   if (previous_ >= 0) {
