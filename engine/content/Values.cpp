@@ -57,6 +57,41 @@ std::string TargetName(const ValueOps& ops) {
 }  // namespace
 
 bool ParseJsonText(const std::string& text, const std::string& file, Diagnostics& diag, Json& out) {
+  // Content is never deeply nested; refusing absurd depths up front keeps every later step (the
+  // parser's own copies of object members among them) shallow.
+  constexpr int kMaxJsonDepth = 256;
+  int depth = 0, line = 1;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') ++line;
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i) {
+        if (text[i] == '\n') ++line;
+      }
+      ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        diag.Error(file, "",
+                   "invalid JSON: nested more than " + std::to_string(kMaxJsonDepth) + " levels deep at line " +
+                       std::to_string(line));
+        out = Json();
+        return false;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
   try {
     out = Json::parse(text, nullptr, true, true);
     return true;

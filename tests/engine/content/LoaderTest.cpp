@@ -303,6 +303,11 @@ const BadCase kBadCases[] = {
      "content/project.json: /collisions/Player/1: unknown layer \"Enemyy\" (did you mean \"Enemy\"?)"},
     {"invalid JSON", "templates/Enemy.json", "\"children\"", "children",
      "content/templates/Enemy.json: invalid JSON: parse error at line 4, column"},
+    {"absurdly deep nesting", "records/stats.json", "[50, 100]", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]",
+     "content/records/stats.json: invalid JSON: nested more than 256 levels deep at line 1"},
     {"asset loader's own problem", "beeps/high.json", "", "\"x\"", "content/beeps/high.json: expected a pitch"},
     {"file no loader reads", "sounds/shot.json", "", "{}",
      "content/sounds/shot.json: no loader reads this folder (is the module that owns it registered?)"},
