@@ -88,6 +88,8 @@ class Scene {
   GameObject* Find(std::string_view nameOrPath) const;
   const std::vector<GameObject*>& Roots() const { return roots_; }
   size_t ObjectCount() const { return objectCount_; }
+  // Grows with every write to any transform of this scene: unchanged means no pose moved.
+  uint64_t PoseWrites() const { return poseWrites_; }
 
   // Frame phases, called by the Engine.
   void RunStartPhase();
@@ -138,6 +140,7 @@ class Scene {
   std::vector<Component*> destroyComponents_;
   std::vector<Handle> flushing_;
   size_t objectCount_ = 0;
+  uint64_t poseWrites_ = 0;
   uint64_t activationSerial_ = 0;
   bool unloading_ = false;
 };

@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
 void Transform::MarkDirty() {
   // A clean node never has a dirty ancestor, so an already dirty node has a dirty subtree.
   ++version_;
+  ++owner_->scene_->poseWrites_;
   if (dirty_) return;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();

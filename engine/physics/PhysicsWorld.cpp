@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
@@ -194,19 +195,23 @@ void PhysicsWorld::AttachTo(Collider& c, RigidBody* body) {
 }
 
 void PhysicsWorld::PushColliderPose(Collider& c) {
-  Transform& t = c.transform();
+  Transform& t = c.gameObject().transform();
   if (!c.body_) {
     simulation_.SetColliderPose(c.id_, WorldPose(t));
-  } else if (&c.body_->transform() != &t) {
-    simulation_.SetLocalPose(c.id_, Relative(c.body_->transform(), t));
+  } else if (&c.body_->gameObject() != &c.gameObject()) {
+    simulation_.SetLocalPose(c.id_, Relative(c.body_->gameObject().transform(), t));
   }
 }
 
 // ---- stepping
 
 void PhysicsWorld::Sync(bool stepping) {
+  // Between steps nothing needs a look when no transform was written since the last sync (layers
+  // are read at every step).
+  const uint64_t writes = engine_.scene().PoseWrites();
+  if (!stepping && writes == syncedWrites_) return;
   for (RigidBody* b : bodies_) {
-    Transform& t = b->transform();
+    Transform& t = b->gameObject().transform();
     if (stepping && !b->isKinematic) {
       // Carried while the parent moved since the last step (see the header).
       Transform* parent = t.Parent();
@@ -223,6 +228,16 @@ void PhysicsWorld::Sync(bool stepping) {
     if (t.Version() != b->version_) {
       simulation_.SetBodyPose(b->id_, WorldPose(t));
       b->version_ = t.Version();
+      // Colliders on the body's own object moved with it: only their scale may have changed.
+      for (Collider* c : b->attached_) {
+        if (&c->gameObject() != &b->gameObject() || c->version_ == b->version_) continue;
+        c->version_ = b->version_;
+        const Vec3 scale = t.LossyScale();
+        if (scale != c->scale_) {
+          c->scale_ = scale;
+          simulation_.SetScale(c->id_, scale);
+        }
+      }
     }
   }
   for (Collider* c : colliders_) {
@@ -245,23 +260,25 @@ void PhysicsWorld::Sync(bool stepping) {
     }
     PushColliderPose(*c);
   }
+  syncedWrites_ = engine_.scene().PoseWrites();
 }
 
 void PhysicsWorld::WriteBack() {
   for (RigidBody* b : bodies_) {
     if (!simulation_.IsSimulated(b->id_)) continue;
     const physics::Pose p = simulation_.BodyPose(b->id_);
-    Transform& t = b->transform();
+    Transform& t = b->gameObject().transform();
     t.SetPositionAndRotation(p.position, p.rotation);
     t.LocalToWorld();
     b->version_ = t.Version();
     // The write moved the attached colliders too; they are already where the body put them.
     for (Collider* c : b->attached_) {
-      Transform& ct = c->transform();
+      Transform& ct = c->gameObject().transform();
       if (&ct != &t) ct.LocalToWorld();
       c->version_ = ct.Version();
     }
   }
+  syncedWrites_ = engine_.scene().PoseWrites();
 }
 
 bool PhysicsWorld::StillCurrent(const physics::ContactEvent& e, const Collider& a, const Collider& b) const {
@@ -276,12 +293,12 @@ void PhysicsWorld::Deliver(const physics::ContactEvent& e, Collider& self, Colli
   for (GameObject* o : targets) {
     if (!o) continue;
     for (size_t i = 0;; ++i) {
-      if (!StillCurrent(e, a, b)) return;
       // Re-read each time: a callback may add components.
       const auto components = o->Components();
       if (i >= components.size()) break;
       Component& c = *components[i];
       if (!c.IsActiveAndEnabled() || !c.IsStarted()) continue;
+      if (!StillCurrent(e, a, b)) return;
       switch (e.kind) {
         case physics::ContactKind::TriggerEnter: c.OnTriggerEnter(other); break;
         case physics::ContactKind::TriggerExit: c.OnTriggerExit(other); break;

@@ -127,6 +127,7 @@ class PhysicsWorld : public System {
   std::vector<physics::ColliderId> queryScratch_;
   std::vector<Collider*> childScratch_;
   uint64_t stepCount_ = 0;
+  uint64_t syncedWrites_ = ~0ull;  // the scene's PoseWrites() when the world last caught up
 };
 
 }  // namespace engine

@@ -32,6 +32,8 @@ constexpr float kHullMargin = 0.02f;
 constexpr float kBoxMargin = 0.04f;
 // More points than this are reduced to a hull of about this many for cheaper support queries.
 constexpr int kMaxHullPoints = 64;
+// A placement further than this many sizes (plus a unit) from the last one is a teleport.
+constexpr float kJumpFactor = 4.0f;
 
 btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion Bt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -42,6 +44,10 @@ Pose Glm(const btTransform& t) { return Pose{Glm(t.getOrigin()), glm::normalize(
 
 Pose Compose(const Pose& parent, const Pose& local) {
   return Pose{parent.position + parent.rotation * local.position, glm::normalize(parent.rotation * local.rotation)};
+}
+
+bool IsIdentity(const Pose& p) {
+  return p.position == Vec3(0.0f) && p.rotation == Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 uint32_t Bit(int layer) { return 1u << static_cast<uint32_t>(layer & 31); }
@@ -92,6 +98,7 @@ struct ColliderRec : ObjInfo {
   uint64_t userGroup = 0;
   uint32_t body = kNone;
   Pose local;
+  bool localIsIdentity = true;  // on the body's own object: its pose is the body's
 
   // Bullet side. The object stays in the Bullet world while disabled (pooled objects come and go
   // all the time; leaving the broadphase costs a walk over every pair).
@@ -99,6 +106,10 @@ struct ColliderRec : ObjInfo {
   btCollisionObject* object = nullptr;
   bool objectInWorld = false;
   bool inCompound = false;
+  // On a free dynamic body (a projectile): kept out of the broadphase's pairs; each step it
+  // queries the broadphase along its sweep instead. Position in Impl::fastColliders, or -1.
+  int fastIndex = -1;
+  int fastLayer = 0;  // the layer it was counted under in Impl::fastPerLayer
 
   // Derived from the settings and the scale.
   float effRadius = 0.5f;
@@ -114,7 +125,7 @@ struct ColliderRec : ObjInfo {
   uint32_t sweepStamp = 0;
   btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
   bool hasFat = false;
-  Vec3 lastCentre{0.0f};
+  Vec3 lastCentre{0.0f};  // where the last placement left it: the step's motion for the lookahead
 };
 
 struct BodyRec : ObjInfo {
@@ -190,12 +201,16 @@ struct ProxyCollector : btBroadphaseAabbCallback {
 namespace {
 
 // The dynamics world with our AABB feeding: only bodies Bullet moves are refreshed by the step;
-// everything else is refreshed when it is placed.
+// everything else is refreshed when it is placed. Narrowphase (manifolds for the solver) runs only
+// for the pairs of those bodies, found through their own boxes: walking the whole pair cache would
+// visit every trigger pair, which the contact pass tests itself.
 class World : public btDiscreteDynamicsWorld {
  public:
   World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
         const std::vector<btRigidBody*>* moving)
-      : btDiscreteDynamicsWorld(d, b, s, c), moving_(moving) {}
+      : btDiscreteDynamicsWorld(d, b, s, c), moving_(moving) {
+    candidates_.reserve(64);
+  }
 
   void updateAabbs() override {
     for (btRigidBody* rb : *moving_) updateSingleAabb(rb);
@@ -203,8 +218,47 @@ class World : public btDiscreteDynamicsWorld {
   // No kinematic btRigidBody is ever in the world (kinematic colliders are plain objects).
   void saveKinematicState(btScalar) override {}
 
+  // Every body Bullet moves is solved as one group: there are few of them, while building islands
+  // walks every collision object and every pair.
+  void calculateSimulationIslands() override {}
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (moving_->empty()) return;
+    group_.assign(moving_->begin(), moving_->end());
+    btDispatcher* d = getDispatcher();
+    const int manifolds = d->getNumManifolds();
+    m_constraintSolver->prepareSolve(static_cast<int>(group_.size()), manifolds);
+    m_constraintSolver->solveGroup(group_.data(), static_cast<int>(group_.size()),
+                                   manifolds ? d->getInternalManifoldPointer() : nullptr, manifolds, nullptr, 0,
+                                   info, m_debugDrawer, d);
+    m_constraintSolver->allSolved(info, m_debugDrawer);
+  }
+
+  void performDiscreteCollisionDetection() override {
+    updateAabbs();
+    computeOverlappingPairs();
+    btOverlappingPairCache* cache = getPairCache();
+    auto* dispatcher = static_cast<btCollisionDispatcher*>(getDispatcher());
+    for (btRigidBody* rb : *moving_) {
+      btBroadphaseProxy* self = rb->getBroadphaseHandle();
+      candidates_.clear();
+      ProxyCollector collect;
+      collect.out = &candidates_;
+      getBroadphase()->aabbTest(self->m_aabbMin, self->m_aabbMax, collect);
+      for (btCollisionObject* other : candidates_) {
+        if (other == rb) continue;
+        // A pair of two moving bodies is dispatched once, from the one with the lower address.
+        if (Info(other)->dynamic && other < rb) continue;
+        if (btBroadphasePair* pair = cache->findPair(self, other->getBroadphaseHandle())) {
+          NearCallback(*pair, *dispatcher, getDispatchInfo());
+        }
+      }
+    }
+  }
+
  private:
   const std::vector<btRigidBody*>* moving_;
+  std::vector<btCollisionObject*> candidates_;
+  std::vector<btCollisionObject*> group_;
 };
 
 }  // namespace
@@ -229,6 +283,11 @@ struct Simulation::Impl {
     for (uint32_t& m : layerMasks) m = ~0u;
     scratchObjects.reserve(256);
     events.reserve(256);
+    fastColliders.reserve(256);
+    fastOrder.reserve(256);
+    fastBoxes.reserve(64);
+    cellCandidates.reserve(256);
+    queryOrder.reserve(256);
   }
 
   ~Impl() {
@@ -373,7 +432,10 @@ struct Simulation::Impl {
     return v;
   }
 
-  void UpdateCentre(ColliderRec& c) { c.worldCentre = c.objectPose.position + c.objectPose.rotation * c.effCentre; }
+  void UpdateCentre(ColliderRec& c) {
+    c.worldCentre = c.effCentre == Vec3(0.0f) ? c.objectPose.position
+                                              : c.objectPose.position + c.objectPose.rotation * c.effCentre;
+  }
 
   btTransform ChildTransform(const ColliderRec& c) const {
     return btTransform(Bt(c.local.rotation), Bt(c.local.position + c.local.rotation * c.effCentre));
@@ -382,14 +444,17 @@ struct Simulation::Impl {
   // ---- broadphase feeding
 
   // Hands the collider's box to the broadphase. Inside the fattened box registered last time the
-  // tree is not touched; outside it a new fattened box is made, reaching ahead along the last
-  // displacement.
+  // tree is not touched; outside it a new fattened box is made, reaching ahead along the motion
+  // since the last placement (the sweep, for colliders the step moved). A jump longer than a few
+  // sizes is a teleport, not a motion to extrapolate.
   void FeedAabb(ColliderRec& c, bool swept, bool force = false) {
     const btTransform t(Bt(c.objectPose.rotation), Bt(c.worldCentre));
     c.object->setWorldTransform(t);
-    if (!c.objectInWorld) return;
+    const Vec3 motion = c.worldCentre - (swept ? c.sweepFrom : c.lastCentre);
+    c.lastCentre = c.worldCentre;
+    if (!c.objectInWorld || c.fastIndex >= 0) return;
     btVector3 mn, mx;
-    c.shape->getAabb(t, mn, mx);
+    ShapeBox(c, t, mn, mx);
     if (swept && c.sweepFrom != c.worldCentre) {
       const btVector3 d = Bt(c.sweepFrom - c.worldCentre);
       mn.setMin(mn + d);
@@ -407,19 +472,20 @@ struct Simulation::Impl {
       }
       return;
     }
-    const Vec3 disp = c.worldCentre - c.lastCentre;
+    const bool jumped = !swept && glm::dot(motion, motion) > kJumpFactor * kJumpFactor * c.minExtent * c.minExtent + 1.0f;
     const btVector3 m(tuning.margin, tuning.margin, tuning.margin);
     mn -= m;
     mx += m;
-    for (int i = 0; i < 3; ++i) {
-      const float ahead = disp[i] * tuning.lookaheadSteps;
-      if (ahead > 0.0f) mx[i] += ahead;
-      else mn[i] += ahead;
+    if (!force && !jumped) {
+      for (int i = 0; i < 3; ++i) {
+        const float ahead = motion[i] * tuning.lookaheadSteps;
+        if (ahead > 0.0f) mx[i] += ahead;
+        else mn[i] += ahead;
+      }
     }
     c.fatMin = mn;
     c.fatMax = mx;
     c.hasFat = true;
-    c.lastCentre = c.worldCentre;
     broadphase->setAabb(proxy, mn, mx, dispatcher.get());
     ++treeUpdates;
   }
@@ -447,9 +513,28 @@ struct Simulation::Impl {
     return c.userGroup;
   }
 
+  void FastAdd(ColliderRec& c) {
+    if (c.fastIndex >= 0 && c.fastLayer == c.layer) return;
+    FastRemove(c);
+    c.fastIndex = static_cast<int>(fastColliders.size());
+    c.fastLayer = c.layer;
+    ++fastPerLayer[c.layer & 31];
+    fastColliders.push_back(c.index);
+  }
+
+  void FastRemove(ColliderRec& c) {
+    if (c.fastIndex < 0) return;
+    --fastPerLayer[c.fastLayer & 31];
+    const uint32_t last = fastColliders.back();
+    fastColliders[static_cast<size_t>(c.fastIndex)] = last;
+    colliders[last]->fastIndex = c.fastIndex;
+    fastColliders.pop_back();
+    c.fastIndex = -1;
+  }
+
   // Places c in the world as its own object (no body, a kinematic or carried body, or a trigger
-  // on a dynamic body), active when enabled.
-  void ApplyStandalone(ColliderRec& c) {
+  // on a dynamic body), active when enabled. `fast`: c rides a free dynamic body.
+  void ApplyStandalone(ColliderRec& c, bool fast = false) {
     c.inCompound = false;
     c.trigger = c.isTrigger;
     c.dynamic = false;
@@ -459,17 +544,22 @@ struct Simulation::Impl {
     int flags = c.body != kNone ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
+    if (fast && c.enabled) {
+      c.active = false;
+      FastAdd(c);
+      c.object->setWorldTransform(btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)));
+      return;
+    }
+    FastRemove(c);
     c.active = c.enabled;
     if (!c.active) return;
     c.object->setWorldTransform(btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)));
     if (!c.objectInWorld) {
       world->addCollisionObject(c.object, static_cast<int>(c.groupBits), static_cast<int>(c.maskBits));
       c.objectInWorld = true;
-      c.lastCentre = c.worldCentre;
       FeedAabb(c, false, true);
       RefreshPairs(c.object);
     } else {
-      c.lastCentre = c.worldCentre;
       FeedAabb(c, false, true);
       RefreshPairs(c.object);
     }
@@ -477,6 +567,7 @@ struct Simulation::Impl {
 
   void Deactivate(ColliderRec& c) {
     c.active = false;
+    FastRemove(c);
     ++c.epoch;
   }
 
@@ -514,6 +605,9 @@ struct Simulation::Impl {
     b.childColliders.clear();
 
     const bool simulated = b.Simulated();
+    bool anySolid = false;
+    for (uint32_t ci : b.colliders) anySolid |= colliders[ci]->enabled && !colliders[ci]->isTrigger;
+    const bool free = simulated && !anySolid;
     uint32_t groupBits = 0, maskBits = 0;
     for (uint32_t ci : b.colliders) {
       ColliderRec& c = *colliders[ci];
@@ -527,7 +621,7 @@ struct Simulation::Impl {
         groupBits |= Bit(c.layer);
         maskBits |= layerMasks[c.layer & 31];
       } else {
-        ApplyStandalone(c);
+        ApplyStandalone(c, free);
       }
     }
     b.groupBits = groupBits;
@@ -586,7 +680,7 @@ struct Simulation::Impl {
   void FollowBody(BodyRec& b, bool swept) {
     for (uint32_t ci : b.colliders) {
       ColliderRec& c = *colliders[ci];
-      c.objectPose = Compose(b.pose, c.local);
+      c.objectPose = c.localIsIdentity ? b.pose : Compose(b.pose, c.local);
       UpdateCentre(c);
       if (!c.inCompound && c.active) FeedAabb(c, swept);
     }
@@ -620,10 +714,14 @@ struct Simulation::Impl {
   void IntegrateFree(BodyRec& b, float dt) {
     MarkSweepStart(b);
     btTransform next;
-    btTransformUtil::integrateTransform(Bt(b.pose), b.rb->getLinearVelocity(), b.rb->getAngularVelocity(), dt, next);
+    if (b.rb->getAngularVelocity().isZero()) {
+      next = b.rb->getWorldTransform();
+      next.setOrigin(next.getOrigin() + b.rb->getLinearVelocity() * dt);
+    } else {
+      btTransformUtil::integrateTransform(Bt(b.pose), b.rb->getLinearVelocity(), b.rb->getAngularVelocity(), dt, next);
+    }
     b.rb->setWorldTransform(next);
     b.rb->setInterpolationWorldTransform(next);
-    b.rb->updateInertiaTensor();
     b.pose = Glm(next);
     FollowBody(b, true);
   }
@@ -649,6 +747,17 @@ struct Simulation::Impl {
     return colliders[b.childColliders[static_cast<size_t>(childIndex)]].get();
   }
 
+  // Exact overlap along both sweeps; spheres without the general path.
+  bool Overlap(const ColliderRec& a, const ColliderRec& b) const {
+    if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
+      const Vec3 af = a.sweepStamp == stamp ? a.sweepFrom : a.worldCentre;
+      const Vec3 bf = b.sweepStamp == stamp ? b.sweepFrom : b.worldCentre;
+      const float r = a.effRadius + b.effRadius;
+      return detail::SegmentPointDistanceSqr(af - bf, a.worldCentre - b.worldCentre, Vec3(0.0f)) <= r * r;
+    }
+    return detail::Overlaps(View(a), View(b));
+  }
+
   void Touch(const ColliderRec& x, const ColliderRec& y, detail::PairKind kind) {
     const ColliderRec& lo = x.index < y.index ? x : y;
     const ColliderRec& hi = x.index < y.index ? y : x;
@@ -667,10 +776,11 @@ struct Simulation::Impl {
       ForEachCollider(a, [&](ColliderRec& ca) {
         ForEachCollider(b, [&](ColliderRec& cb) {
           if (!LayersCollide(ca.layer, cb.layer)) return;
-          if (detail::Overlaps(View(ca), View(cb))) Touch(ca, cb, detail::PairKind::Trigger);
+          if (Overlap(ca, cb)) Touch(ca, cb, detail::PairKind::Trigger);
         });
       });
     }
+    DetectFast();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -685,6 +795,111 @@ struct Simulation::Impl {
         ColliderRec* cb = ColliderOf(b, pt.m_index1);
         if (!ca || !cb || !LayersCollide(ca->layer, cb->layer)) continue;
         Touch(*ca, *cb, detail::PairKind::Solid);
+      }
+    }
+  }
+
+  static void ShapeBox(const ColliderRec& c, const btTransform& t, btVector3& mn, btVector3& mx) {
+    if (c.kind == ShapeKind::Sphere) {
+      const btVector3 r(c.effRadius, c.effRadius, c.effRadius);
+      mn = t.getOrigin() - r;
+      mx = t.getOrigin() + r;
+      return;
+    }
+    c.shape->getAabb(t, mn, mx);
+  }
+
+  void SweptBox(const ColliderRec& c, btVector3& mn, btVector3& mx) const {
+    ShapeBox(c, btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)), mn, mx);
+    if (c.sweepStamp == stamp) {
+      const btVector3 d = Bt(c.sweepFrom - c.worldCentre);
+      mn.setMin(mn + d);
+      mx.setMax(mx + d);
+    }
+  }
+
+  // Projectiles ask the broadphase for what their sweeps cross: sorted by 8 x 8 cells, the
+  // projectiles of one cell share one query of their joint box and then sort the candidates out by
+  // box. Projectiles meet each other only when the layer table lets some of their layers collide:
+  // then one sort along x finds their pairs.
+  void DetectFast() {
+    uint32_t fastLayers = 0;
+    fastOrder.clear();
+    for (uint32_t ci : fastColliders) {
+      const Vec3 p = colliders[ci]->worldCentre;
+      const uint32_t cx = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x * 0.125f)) + 32768) & 0xFFFF;
+      const uint32_t cz = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z * 0.125f)) + 32768) & 0xFFFF;
+      fastOrder.push_back((static_cast<uint64_t>(cz << 16 | cx) << 32) | ci);
+      fastLayers |= Bit(colliders[ci]->layer);
+    }
+    std::sort(fastOrder.begin(), fastOrder.end());
+    ProxyCollector collect;
+    collect.out = &scratchObjects;
+    for (size_t first = 0; first < fastOrder.size();) {
+      size_t last = first;
+      btVector3 cellMin, cellMax;
+      fastBoxes.clear();
+      while (last < fastOrder.size() && (fastOrder[last] >> 32) == (fastOrder[first] >> 32)) {
+        FastBox box;
+        box.index = static_cast<uint32_t>(fastOrder[last]);
+        SweptBox(*colliders[box.index], box.min, box.max);
+        if (last == first) {
+          cellMin = box.min;
+          cellMax = box.max;
+        } else {
+          cellMin.setMin(box.min);
+          cellMax.setMax(box.max);
+        }
+        fastBoxes.push_back(box);
+        ++last;
+      }
+      first = last;
+      scratchObjects.clear();
+      broadphase->aabbTest(cellMin, cellMax, collect);
+      cellCandidates.clear();
+      for (btCollisionObject* o : scratchObjects) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        cellCandidates.push_back(FastBox{proxy->m_aabbMin, proxy->m_aabbMax, 0});
+      }
+      for (const FastBox& box : fastBoxes) {
+        ColliderRec& c = *colliders[box.index];
+        for (size_t k = 0; k < cellCandidates.size(); ++k) {
+          const FastBox& cand = cellCandidates[k];
+          if (cand.min.x() > box.max.x() || cand.max.x() < box.min.x() || cand.min.z() > box.max.z() ||
+              cand.max.z() < box.min.z() || cand.min.y() > box.max.y() || cand.max.y() < box.min.y()) {
+            continue;
+          }
+          ObjInfo* other = Info(scratchObjects[k]);
+          if (!other->active || (Bit(c.layer) & other->maskBits) == 0) continue;
+          if (c.group != 0 && c.group == other->group) continue;
+          ++stats.pairs;
+          ForEachCollider(other, [&](ColliderRec& cb) {
+            if (!LayersCollide(c.layer, cb.layer)) return;
+            if (Overlap(c, cb)) Touch(c, cb, detail::PairKind::Trigger);
+          });
+        }
+      }
+    }
+    bool meet = false;
+    for (int l = 0; l < 32 && !meet; ++l) meet = (fastLayers & Bit(l)) && (layerMasks[l] & fastLayers);
+    if (!meet || fastColliders.size() < 2) return;
+    fastBoxes.clear();
+    for (uint32_t ci : fastColliders) {
+      FastBox box;
+      SweptBox(*colliders[ci], box.min, box.max);
+      box.index = ci;
+      fastBoxes.push_back(box);
+    }
+    std::sort(fastBoxes.begin(), fastBoxes.end(), [](const FastBox& x, const FastBox& y) { return x.min.x() < y.min.x(); });
+    for (size_t i = 0; i < fastBoxes.size(); ++i) {
+      const FastBox& a = fastBoxes[i];
+      ColliderRec& ca = *colliders[a.index];
+      for (size_t j = i + 1; j < fastBoxes.size() && fastBoxes[j].min.x() <= a.max.x(); ++j) {
+        const FastBox& b = fastBoxes[j];
+        if (b.min.y() > a.max.y() || b.max.y() < a.min.y() || b.min.z() > a.max.z() || b.max.z() < a.min.z()) continue;
+        ColliderRec& cb = *colliders[b.index];
+        if (!LayersCollide(ca.layer, cb.layer) || (ca.group != 0 && ca.group == cb.group)) continue;
+        if (Overlap(ca, cb)) Touch(ca, cb, detail::PairKind::Trigger);
       }
     }
   }
@@ -747,13 +962,20 @@ struct Simulation::Impl {
   // ---- queries
 
   bool SphereTouches(const ColliderRec& c, Vec3 centre, float radius) const {
+    if (c.kind == ShapeKind::Sphere) {
+      const Vec3 d = c.worldCentre - centre;
+      const float r = radius + c.effRadius;
+      return glm::dot(d, d) <= r * r;
+    }
     detail::ShapeView s;
     s.kind = ShapeKind::Sphere;
     s.centre = s.from = centre;
     s.radius = radius;
     s.minExtent = 2.0f * radius;
-    querySphere.setUnscaledRadius(std::max(radius, kMinSize));
-    s.shape = &querySphere;
+    if (c.kind == ShapeKind::ConvexHull) {
+      querySphere.setUnscaledRadius(std::max(radius, kMinSize));
+      s.shape = &querySphere;
+    }
     detail::ShapeView v = View(c);
     v.from = v.centre;
     return detail::OverlapsAtRest(s, v);
@@ -787,6 +1009,17 @@ struct Simulation::Impl {
   StepStats stats;
 
   mutable std::vector<btCollisionObject*> scratchObjects;
+  mutable std::vector<uint64_t> queryOrder;
+  std::vector<uint32_t> fastColliders;
+  int fastPerLayer[32] = {};
+  const std::vector<uint32_t> noColliders;
+  struct FastBox {
+    btVector3 min, max;
+    uint32_t index;
+  };
+  std::vector<FastBox> fastBoxes;
+  std::vector<FastBox> cellCandidates;
+  std::vector<uint64_t> fastOrder;
   mutable btSphereShape querySphere{1.0f};
 };
 
@@ -867,6 +1100,7 @@ void Simulation::DestroyCollider(ColliderId id) {
   if (!c) return;
   if (c->body != kNone) Detach(id);
   c->active = false;
+  m.FastRemove(*c);
   if (c->objectInWorld) m.world->removeCollisionObject(c->object);
   delete c->object;
   delete c->shape;
@@ -1014,6 +1248,7 @@ void Simulation::Attach(ColliderId id, BodyId body, const Pose& local) {
   if (c->body != kNone) Detach(id);
   c->body = body.index;
   c->local = local;
+  c->localIsIdentity = IsIdentity(local);
   b->colliders.push_back(id.index);
   m.RebuildBody(*b);
 }
@@ -1024,6 +1259,7 @@ void Simulation::SetLocalPose(ColliderId id, const Pose& local) {
   if (!c || c->body == kNone) return;
   BodyRec& b = *m.bodies[c->body];
   c->local = local;
+  c->localIsIdentity = IsIdentity(local);
   c->objectPose = Compose(b.pose, local);
   m.UpdateCentre(*c);
   if (c->inCompound) {
@@ -1118,11 +1354,13 @@ void Simulation::SetBodyPose(BodyId id, const Pose& pose) {
   BodyRec* b = m.B(id);
   if (!b) return;
   b->pose = pose;
-  const btTransform t = Bt(pose);
-  b->rb->setWorldTransform(t);
-  b->rb->setInterpolationWorldTransform(t);
-  b->rb->updateInertiaTensor();
-  if (b->inWorld) m.world->updateSingleAabb(b->rb);
+  if (b->Simulated()) {
+    // Kinematic and carried bodies never read their Bullet body; RebuildBody refreshes it.
+    const btTransform t = Bt(pose);
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    if (b->inWorld) m.world->updateSingleAabb(b->rb);
+  }
   m.FollowBody(*b, false);
 }
 
@@ -1230,6 +1468,7 @@ void Simulation::AddForce(BodyId id, Vec3 force, ForceMode mode) {
 void Simulation::AddTorque(BodyId id, Vec3 torque, ForceMode mode) {
   BodyRec* b = impl_->B(id);
   if (!b || !b->Simulated()) return;
+  b->rb->updateInertiaTensor();  // for the body's current rotation
   const Vec3 scaled = Glm(b->rb->getInvInertiaTensorWorld() * Bt(torque));
   switch (mode) {
     case ForceMode::Force: b->angularAccel += scaled; break;
@@ -1293,9 +1532,23 @@ void Simulation::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, st
       if (m.SphereTouches(c, centre, radius)) out.push_back(m.Id(c));
     });
   }
-  std::sort(out.begin(), out.end(), [&](ColliderId x, ColliderId y) {
-    return m.colliders[x.index]->serial < m.colliders[y.index]->serial;
-  });
+  uint32_t fastMask = 0;
+  for (int l = 0; l < 32; ++l) {
+    if (m.fastPerLayer[l] > 0) fastMask |= Bit(l);
+  }
+  for (uint32_t ci : (layerMask & fastMask) ? m.fastColliders : m.noColliders) {
+    const ColliderRec& c = *m.colliders[ci];
+    if ((layerMask & Bit(c.layer)) == 0) continue;
+    if (m.SphereTouches(c, centre, radius)) out.push_back(m.Id(c));
+  }
+  // Creation order; the serials are gathered first so the sort does not chase records.
+  m.queryOrder.clear();
+  for (ColliderId id : out) m.queryOrder.push_back((static_cast<uint64_t>(m.colliders[id.index]->serial) << 32) | id.index);
+  std::sort(m.queryOrder.begin(), m.queryOrder.end());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint32_t index = static_cast<uint32_t>(m.queryOrder[i]);
+    out[i] = ColliderId{index, m.colliders[index]->generation};
+  }
 }
 
 bool Simulation::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, RayHit& hit) const {

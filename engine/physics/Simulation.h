@@ -116,7 +116,7 @@ struct RayHit {
 // beyond it and `lookaheadSteps` times its last displacement ahead of it; the broadphase tree is
 // only touched when the collider leaves that box.
 struct Tuning {
-  float margin = 0.2f;
+  float margin = 0.5f;
   float lookaheadSteps = 4.0f;
 };
 
