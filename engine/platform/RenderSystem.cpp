@@ -19,7 +19,6 @@
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/render/Renderers.h"
 #include "engine/core/ui/UiSystem.h"
-#include "engine/platform/RenderHook.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/render/ModelDraw.h"
 #include "engine/platform/render/UiBridge.h"
@@ -153,11 +152,6 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
   // The interface as the UI system laid it out this frame.
   if (const UiSystem* ui = UiSystem::Of(engine_))
     AppendUi(ui->DrawList(), renderer_ ? &renderer_->Font() : nullptr, list);
-
-  hooks_.clear();
-  engine_.scene().FindObjectsOfType<RenderHook>(hooks_);
-  for (RenderHook* h : hooks_)
-    if (h->IsActiveAndEnabled()) h->Draw(list, screen);
   ReleaseUnseenMeshes();
 }
 
@@ -239,7 +233,7 @@ void RenderSystem::CollectEffects(const Effects& fx, RenderList& list) {
   // Floating damage numbers face the camera.
   for (const DamagePopup& d : fx.DamagePopups()) {
     if (d.color.w <= 0.0f || d.textLength == 0) continue;
-    const float s = d.scale * (d.critical ? 1.4f : 1.0f) / 100.0f;  // 100 canvas units per em
+    const float s = d.scale / 100.0f;  // 100 canvas units per em
     list.BeginWorldCanvas(glm::translate(Mat4(1.0f), d.position) * glm::mat4_cast(list.camera.rotation) *
                           glm::scale(Mat4(1.0f), Vec3(s, -s, s)));
     UiItem& text = list.UiText({-600.0f, -70.0f}, {600.0f, 70.0f}, std::string_view(d.text, d.textLength),
@@ -254,7 +248,7 @@ void RenderSystem::Render() {
   if (!renderer_ || !window_) return;
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
-  // Hooks may show the last frame's figures while this one is collected.
+  // The interface may show the last frame's figures while this one is collected.
   culledParts_ = 0;
   Collect(list_, Vec2(w, h));
   renderer_->Render(list_, w, h);

@@ -1,7 +1,7 @@
 #pragma once
 // The render system of a windowed run: in the engine's render phase it turns the RenderWorld
-// (cameras, mesh and sprite renderers, runtime meshes, exposure) and the live RenderHooks into a
-// RenderList and draws it. Internal to engine_platform; GL-free header.
+// (cameras, mesh and sprite renderers, runtime meshes, exposure), the effects and the interface's
+// draw list into a RenderList and draws it. Internal to engine_platform; GL-free header.
 
 #include <cstdint>
 #include <unordered_map>
@@ -17,7 +17,6 @@ namespace engine {
 
 class Effects;
 class Engine;
-class RenderHook;
 class Window;
 
 class RenderSystem : public System {
@@ -63,7 +62,6 @@ class RenderSystem : public System {
   RenderStats stats_;  // of the last frame drawn
   int culledParts_ = 0;
   std::vector<glm::mat4> poseScratch_;
-  std::vector<RenderHook*> hooks_;
   std::unordered_map<Handle, UploadedMesh, HandleHash> meshes_;
   MeshData meshScratch_;
   uint64_t frame_ = 0;

@@ -11,47 +11,122 @@
 #include "engine/core/Scene.h"
 #include "engine/core/audio/AudioSource.h"
 #include "engine/core/audio/AudioSystem.h"
+#include "engine/core/fx/CameraShake.h"
+#include "engine/core/fx/DamageNumbers.h"
+#include "engine/core/fx/Effects.h"
+#include "engine/core/fx/Light.h"
+#include "engine/core/fx/LightningBolt.h"
+#include "engine/core/fx/ParticleEmitter.h"
+#include "engine/core/fx/Trail.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/render/Renderers.h"
-#include "engine/platform/RenderHook.h"
+#include "engine/core/ui/Button.h"
+#include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/Image.h"
+#include "engine/core/ui/Joystick.h"
+#include "engine/core/ui/RectTransform.h"
+#include "engine/core/ui/Text.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/platform/RenderSystem.h"
 #include "engine/platform/demo/DemoModels.h"
-#include "engine/platform/render/RenderList.h"
 
 namespace engine {
 namespace {
 
-constexpr float kCanvasWidth = 1080.0f;  // the interface's reference width; height follows the screen
-
-class DemoHud;
-
-// The hero: moves with the floating joystick (or WASD / stick), faces where it goes, runs or idles.
+// The hero: moves with the on-screen joystick (which adds WASD / arrows / a controller's stick),
+// faces where it goes, runs or idles, and fires lightning at the nearest grunt on the button.
 class DemoHero : public Component {
  public:
   static constexpr const char* kTypeName = "DemoHero";
   float speed = 6.0f;
   float arenaHalfSize = 30.0f;
-  Ref<DemoHud> hud;
+  Ref<Joystick> joystick;
   Ref<MeshRenderer> body;
+  Ref<LightningBolt> bolt;
+  Ref<ParticleEmitter> muzzle;
+  Ref<GameObject> impact;  // an emitter moved to the target on each shot
+  Ref<ImpulseSource> shake;
+  Ref<DamageNumbers> numbers;
+  Ref<Light> glow;
 
-  Vec2 Axis() const { return axis_; }
-  bool Moving() const { return glm::length(axis_) > 0.05f; }
-  void Fire();
-  float FireGlow() const { return fireSeconds_; }
-  const Vec3& LightningTarget() const { return target_; }
+  // Without any input back end (benchmarks, autoplay) the hero walks a figure of eight and fires
+  // every 1.2 seconds, so the picture has everything moving.
+  bool Autopilot() const { return engine().input().Backend() == nullptr; }
 
-  void OnUpdate() override;
+  void OnUpdate() override {
+    const float dt = engine().time().DeltaTime();
+    Vec2 axis(0.0f);
+    if (const Joystick* j = joystick.Get()) axis = j->Direction();
+    if (Autopilot()) {
+      clock_ += dt;
+      axis = Vec2(std::cos(clock_ * 0.6f), std::sin(clock_ * 1.2f)) * 0.8f;
+      if (clock_ >= nextAutoShot_) {
+        nextAutoShot_ = clock_ + 1.2f;
+        Fire();
+      }
+    }
+    Transform& t = transform();
+    const bool moving = glm::length(axis) > 0.05f;
+    if (moving) {
+      Vec3 p = t.Position() + Vec3(axis.x, 0.0f, axis.y) * speed * dt;
+      p.x = glm::clamp(p.x, -arenaHalfSize, arenaHalfSize);
+      p.z = glm::clamp(p.z, -arenaHalfSize, arenaHalfSize);
+      t.SetPosition(p);
+      t.SetRotation(RotateTowards(t.Rotation(), LookRotation(Vec3(axis.x, 0.0f, axis.y)), 720.0f * dt));
+    }
+    fireSeconds_ = std::max(0.0f, fireSeconds_ - dt);
+    if (LightningBolt* b = bolt.Get()) b->SetOn(fireSeconds_ > 0.0f);
+    if (Light* l = glow.Get()) l->SetIntensity(0.6f + 3.0f * fireSeconds_ / 0.3f);
+    if (MeshRenderer* r = body.Get()) {
+      const PoseKind want =
+          fireSeconds_ > 0.15f ? PoseKind::Attack : (moving ? PoseKind::Run : PoseKind::Idle);
+      if (r->pose.kind != want) r->pose = {want, 0.0f};
+      r->pose.seconds += dt;
+    }
+  }
+
+  void Fire() {
+    fireSeconds_ = 0.3f;
+    // The nearest grunt within 15 units is the target; otherwise a point ahead.
+    const Vec3 me = transform().Position();
+    float best = 15.0f * 15.0f;
+    GameObject* target = nullptr;
+    if (RenderWorld* w = RenderWorld::Of(engine()))
+      for (const MeshRenderer* r : w->MeshRenderers()) {
+        if (!r->model || r->model->name != "demo_grunt") continue;
+        const float d = SqrDistance(r->gameObject().transform().Position(), me);
+        if (d < best) {
+          best = d;
+          target = &r->gameObject();
+        }
+      }
+    GameObject* hit = impact.Get();
+    if (hit) {
+      hit->transform().SetPosition(
+          (target ? target->transform().Position() : me + transform().Forward() * 6.0f) + Vec3(0, 0.6f, 0));
+      if (ParticleEmitter* e = hit->GetComponent<ParticleEmitter>()) e->Play();
+    }
+    if (LightningBolt* b = bolt.Get()) b->SetEndObject(hit);
+    if (ParticleEmitter* m = muzzle.Get()) m->Play();
+    if (ImpulseSource* s = shake.Get()) s->Emit(0.3f);
+    if (DamageNumbers* n = numbers.Get(); n && hit) {
+      const bool critical = shot_ % 4 == 3;
+      n->Spawn(hit->transform().Position() + Vec3(0, 1.2f, 0), critical ? 24.0f : 12.0f, critical);
+    }
+    if (AudioSource* a = gameObject().GetComponent<AudioSource>()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "pistol_shot_%02d", shot_ % 3 + 1);
+      a->PlayOneShot(std::string_view(name));
+    }
+    ++shot_;
+  }
 
  private:
-  Vec2 axis_{0.0f};
-  bool dragging_ = false;
-  Vec2 origin_{0.0f};
   float fireSeconds_ = 0.0f;
-  float attackSeconds_ = 0.0f;
+  float clock_ = 0.0f;
+  float nextAutoShot_ = 0.5f;
   int shot_ = 0;
-  Vec3 target_{0.0f};
-  friend class DemoHud;
 };
 
 // A crowd member walking a circle of its own.
@@ -65,254 +140,75 @@ class DemoWanderer : public Component {
   Ref<MeshRenderer> body;
 
   void OnUpdate() override {
-    phase += angularSpeed * engine().time().DeltaTime();
+    const float dt = engine().time().DeltaTime();
+    phase += angularSpeed * dt;
     const Vec3 p = centre + Vec3(std::cos(phase), 0.0f, std::sin(phase)) * radius;
     const Vec3 tangent =
         Vec3(-std::sin(phase), 0.0f, std::cos(phase)) * (angularSpeed >= 0.0f ? 1.0f : -1.0f);
     transform().SetPositionAndRotation(p, LookRotation(tangent));
-    if (MeshRenderer* r = body.Get()) r->pose.seconds += engine().time().DeltaTime();
+    if (MeshRenderer* r = body.Get()) r->pose.seconds += dt;
   }
 };
 
-// The interface, sparks, trail and lightning of the demo, drawn straight into the RenderList
-// (the UI widgets take this over once they draw themselves).
-class DemoHud : public RenderHook {
+// Keeps the figures line and the hero's world-space health bar up to date.
+class DemoHud : public Component {
  public:
   static constexpr const char* kTypeName = "DemoHud";
-  Ref<DemoHero> hero;
-  int crowd = 0;
-
-  // The fire button in canvas units (bottom right).
-  bool ButtonContains(Vec2 canvas) const {
-    return canvas.x >= buttonMin_.x && canvas.x <= buttonMax_.x && canvas.y >= buttonMin_.y &&
-           canvas.y <= buttonMax_.y;
-  }
-  Vec2 ToCanvas(Vec2 pixels) const {
-    const Vec2 screen = glm::max(engine().input().ScreenSize(), Vec2(1.0f));
-    return pixels * (kCanvasWidth / screen.x);
-  }
-  float CanvasHeight() const {
-    const Vec2 screen = glm::max(engine().input().ScreenSize(), Vec2(1.0f));
-    return kCanvasWidth * screen.y / screen.x;
-  }
-
-  void Burst(Vec3 at, int count) {
-    for (int i = 0; i < count; ++i) {
-      Spark& s = sparks_[nextSpark_];
-      nextSpark_ = (nextSpark_ + 1) % sparks_.size();
-      s.position = at;
-      s.velocity = engine().random().OnUnitSphere() * engine().random().Range(2.0f, 6.0f) + Vec3(0, 3, 0);
-      s.life = s.maxLife = engine().random().Range(0.3f, 0.7f);
-    }
-  }
+  Ref<Text> stats;
+  Ref<GameObject> hero;
+  Ref<GameObject> healthBar;  // a world canvas
+  int models = 0;
 
   void OnUpdate() override {
-    const float dt = engine().time().DeltaTime();
-    const float udt = engine().time().UnscaledDeltaTime();
-    smoothedMs_ = smoothedMs_ <= 0.0f ? udt * 1000.0f : smoothedMs_ + (udt * 1000.0f - smoothedMs_) * 0.05f;
-    const Input& in = engine().input();
-    const Vec2 canvas = ToCanvas(in.PointerPosition());
-    // A click is down and up inside the button.
-    if (in.PointerDown() && ButtonContains(canvas)) pressedInside_ = true;
-    if (in.PointerUp()) {
-      if (pressedInside_ && ButtonContains(canvas))
-        if (DemoHero* h = hero.Get()) h->Fire();
-      pressedInside_ = false;
-    }
-    for (Spark& s : sparks_) {
-      if (s.life <= 0.0f) continue;
-      s.life -= dt;
-      s.velocity.y -= 9.8f * dt;
-      s.position += s.velocity * dt;
-      if (s.position.y < 0.05f) {
-        s.position.y = 0.05f;
-        s.velocity *= Vec3(0.5f, -0.3f, 0.5f);
-      }
-    }
-    if (DemoHero* h = hero.Get()) {
-      trailClock_ += dt;
-      if (trailClock_ >= 0.04f) {
-        trailClock_ = 0.0f;
-        trail_[trailHead_] = h->transform().Position() + Vec3(0, 0.15f, 0);
-        trailHead_ = (trailHead_ + 1) % trail_.size();
-        trailCount_ = std::min(trailCount_ + 1, trail_.size());
-      }
-    }
-  }
-
-  void Draw(RenderList& list, Vec2 screen) override {
-    DemoHero* h = hero.Get();
-    // Sparks.
-    for (const Spark& s : sparks_) {
-      if (s.life <= 0.0f) continue;
-      const float k = s.life / s.maxLife;
-      list.billboards.push_back({s.position,
-                                 0.25f + 0.2f * k,
-                                 {1.0f, 0.55f + 0.4f * k, 0.15f, k},
-                                 0.0f,
-                                 BillboardShape::SoftDisc,
-                                 true});
-    }
-    // Trail: oldest to newest, fading in.
-    if (trailCount_ >= 2) {
-      LineDraw& line = list.BeginLine(0.35f, {0.3f, 0.8f, 1.0f, 0.0f});
-      line.endColor = {0.5f, 0.9f, 1.0f, 0.6f};
-      for (size_t i = 0; i < trailCount_; ++i)
-        list.AddLinePoint(trail_[(trailHead_ + trail_.size() - trailCount_ + i) % trail_.size()]);
-    }
-    // Lightning from the gun to the target while the shot glows: a jagged line, new every frame.
-    if (h && h->FireGlow() > 0.0f) {
-      const Vec3 from = h->transform().TransformPoint(Vec3(0.45f, 1.0f, 0.7f));
-      const Vec3 to = h->LightningTarget() + Vec3(0, 0.6f, 0);
-      for (int bolt = 0; bolt < 2; ++bolt) {
-        LineDraw& line = list.BeginLine(bolt ? 0.06f : 0.16f, {0.6f, 0.85f, 1.0f, bolt ? 1.0f : 0.5f});
-        line.additive = true;
-        constexpr int kSegments = 10;
-        for (int i = 0; i <= kSegments; ++i) {
-          const float t = static_cast<float>(i) / kSegments;
-          Vec3 p = glm::mix(from, to, t);
-          if (i > 0 && i < kSegments) p += engine().random().InsideUnitSphere() * 0.45f;
-          list.AddLinePoint(p);
-        }
-      }
-      list.billboards.push_back({from, 0.9f, {0.7f, 0.9f, 1.0f, 0.9f}, 0.0f, BillboardShape::SoftDisc, true});
-    }
-
-    // A health bar over the hero on a world canvas that faces the camera.
-    if (h) {
-      const Quat camRot = list.camera.rotation;
-      const Mat4 world = glm::translate(Mat4(1.0f), h->transform().Position() + Vec3(0, 2.7f, 0)) *
-                         glm::mat4_cast(camRot) * glm::scale(Mat4(1.0f), Vec3(0.01f, -0.01f, 0.01f)) *
-                         glm::translate(Mat4(1.0f), Vec3(-80.0f, -14.0f, 0.0f));
-      list.BeginWorldCanvas(world);
-      list.UiRect({0, 0}, {160, 28}, {0.1f, 0.1f, 0.12f, 0.8f}, 14);
-      UiItem& fill = list.UiRect({4, 4}, {156, 24}, {0.35f, 0.9f, 0.4f, 1.0f}, 10);
-      fill.fill = UiFill::Horizontal;
-      fill.fillAmount = 0.75f;
-    }
-
-    // Screen interface.
-    const float height = kCanvasWidth * screen.y / std::max(screen.x, 1.0f);
-    list.BeginScreenCanvas({kCanvasWidth, height});
-    list.UiRect({30, 30}, {1050, 250}, {0.05f, 0.07f, 0.1f, 0.55f}, 36);
-    UiItem& title = list.UiText({60, 44}, {1020, 140}, "<b>DROPSTRIKE</b> <color=#ffd54a>demo</color>", 80,
-                                {1, 1, 1, 1}, TextAlign::Center);
-    title.valign = TextVAlign::Middle;
-    char stats[160];
+    const float ms = engine().time().UnscaledDeltaTime() * 1000.0f;
+    smoothedMs_ = smoothedMs_ <= 0.0f ? ms : smoothedMs_ + (ms - smoothedMs_) * 0.05f;
+    if (++frames_ % 10 != 1) return;
     const RenderSystem* rs = engine().GetSystem<RenderSystem>();
-    std::snprintf(stats, sizeof stats, "%.1f ms  <color=#9fe0ff>%d draws</color>  %d models", smoothedMs_,
-                  rs ? rs->Stats().drawCalls : 0, crowd + 1);
-    UiItem& line = list.UiText({60, 150}, {1020, 230}, stats, 46, {0.85f, 0.9f, 0.95f, 1}, TextAlign::Center);
-    line.valign = TextVAlign::Middle;
-    list.UiText({40, height - 110}, {700, height - 40}, "Drag, WASD or stick to move", 40, {1, 1, 1, 0.85f});
-
-    // The fire button with a radial ring that refills after a shot.
-    buttonMin_ = {kCanvasWidth - 330, height - 330};
-    buttonMax_ = {kCanvasWidth - 50, height - 180};
-    const bool held = pressedInside_ && engine().input().PointerHeld();
-    list.UiRect(buttonMin_ + Vec2(0, 10), buttonMax_ + Vec2(0, 10), {0, 0, 0, 0.3f}, 40);
-    list.UiRect(buttonMin_, buttonMax_, held ? Color(0.9f, 0.45f, 0.1f, 1) : Color(1.0f, 0.6f, 0.15f, 1), 40);
-    UiItem& label = list.UiText(buttonMin_, buttonMax_, "FIRE", 64, {1, 1, 1, 1}, TextAlign::Center);
-    label.valign = TextVAlign::Middle;
-    label.bold = true;
-    if (h) {
-      UiItem& ring = list.UiRect({kCanvasWidth - 420, height - 310}, {kCanvasWidth - 350, height - 240},
-                                 {1, 1, 1, 0.9f}, 35);
-      ring.outline = 10;
-      ring.fill = UiFill::Radial;
-      ring.fillAmount = 1.0f - std::min(1.0f, h->FireGlow() / 0.3f);
-    }
-
-    // The floating joystick while dragging.
-    if (h && h->dragging_) {
-      const Vec2 o = ToCanvas(h->origin_);
-      constexpr float kRadius = 130.0f;
-      list.UiRect(o - Vec2(kRadius), o + Vec2(kRadius), {1, 1, 1, 0.18f}, kRadius).outline = 8;
-      const Vec2 knob = o + Vec2(h->axis_.x, -h->axis_.y) * kRadius;
-      list.UiRect(knob - Vec2(55), knob + Vec2(55), {1, 1, 1, 0.6f}, 55);
-    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%.1f ms  <color=#9fe0ff>%d draws</color>  %d models", smoothedMs_,
+                  rs ? rs->Stats().drawCalls : 0, models);
+    if (Text* t = stats.Get()) t->SetText(line);
+  }
+  void OnLateUpdate() override {
+    // The bar floats over the hero and faces the camera (a world canvas is seen from its -z side).
+    GameObject* bar = healthBar.Get();
+    GameObject* h = hero.Get();
+    const Camera* cam = Camera::Main(engine());
+    if (!bar || !h || !cam) return;
+    bar->transform().SetPositionAndRotation(h->transform().Position() + Vec3(0, 2.7f, 0),
+                                            cam->gameObject().transform().Rotation());
   }
 
  private:
-  struct Spark {
-    Vec3 position{0.0f}, velocity{0.0f};
-    float life = 0.0f, maxLife = 1.0f;
-  };
-  std::array<Spark, 256> sparks_{};
-  size_t nextSpark_ = 0;
-  std::array<Vec3, 28> trail_{};
-  size_t trailHead_ = 0, trailCount_ = 0;
-  float trailClock_ = 0.0f;
   float smoothedMs_ = 0.0f;
-  bool pressedInside_ = false;
-  Vec2 buttonMin_{0.0f}, buttonMax_{0.0f};
+  int frames_ = 0;
 };
 
-void DemoHero::OnUpdate() {
-  const float dt = engine().time().DeltaTime();
-  const Input& in = engine().input();
-  DemoHud* h = hud.Get();
-  // The floating joystick: a press outside the button sets its centre; dragging 130 canvas
-  // units is full deflection.
-  if (in.PointerDown()) {
-    const bool onButton = h && h->ButtonContains(h->ToCanvas(in.PointerPosition()));
-    dragging_ = !onButton && glm::length(in.MoveAxis()) < 1e-6f;
-    origin_ = in.PointerPosition();
-  }
-  if (!in.PointerHeld()) dragging_ = false;
-  Vec2 axis = in.MoveAxis();
-  if (dragging_ && h) {
-    const Vec2 d = (h->ToCanvas(in.PointerPosition()) - h->ToCanvas(origin_)) / 130.0f;
-    axis += Vec2(d.x, -d.y);
-  }
-  if (glm::length(axis) > 1.0f) axis = glm::normalize(axis);
-  axis_ = axis;
-
-  Transform& t = transform();
-  if (Moving()) {
-    Vec3 p = t.Position() + Vec3(axis.x, 0.0f, axis.y) * speed * dt;
-    p.x = glm::clamp(p.x, -arenaHalfSize, arenaHalfSize);
-    p.z = glm::clamp(p.z, -arenaHalfSize, arenaHalfSize);
-    t.SetPosition(p);
-    t.SetRotation(RotateTowards(t.Rotation(), LookRotation(Vec3(axis.x, 0.0f, axis.y)), 720.0f * dt));
-  }
-  fireSeconds_ = std::max(0.0f, fireSeconds_ - dt);
-  attackSeconds_ = std::max(0.0f, attackSeconds_ - dt);
-  if (MeshRenderer* r = body.Get()) {
-    const PoseKind want =
-        attackSeconds_ > 0.0f ? PoseKind::Attack : (Moving() ? PoseKind::Run : PoseKind::Idle);
-    if (r->pose.kind != want) r->pose = {want, 0.0f};
-    r->pose.seconds += dt;
-  }
+GameObject* UiObject(Scene& scene, const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                     Vec2 position, Vec2 size) {
+  GameObject* o = scene.CreateObject(name, parent);
+  RectTransform* r = o->AddComponent<RectTransform>();
+  r->SetAnchors(anchorMin, anchorMax);
+  r->SetAnchoredPosition(position);
+  r->SetSizeDelta(size);
+  return o;
 }
 
-void DemoHero::Fire() {
-  fireSeconds_ = 0.3f;
-  attackSeconds_ = 0.45f;
-  // The nearest crowd member is the lightning's target.
-  const Vec3 me = transform().Position();
-  float best = 1e30f;
-  target_ = me + transform().Forward() * 6.0f;
-  if (RenderWorld* w = RenderWorld::Of(engine()))
-    for (const MeshRenderer* r : w->MeshRenderers()) {
-      if (!r->model || r->model->name != "demo_grunt") continue;
-      const Vec3 p = r->gameObject().transform().Position();
-      const float d = SqrDistance(p, me);
-      if (d < best && d < 15.0f * 15.0f) {
-        best = d;
-        target_ = p;
-      }
-    }
-  if (AudioSource* a = gameObject().GetComponent<AudioSource>()) {
-    char name[32];
-    std::snprintf(name, sizeof name, "pistol_shot_%02d", shot_ % 3 + 1);
-    a->PlayOneShot(name);
-  }
-  ++shot_;
-  if (DemoHud* h = hud.Get()) {
-    h->Burst(transform().TransformPoint(Vec3(0.45f, 1.0f, 0.7f)), 24);
-    h->Burst(target_ + Vec3(0, 0.5f, 0), 30);
-  }
+Image* AddImage(GameObject* o, const char* sprite, Color color) {
+  Image* i = o->AddComponent<Image>();
+  i->sprite = sprite;
+  i->color = color;
+  return i;
+}
+
+Text* AddText(GameObject* o, std::string_view text, float size, Color color, HorizontalAlign align) {
+  Text* t = o->AddComponent<Text>();
+  t->SetText(text);
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = align;
+  t->verticalAlignment = VerticalAlign::Middle;
+  return t;
 }
 
 GameObject* Prop(Scene& scene, const char* model, Vec3 position, float yawDegrees, float scale) {
@@ -331,6 +227,8 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
        {demo::HeroModel(), demo::GruntModel(), demo::TreeModel(), demo::RockModel(), demo::CrateModel()})
     world.AddModel(std::move(m));
   AudioSystem::AddTo(engine);
+  UiSystem::AddTo(engine);
+  Effects::Of(engine);
   Scene& scene = engine.scene();
   Random& random = engine.random();
   const float half = options.arenaHalfSize;
@@ -411,11 +309,46 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
     w->OnUpdate();  // place it now (positions matter to the first frame's culling)
   }
 
-  // The hero, its marker (a fan built at run time in x-y and laid flat) and its sound source.
+  // Interface: a screen canvas with the title panel, the figures line, a hint, the fire button and
+  // the floating joystick over the whole screen (behind the button).
+  GameObject* canvasObject = scene.CreateObject("DemoCanvas");
+  canvasObject->AddComponent<RectTransform>();
+  canvasObject->AddComponent<Canvas>();
+  Transform* canvas = &canvasObject->transform();
+  GameObject* stick = UiObject(scene, "Joystick", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Joystick* joystick = stick->AddComponent<Joystick>();
+  joystick->radius = 130.0f;
+  GameObject* stickBack =
+      UiObject(scene, "Background", &stick->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {260, 260});
+  AddImage(stickBack, "joystick_ring", {1, 1, 1, 0.35f});
+  GameObject* stickHandle =
+      UiObject(scene, "Handle", &stickBack->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
+  AddImage(stickHandle, "joystick_knob", {1, 1, 1, 0.7f});
+  joystick->background = stickBack->GetComponent<RectTransform>();
+  joystick->handle = stickHandle->GetComponent<RectTransform>();
+
+  GameObject* panel = UiObject(scene, "TitlePanel", canvas, {0, 1}, {1, 1}, {0, -150}, {-60, 220});
+  AddImage(panel, "panel", {0.05f, 0.07f, 0.1f, 0.6f});
+  GameObject* title = UiObject(scene, "Title", &panel->transform(), {0, 1}, {1, 1}, {0, -60}, {-40, 110});
+  AddText(title, "<b>DROPSTRIKE</b> <color=#ffd54a>demo</color>", 80, {1, 1, 1, 1}, HorizontalAlign::Center);
+  GameObject* figures = UiObject(scene, "Figures", &panel->transform(), {0, 0}, {1, 0}, {0, 55}, {-40, 80});
+  Text* statsText = AddText(figures, "", 44, {0.85f, 0.9f, 0.95f, 1}, HorizontalAlign::Center);
+  GameObject* hint = UiObject(scene, "Hint", canvas, {0, 0}, {0, 0}, {380, 80}, {700, 70});
+  AddText(hint, "Drag, WASD or stick to move", 40, {1, 1, 1, 0.85f}, HorizontalAlign::Left);
+  GameObject* fire = UiObject(scene, "FireButton", canvas, {1, 0}, {1, 0}, {-200, 260}, {280, 150});
+  Image* fireImage = AddImage(fire, "button", {1.0f, 0.6f, 0.15f, 1.0f});
+  Button* fireButton = fire->AddComponent<Button>();
+  fireButton->targetGraphic = fireImage;
+  GameObject* fireLabel = UiObject(scene, "Label", &fire->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  AddText(fireLabel, "FIRE", 64, {1, 1, 1, 1}, HorizontalAlign::Center)->bold = true;
+
+  // The hero, its marker (a fan built at run time in x-y and laid flat), light, trail, gun effects
+  // and sound source.
   GameObject* hero = scene.CreateObject("Player");
   hero->tag = "Player";
   DemoHero* heroComp = hero->AddComponent<DemoHero>();
   heroComp->arenaHalfSize = half - 1.0f;
+  heroComp->joystick = joystick;
   MeshRenderer* heroBody = hero->AddComponent<MeshRenderer>();
   heroBody->SetModel("demo_hero");
   heroBody->pose.kind = PoseKind::Idle;
@@ -445,12 +378,95 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
     r->unlit = true;
     r->castShadows = false;
   }
+  {
+    GameObject* light = scene.CreateObject("Glow", &hero->transform());
+    light->transform().SetLocalPosition(Vec3(0.0f, 1.6f, 0.6f));
+    Light* l = light->AddComponent<Light>();
+    l->color = {0.5f, 0.85f, 1.0f, 1.0f};
+    l->range = 6.0f;
+    heroComp->glow = l;
 
-  // Camera and its rig.
+    GameObject* trailObject = scene.CreateObject("Trail", &hero->transform());
+    trailObject->transform().SetLocalPosition(Vec3(0.0f, 0.15f, -0.2f));
+    Trail* trail = trailObject->AddComponent<Trail>();
+    trail->time = 0.8f;
+    trail->startWidth = 0.45f;
+    trail->endWidth = 0.05f;
+    trail->startColor = {0.5f, 0.9f, 1.0f, 0.6f};
+    trail->endColor = {0.3f, 0.8f, 1.0f, 0.0f};
+
+    GameObject* muzzle = scene.CreateObject("Muzzle", &hero->transform());
+    muzzle->transform().SetLocalPosition(Vec3(0.45f, 1.0f, 0.75f));
+    ParticleEmitter* flash = muzzle->AddComponent<ParticleEmitter>();
+    flash->playOnAwake = false;
+    flash->duration = 0.1f;
+    flash->burstCount = 18;
+    flash->rateOverTime = 0.0f;
+    flash->startLifetime = {0.15f, 0.35f};
+    flash->startSpeed = {2.0f, 6.0f};
+    flash->startSize = {0.15f, 0.35f};
+    flash->startColor = {1.0f, 0.85f, 0.4f, 1.0f};
+    flash->endColor = {1.0f, 0.4f, 0.1f, 0.0f};
+    flash->shape = EmitterShape::Cone;
+    flash->simulationSpace = SimulationSpace::World;
+    flash->additive = true;
+    heroComp->muzzle = flash;
+    LightningBolt* bolt = muzzle->AddComponent<LightningBolt>();
+    bolt->on = false;
+    bolt->segments = 12;
+    bolt->jitter = 0.5f;
+    bolt->width = 0.09f;
+    bolt->SetStartObject(muzzle);
+    heroComp->bolt = bolt;
+    heroComp->shake = muzzle->AddComponent<ImpulseSource>();
+    heroComp->shake->shape = ImpulseShape::Recoil;
+
+    GameObject* impact = scene.CreateObject("Impact");
+    ParticleEmitter* sparks = impact->AddComponent<ParticleEmitter>();
+    sparks->playOnAwake = false;
+    sparks->duration = 0.1f;
+    sparks->burstCount = 36;
+    sparks->rateOverTime = 0.0f;
+    sparks->maxParticles = 80;
+    sparks->startLifetime = {0.3f, 0.7f};
+    sparks->startSpeed = {2.0f, 7.0f};
+    sparks->startSize = {0.15f, 0.3f};
+    sparks->startColor = {0.7f, 0.9f, 1.0f, 1.0f};
+    sparks->endColor = {0.3f, 0.5f, 1.0f, 0.0f};
+    sparks->gravity = 9.0f;
+    sparks->shape = EmitterShape::Hemisphere;
+    sparks->simulationSpace = SimulationSpace::World;
+    sparks->additive = true;
+    heroComp->impact = impact;
+    DamageNumbers* numbers = impact->AddComponent<DamageNumbers>();
+    numbers->scale = 0.6f;
+    numbers->criticalScale = 0.9f;
+    heroComp->numbers = numbers;
+  }
+  fireButton->onClick.AddListener([h = Ref<DemoHero>(heroComp)] {
+    if (DemoHero* d = h.Get()) d->Fire();
+  });
+
+  // A health bar over the hero: a world-space canvas 160 x 28 canvas units, 100 per world unit.
+  GameObject* bar = scene.CreateObject("HealthBar");
+  RectTransform* barRect = bar->AddComponent<RectTransform>();
+  barRect->SetSizeDelta({160, 28});
+  bar->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+  // After the canvas: a canvas added as a screen canvas takes the screen's pose at once.
+  bar->transform().SetLocalScale(Vec3(0.01f));
+  AddImage(UiObject(scene, "Back", &bar->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "bar",
+           {0.1f, 0.1f, 0.12f, 0.8f});
+  Image* fill = AddImage(UiObject(scene, "Fill", &bar->transform(), {0, 0}, {1, 1}, {0, 0}, {-8, -8}),
+                         "bar_fill", {0.35f, 0.9f, 0.4f, 1.0f});
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->SetFillAmount(0.75f);
+
+  // Camera, its rig and its shake.
   GameObject* cam = scene.CreateObject("Main Camera");
   Camera* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 50.0f;
   camera->backgroundColor = {0.55f, 0.7f, 0.82f, 1.0f};
+  cam->AddComponent<ImpulseListener>();
   GameObject* playCam = scene.CreateObject("PlayCam");
   VirtualCamera* v = playCam->AddComponent<VirtualCamera>();
   v->follow = hero;
@@ -458,12 +474,11 @@ void BuildDemoScene(Engine& engine, const DemoOptions& options) {
   v->followOffset = {0.0f, 16.0f, -10.0f};
   v->priority = 10;
 
-  // Interface.
-  GameObject* ui = scene.CreateObject("DemoHud");
-  DemoHud* hud = ui->AddComponent<DemoHud>();
-  hud->hero = heroComp;
-  hud->crowd = options.crowd;
-  heroComp->hud = hud;
+  DemoHud* hud = scene.CreateObject("DemoHud")->AddComponent<DemoHud>();
+  hud->stats = statsText;
+  hud->hero = hero;
+  hud->healthBar = bar;
+  hud->models = options.crowd + 1;
 }
 
 }  // namespace engine
