@@ -138,4 +138,23 @@ TEST_F(RenderSmoke, ScreenshotIsAPngOfTheLastFrame) {
   std::filesystem::remove_all(dir);
 }
 
+// SDL's dummy video driver has no GL at all: the windowed run says so in one line and fails.
+TEST(WindowedRun, WithoutAGlContextSaysSoInOneLineAndSuggestsHeadless) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  engine::EngineOptions eo;
+  eo.headless = false;
+  eo.echoLog = false;
+  Engine engine(eo);
+  testing_support::LogCapture log(engine.log());
+  PlatformOptions po;
+  po.audio = false;
+  po.maxFrames = 3;
+  EXPECT_EQ(engine::RunWindowed(engine, po), 1);
+  unsetenv("SDL_VIDEODRIVER");
+  log.ExpectContains("run with --headless");
+  int errors = 0;
+  for (const auto& line : log.Lines()) errors += line.level == engine::LogLevel::Error;
+  EXPECT_EQ(errors, 1);
+}
+
 }  // namespace
