@@ -2,6 +2,7 @@
 
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/player/PlayerTypes.h"
 #include "game/tutorial/TutorialTypes.h"
 
 namespace game {
@@ -9,6 +10,7 @@ namespace game {
 void RegisterGameTypes() {
   flow::RegisterTypes();
   enemies::RegisterTypes();
+  player::RegisterTypes();
   tutorial::RegisterTypes();
 }
 

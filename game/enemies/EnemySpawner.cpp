@@ -15,6 +15,7 @@
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelGenerator.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/PlayerMovement.h"
 #include "game/records/EnemyPatternScriptable.h"
 
 namespace game {
@@ -51,6 +52,7 @@ DS_FIELDS(EnemySpawner) {
 }
 
 void EnemySpawner::OnStart() {
+  playerMovement = scene().FindObjectOfType<PlayerMovement>();
   burstController_ = gameObject().GetComponent<BurstEnemySpawnController>();
   enemyPool = EnemyPool::Instance;
   EnemyPool* pool = enemyPool.Get();
@@ -259,7 +261,10 @@ void EnemySpawner::EnemyPool_EnemyDead(int count) {
   }
 }
 
-bool EnemySpawner::CharacterMoving() const { return false; }
+bool EnemySpawner::CharacterMoving() const {
+  const PlayerMovement* movement = playerMovement.Get();
+  return movement && movement->Moving();
+}
 
 engine::Vec3 EnemySpawner::ClampToArea(engine::Vec3 p) const {
   p.x = std::clamp(p.x, -planeSize.x, planeSize.x);

@@ -25,6 +25,7 @@ namespace game {
 class BurstEnemySpawnController;
 class EnemyPool;
 class LevelManager;
+class PlayerMovement;
 struct EnemyPatternScriptable;
 
 class EnemySpawner : public engine::Component {
@@ -75,6 +76,8 @@ class EnemySpawner : public engine::Component {
   int currentActiveEnemies = 0;
   bool burstIsInProcess = false;
   engine::Ref<EnemyPool> enemyPool;
+  // The character's movement, found at start: its Moving flag sends spawns ahead of it.
+  engine::Ref<PlayerMovement> playerMovement;
 
   void OnStart() override;
   void OnUpdate() override;

@@ -5,8 +5,11 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/core/Scene.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelGenerator.h"
+#include "game/player/LevelStartDrone.h"
+#include "game/player/PlayerMovement.h"
 
 namespace game {
 
@@ -23,6 +26,7 @@ DS_FIELDS(LevelManager) {
       .Count(2)
       .Min(1)
       .Doc("experience needed to leave character level k + 1, at index k");
+  r.Field("levelDrone", &LevelManager::levelDrone).Doc("the drone that takes the character after the loot time");
   r.Check([](const LevelManager& m, engine::CheckContext& ctx) {
     if (!(m.levelTimeToEnd > 0.0f)) {
       ctx.Error("/levelTimeToEnd", "must be > 0 (got " + engine::FormatFloat(m.levelTimeToEnd) + ")");
@@ -87,6 +91,11 @@ void LevelManager::LootTimeCount() {
   if (levelEndTimer <= 0.0f) {
     lootTimeStarted = false;
     levelEndTimer = levelEndLootTime;
+    if (PlayerMovement* movement = scene().FindObjectOfType<PlayerMovement>()) movement->StopMovement();
+    if (LevelStartDrone* drone = levelDrone.Get()) {
+      drone->gameObject().SetActive(true);
+      drone->EnableDroneToTakePlayer();
+    }
   }
 }
 

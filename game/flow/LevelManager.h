@@ -13,6 +13,8 @@
 
 namespace game {
 
+class LevelStartDrone;
+
 class LevelManager : public engine::Component {
  public:
   // Starts before the spawner, the HUD and the character, which read it when they start, and before
@@ -41,6 +43,8 @@ class LevelManager : public engine::Component {
   float progressedTimeRatio = 0.0f;
   // Experience needed to leave character level k + 1, at index k.
   std::vector<int> experienceToLevelUp;
+  // The drone that takes the character when the loot time is over.
+  engine::Ref<LevelStartDrone> levelDrone;
 
   // The newest level manager.
   static inline engine::Ref<LevelManager> Instance;
