@@ -3,13 +3,15 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "game/GameModule.h"
+#include "engine/content/Content.h"
+#include "game/GameSetup.h"
 #ifdef DS_HAVE_PLATFORM
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   eo.seed = options.seed.value_or(options.headless ? 1 : static_cast<uint64_t>(
                                                           std::chrono::system_clock::now().time_since_epoch().count()));
   eo.settingsPath = options.settingsFile.empty() ? engine::Settings::DefaultPath() : options.settingsFile;
+  // Content is loaded once for the whole run and outlives the engine's scenes, which refer to it.
+  auto content = std::make_unique<engine::Content>();
   auto engine = std::make_unique<engine::Engine>(eo);
 
   std::unique_ptr<std::ofstream> logFile;
@@ -78,12 +82,45 @@ int main(int argc, char** argv) {
     });
   }
 
-  game::RegisterGameTypes();
+  game::RegisterAllTypes();
+  if (!options.describeContentFile.empty()) {
+    std::ofstream out(options.describeContentFile);
+    engine::DescribeContent(out);
+    if (!out) {
+      std::fprintf(stderr, "dropstrike: cannot write %s\n", options.describeContentFile.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  const std::string contentDir = engine::FindContentDir();
+  if (contentDir.empty()) {
+    std::fprintf(stderr, "dropstrike: no content folder found (set DS_CONTENT_DIR, or run from the source tree)\n");
+    return 1;
+  }
+  if (options.checkContent) return engine::CheckContent(contentDir, std::cout);
+
+  if (!content->LoadFolder(contentDir)) {
+    std::fprintf(stderr, "dropstrike: the content in %s has problems; the game will not start:\n", contentDir.c_str());
+    content->Problems().Print(std::cerr);
+    return 1;
+  }
+  game::SetUpEngine(*engine, *content);
+  int startScene = 0;
+  if (!options.scene.empty() && options.scene != "demo") {
+    startScene = engine->scenes().IndexOf(options.scene);
+    if (startScene < 0) {
+      std::fprintf(stderr, "dropstrike: no scene named \"%s\" in the build list\n", options.scene.c_str());
+      return 2;
+    }
+  }
 
   if (!options.headless) {
 #ifdef DS_HAVE_PLATFORM
-    // Until the game's scenes are in the build list, the windowed run shows the demo scene.
-    if (options.scene == "demo" || engine->scenes().SceneCount() == 0) engine::BuildDemoScene(*engine);
+    if (options.scene == "demo") {
+      engine::BuildDemoScene(*engine);
+    } else {
+      engine->scenes().LoadImmediately(startScene);
+    }
     engine::PlatformOptions po;
     po.maxFrames = options.frames.value_or(-1);
     po.maxSeconds = options.seconds.value_or(-1.0);
@@ -97,6 +134,7 @@ int main(int argc, char** argv) {
 #endif
   }
 
+  engine->scenes().LoadImmediately(startScene);
   RunStats stats;
   int rc = RunHeadless(*engine, options, stats);
   double gameTime = engine->time().Now();
