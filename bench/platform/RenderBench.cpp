@@ -1,6 +1,7 @@
 // The demo scene rendered offscreen at 540x960 (SDL's offscreen driver; Mesa's software
 // renderer here) with 200 and 2,000 moving models: time per frame (engine frame, render and
-// present, waiting for the GPU) and draw calls per frame.
+// present, waiting for the GPU), draw calls per frame and heap allocations per frame (the whole
+// engine frame: behaviours, UI, effects and rendering).
 //
 //   build-*/bench/platform/platform_bench
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/support/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
@@ -40,6 +42,7 @@ void BM_DemoFrame(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) session->Frame(1.0f / 60.0f);
   session->Finish();
   long draws = 0, instances = 0, culled = 0, frames = 0;
+  const uint64_t allocationsBefore = bench_support::AllocationCount();
   for (auto _ : state) {
     session->Frame(1.0f / 60.0f);
     session->Finish();
@@ -49,6 +52,8 @@ void BM_DemoFrame(benchmark::State& state) {
     culled += s.culled;
     ++frames;
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench_support::AllocationCount() - allocationsBefore) / static_cast<double>(frames);
   state.counters["draw_calls"] = static_cast<double>(draws) / static_cast<double>(frames);
   state.counters["instances"] = static_cast<double>(instances) / static_cast<double>(frames);
   state.counters["culled_parts"] = static_cast<double>(culled) / static_cast<double>(frames);

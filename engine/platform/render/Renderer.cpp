@@ -132,6 +132,17 @@ void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
 
 }  // namespace
 
+namespace {
+// Far to near, ties in list order (std::stable_sort would allocate a buffer every frame).
+struct SortKey {
+  float distance;
+  uint32_t index;
+};
+bool FarFirst(const SortKey& a, const SortKey& b) {
+  return a.distance > b.distance || (a.distance == b.distance && a.index < b.index);
+}
+}  // namespace
+
 struct Renderer::Impl {
   RendererOptions options;
   std::unique_ptr<FontAtlas> font;
@@ -193,10 +204,7 @@ struct Renderer::Impl {
   std::vector<InstanceData> instances;
   std::vector<int16_t> bucketOfDraw;
   std::array<uint32_t, kOpaqueBuckets + 1> bucketStart{};
-  struct Sorted {
-    float distance;
-    uint32_t index;
-  };
+  using Sorted = SortKey;
   std::vector<Sorted> transparent;
   std::vector<Sorted> runtimeOrder;
   std::vector<uint32_t> runtimeInstance;  // instance slot per runtime draw
@@ -213,6 +221,7 @@ struct Renderer::Impl {
   std::vector<UiBatch> uiBatches;
   std::vector<Sorted> worldCanvasOrder;
   std::vector<Sorted> pointOrder;
+  std::vector<uint32_t> indexScratch;  // runtime mesh uploads
 
   RenderStats stats;
   int lastWidth = 0, lastHeight = 0;
@@ -529,8 +538,7 @@ void Renderer::Impl::BuildInstances(const RenderList& list, const Frustum& view,
     total += counts[b];
   }
   bucketStart[kOpaqueBuckets] = total;
-  std::sort(transparent.begin(), transparent.end(),
-            [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+  std::sort(transparent.begin(), transparent.end(), FarFirst);
   const size_t runtimeCount = list.runtimeMeshes.size();
   instances.resize(total + transparent.size() + runtimeCount);
   std::array<uint32_t, kOpaqueBuckets> cursor{};
@@ -555,8 +563,7 @@ void Renderer::Impl::BuildInstances(const RenderList& list, const Frustum& view,
     const glm::vec3 centre(d.world[3]);
     runtimeOrder.push_back({glm::dot(centre - cameraPos, centre - cameraPos), static_cast<uint32_t>(k)});
   }
-  std::sort(runtimeOrder.begin(), runtimeOrder.end(),
-            [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+  std::sort(runtimeOrder.begin(), runtimeOrder.end(), FarFirst);
   Upload(GL_ARRAY_BUFFER, instanceVbo, instanceCapacity, instances.data(),
          instances.size() * sizeof(InstanceData));
 }
@@ -604,8 +611,7 @@ void Renderer::Impl::BuildBillboards(const RenderList& list, const glm::vec3& ca
     const glm::vec3 d = b.position - cameraPos;
     billboardOrder.push_back({b.additive ? -1.0f : glm::dot(d, d), i});
   }
-  std::stable_sort(billboardOrder.begin(), billboardOrder.end(),
-                   [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+  std::sort(billboardOrder.begin(), billboardOrder.end(), FarFirst);
   billboards.resize(billboardOrder.size());
   for (size_t k = 0; k < billboardOrder.size(); ++k) {
     const BillboardDraw& b = list.billboards[billboardOrder[k].index];
@@ -717,8 +723,7 @@ void Renderer::Impl::BuildUi(const RenderList& list, const glm::mat4& viewProj, 
     const glm::vec3 d = glm::vec3(canvas.world[3]) - cameraPos;
     worldCanvasOrder.push_back({canvas.worldSpace ? glm::dot(d, d) : -1.0f, c});
   }
-  std::stable_sort(worldCanvasOrder.begin(), worldCanvasOrder.end(),
-                   [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+  std::sort(worldCanvasOrder.begin(), worldCanvasOrder.end(), FarFirst);
   (void)viewProj;
   for (const Sorted& entry : worldCanvasOrder) {
     const UiCanvas& canvas = list.canvases[entry.index];
@@ -1100,8 +1105,8 @@ void Renderer::UpdateMesh(MeshId id, const MeshData& data) {
   if (id == 0 || id > impl_->runtimeMeshes.size() || !impl_->runtimeMeshes[id - 1].alive) return;
   Impl::RuntimeMesh& m = impl_->runtimeMeshes[id - 1];
   // Indices that point past the vertices would read garbage on some drivers: drop such triangles.
-  std::vector<uint32_t> indices;
-  indices.reserve(data.indices.size());
+  std::vector<uint32_t>& indices = impl_->indexScratch;
+  indices.clear();
   for (size_t t = 0; t + 2 < data.indices.size(); t += 3) {
     const uint32_t a = data.indices[t], b = data.indices[t + 1], c = data.indices[t + 2];
     if (a < data.vertices.size() && b < data.vertices.size() && c < data.vertices.size())
