@@ -11,7 +11,7 @@
 // enter and exit is dispatched. BM_PhysicsStepPooled: every hit switches the bullet off in its
 // enter callback and the pool fires it again before the next step, the heaviest churn a pool can
 // make (with 1,000 bullets in a crowd this dense, about a fifth of them hit every step).
-// Both time PhysicsWorld::FixedStep alone (sync of moved transforms, the step, write back, contact
+// Both time PhysicsWorld::FixedStep alone, in CPU time of the thread (sync of moved transforms, the step, write back, contact
 // dispatch with the bullets' callbacks): moving enemies and refiring bullets happen outside the
 // timed part. Counters: hits, broadphase pairs, tree updates and heap allocations per step.
 // BM_SphereQuery times one OverlapSphere of radius 10 on the enemy layer at random points, the
@@ -19,7 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -152,6 +153,13 @@ struct Arena {
   int hits = 0;
 };
 
+// CPU time of this thread: on a shared machine, time spent descheduled is not the step's.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void RunSteps(benchmark::State& state, bool pooled) {
   Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), pooled);
   int64_t steps = 0, pairs = 0, updates = 0;
@@ -159,11 +167,11 @@ void RunSteps(benchmark::State& state, bool pooled) {
   for (auto _ : state) {
     arena.Prepare();
     const uint64_t allocBefore = bench_support::AllocationCount();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     arena.physics.FixedStep(kDt);
-    const auto end = std::chrono::steady_clock::now();
+    const double end = ThreadSeconds();
     allocations += bench_support::AllocationCount() - allocBefore;
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.SetIterationTime(end - start);
     const physics::StepStats& s = arena.physics.simulation().Stats();
     pairs += s.pairs;
     updates += s.treeUpdates;

@@ -12,7 +12,9 @@ namespace engine {
 namespace {
 
 physics::Pose WorldPose(Transform& t) {
-  // LocalToWorld also cleans the chain, so that later writes to ancestors bump Version() again.
+  // A lone root is its own local pose. Otherwise LocalToWorld, which also cleans the chain so that
+  // later writes to ancestors bump the descendants' Version() again.
+  if (!t.Parent() && t.ChildCount() == 0) return physics::Pose{t.LocalPosition(), t.LocalRotation()};
   const Mat4& m = t.LocalToWorld();
   return physics::Pose{Vec3(m[3]), t.Rotation()};
 }
@@ -268,8 +270,9 @@ void PhysicsWorld::WriteBack() {
     if (!simulation_.IsSimulated(b->id_)) continue;
     const physics::Pose p = simulation_.BodyPose(b->id_);
     Transform& t = b->gameObject().transform();
-    t.SetPositionAndRotation(p.position, p.rotation);
-    t.LocalToWorld();
+    t.SetPosition(p.position);
+    if (p.rotation != t.Rotation()) t.SetRotation(p.rotation);
+    if (t.Parent() || t.ChildCount() > 0) t.LocalToWorld();
     b->version_ = t.Version();
     // The write moved the attached colliders too; they are already where the body put them.
     for (Collider* c : b->attached_) {

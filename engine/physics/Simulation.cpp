@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -75,7 +76,16 @@ ObjInfo* Info(const btBroadphaseProxy* p) {
   return Info(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
 
-struct ColliderRec : ObjInfo {
+// The fields the contact pass reads for every candidate come first, so that with ObjInfo they
+// fill the record's first cache line.
+struct alignas(64) ColliderRec : ObjInfo {
+  Vec3 worldCentre{0.0f};
+  float effRadius = 0.5f;
+  Vec3 sweepFrom{0.0f};
+  uint32_t sweepStamp = 0;
+  ShapeKind kind = ShapeKind::Sphere;
+  int layer = 0;
+
   uint32_t generation = 1;
   uint32_t epoch = 1;
   uint32_t serial = 0;
@@ -85,7 +95,6 @@ struct ColliderRec : ObjInfo {
   const uint32_t* layerMasks = nullptr;
 
   // Settings.
-  ShapeKind kind = ShapeKind::Sphere;
   int axis = 1;
   Vec3 centre{0.0f};
   float radius = 0.5f;
@@ -94,7 +103,6 @@ struct ColliderRec : ObjInfo {
   Vec3 scale{1.0f};
   bool enabled = false;
   bool isTrigger = false;
-  int layer = 0;
   uint64_t userGroup = 0;
   uint32_t body = kNone;
   Pose local;
@@ -112,7 +120,6 @@ struct ColliderRec : ObjInfo {
   int fastLayer = 0;  // the layer it was counted under in Impl::fastPerLayer
 
   // Derived from the settings and the scale.
-  float effRadius = 0.5f;
   float effHalfSegment = 0.0f;
   Vec3 effHalf{0.5f};
   Vec3 effCentre{0.0f};
@@ -120,13 +127,18 @@ struct ColliderRec : ObjInfo {
 
   // World state.
   Pose objectPose;
-  Vec3 worldCentre{0.0f};
-  Vec3 sweepFrom{0.0f};
-  uint32_t sweepStamp = 0;
   btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
   bool hasFat = false;
   Vec3 lastCentre{0.0f};  // where the last placement left it: the step's motion for the lookahead
 };
+
+// Bullet reads a standalone collider's object transform only in the narrowphase of solid pairs
+// and in ray tests; it is refreshed there rather than at every move.
+void RefreshObject(ObjInfo* info) {
+  if (info->isBody) return;
+  auto* c = static_cast<ColliderRec*>(info);
+  c->object->setWorldTransform(btTransform(Bt(c->objectPose.rotation), Bt(c->worldCentre)));
+}
 
 struct BodyRec : ObjInfo {
   uint32_t generation = 1;
@@ -186,6 +198,14 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     pair.m_algorithm = nullptr;
   }
 }
+
+struct ProxyBoxCollector : btBroadphaseAabbCallback {
+  std::vector<const btBroadphaseProxy*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    out->push_back(proxy);
+    return true;
+  }
+};
 
 struct ProxyCollector : btBroadphaseAabbCallback {
   std::vector<btCollisionObject*>* out = nullptr;
@@ -249,6 +269,7 @@ class World : public btDiscreteDynamicsWorld {
         // A pair of two moving bodies is dispatched once, from the one with the lower address.
         if (Info(other)->dynamic && other < rb) continue;
         if (btBroadphasePair* pair = cache->findPair(self, other->getBroadphaseHandle())) {
+          RefreshObject(Info(other));
           NearCallback(*pair, *dispatcher, getDispatchInfo());
         }
       }
@@ -283,10 +304,13 @@ struct Simulation::Impl {
     for (uint32_t& m : layerMasks) m = ~0u;
     scratchObjects.reserve(256);
     events.reserve(256);
+    sortedEvents.reserve(256);
+    eventOrder.reserve(256);
     fastColliders.reserve(256);
     fastOrder.reserve(256);
     fastBoxes.reserve(64);
     cellCandidates.reserve(256);
+    cellProxies.reserve(256);
     queryOrder.reserve(256);
   }
 
@@ -449,7 +473,6 @@ struct Simulation::Impl {
   // sizes is a teleport, not a motion to extrapolate.
   void FeedAabb(ColliderRec& c, bool swept, bool force = false) {
     const btTransform t(Bt(c.objectPose.rotation), Bt(c.worldCentre));
-    c.object->setWorldTransform(t);
     const Vec3 motion = c.worldCentre - (swept ? c.sweepFrom : c.lastCentre);
     c.lastCentre = c.worldCentre;
     if (!c.objectInWorld || c.fastIndex >= 0) return;
@@ -555,7 +578,8 @@ struct Simulation::Impl {
     if (!c.active) return;
     c.object->setWorldTransform(btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)));
     if (!c.objectInWorld) {
-      world->addCollisionObject(c.object, static_cast<int>(c.groupBits), static_cast<int>(c.maskBits));
+      // The filter group of the proxy is free (our filter callback decides): it holds our index.
+      world->addCollisionObject(c.object, static_cast<int>(c.index), -1);
       c.objectInWorld = true;
       FeedAabb(c, false, true);
       RefreshPairs(c.object);
@@ -656,7 +680,7 @@ struct Simulation::Impl {
     b.rb->updateInertiaTensor();
     if (b.compound->getNumChildShapes() > 0) {
       b.active = true;
-      world->addRigidBody(b.rb, static_cast<int>(groupBits), static_cast<int>(maskBits));
+      world->addRigidBody(b.rb, ~static_cast<int>(b.index), -1);
       b.rb->setGravity(btVector3(0, 0, 0));
       b.rb->setActivationState(DISABLE_DEACTIVATION);
       float smallest = 1e30f;
@@ -810,7 +834,14 @@ struct Simulation::Impl {
   }
 
   void SweptBox(const ColliderRec& c, btVector3& mn, btVector3& mx) const {
-    ShapeBox(c, btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)), mn, mx);
+    if (c.kind == ShapeKind::Sphere) {
+      // From the record's first cache line only.
+      const btVector3 r(c.effRadius, c.effRadius, c.effRadius);
+      mn = Bt(c.worldCentre) - r;
+      mx = Bt(c.worldCentre) + r;
+    } else {
+      ShapeBox(c, btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)), mn, mx);
+    }
     if (c.sweepStamp == stamp) {
       const btVector3 d = Bt(c.sweepFrom - c.worldCentre);
       mn.setMin(mn + d);
@@ -822,19 +853,49 @@ struct Simulation::Impl {
   // projectiles of one cell share one query of their joint box and then sort the candidates out by
   // box. Projectiles meet each other only when the layer table lets some of their layers collide:
   // then one sort along x finds their pairs.
+  struct FastBox {
+    btVector3 min, max;
+    uint32_t index;
+  };
+  struct Candidate {
+    btVector3 min, max;
+    const btBroadphaseProxy* proxy = nullptr;
+    ObjInfo* info = nullptr;  // resolved on first use
+    bool sphere = false;  // a standalone sphere collider, with its centre, sweep start and radius
+    Vec3 centre{0.0f}, from{0.0f};
+    float radius = 0.0f;
+  };
+
+  // Straight from the index in the proxy, without a visit to the Bullet object.
+  ObjInfo* InfoByIndex(const btBroadphaseProxy* proxy) const {
+    const int i = proxy->m_collisionFilterGroup;
+    return i >= 0 ? static_cast<ObjInfo*>(colliders[static_cast<size_t>(i)].get())
+                  : static_cast<ObjInfo*>(bodies[static_cast<size_t>(~i)].get());
+  }
+
+  void Resolve(Candidate& cand) const {
+    cand.info = InfoByIndex(cand.proxy);
+    if (cand.info->isBody) return;
+    const ColliderRec& rec = *static_cast<ColliderRec*>(cand.info);
+    cand.sphere = rec.kind == ShapeKind::Sphere;
+    cand.centre = rec.worldCentre;
+    cand.from = rec.sweepStamp == stamp ? rec.sweepFrom : rec.worldCentre;
+    cand.radius = rec.effRadius;
+  }
+
   void DetectFast() {
     uint32_t fastLayers = 0;
     fastOrder.clear();
     for (uint32_t ci : fastColliders) {
       const Vec3 p = colliders[ci]->worldCentre;
-      const uint32_t cx = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x * 0.125f)) + 32768) & 0xFFFF;
-      const uint32_t cz = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z * 0.125f)) + 32768) & 0xFFFF;
+      const uint32_t cx = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x * 0.083333f)) + 32768) & 0xFFFF;
+      const uint32_t cz = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z * 0.083333f)) + 32768) & 0xFFFF;
       fastOrder.push_back((static_cast<uint64_t>(cz << 16 | cx) << 32) | ci);
       fastLayers |= Bit(colliders[ci]->layer);
     }
     std::sort(fastOrder.begin(), fastOrder.end());
-    ProxyCollector collect;
-    collect.out = &scratchObjects;
+    ProxyBoxCollector collectBoxes;
+    collectBoxes.out = &cellProxies;
     for (size_t first = 0; first < fastOrder.size();) {
       size_t last = first;
       btVector3 cellMin, cellMax;
@@ -854,25 +915,37 @@ struct Simulation::Impl {
         ++last;
       }
       first = last;
-      scratchObjects.clear();
-      broadphase->aabbTest(cellMin, cellMax, collect);
+      cellProxies.clear();
+      broadphase->aabbTest(cellMin, cellMax, collectBoxes);
+      // What the projectiles of the cell test against: boxes first, the records only once a
+      // projectile's box reaches them.
       cellCandidates.clear();
-      for (btCollisionObject* o : scratchObjects) {
-        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        cellCandidates.push_back(FastBox{proxy->m_aabbMin, proxy->m_aabbMax, 0});
+      for (const btBroadphaseProxy* proxy : cellProxies) {
+        Candidate cand;
+        cand.min = proxy->m_aabbMin;
+        cand.max = proxy->m_aabbMax;
+        cand.proxy = proxy;
+        cellCandidates.push_back(cand);
       }
       for (const FastBox& box : fastBoxes) {
         ColliderRec& c = *colliders[box.index];
-        for (size_t k = 0; k < cellCandidates.size(); ++k) {
-          const FastBox& cand = cellCandidates[k];
+        const uint32_t bit = Bit(c.layer);
+        const bool sphere = c.kind == ShapeKind::Sphere;
+        const Vec3 from = c.sweepStamp == stamp ? c.sweepFrom : c.worldCentre;
+        for (Candidate& cand : cellCandidates) {
           if (cand.min.x() > box.max.x() || cand.max.x() < box.min.x() || cand.min.z() > box.max.z() ||
               cand.max.z() < box.min.z() || cand.min.y() > box.max.y() || cand.max.y() < box.min.y()) {
             continue;
           }
-          ObjInfo* other = Info(scratchObjects[k]);
-          if (!other->active || (Bit(c.layer) & other->maskBits) == 0) continue;
-          if (c.group != 0 && c.group == other->group) continue;
+          if (!cand.info) Resolve(cand);
+          ObjInfo* other = cand.info;
+          if (!other->active || (bit & other->maskBits) == 0 || (c.group != 0 && c.group == other->group)) continue;
           ++stats.pairs;
+          if (sphere && cand.sphere) {
+            // The common case, from the cached centre and radius.
+            const float r = c.effRadius + cand.radius;
+            if (detail::SegmentPointDistanceSqr(from - cand.from, c.worldCentre - cand.centre, Vec3(0.0f)) > r * r) continue;
+          }
           ForEachCollider(other, [&](ColliderRec& cb) {
             if (!LayersCollide(c.layer, cb.layer)) return;
             if (Overlap(c, cb)) Touch(c, cb, detail::PairKind::Trigger);
@@ -926,13 +999,17 @@ struct Simulation::Impl {
       if (e.kind == detail::PairKind::Trigger && !e.fresh) push(ContactKind::TriggerExit);
       return false;
     });
-    std::sort(events.begin(), events.end(), [&](const ContactEvent& x, const ContactEvent& y) {
-      const uint32_t xa = colliders[x.a.index]->serial, ya = colliders[y.a.index]->serial;
-      if (xa != ya) return xa < ya;
-      const uint32_t xb = colliders[x.b.index]->serial, yb = colliders[y.b.index]->serial;
-      if (xb != yb) return xb < yb;
-      return x.kind < y.kind;
-    });
+    // Creation order of the pair (one event per pair and step): keys made once, no record chasing
+    // in the sort.
+    eventOrder.clear();
+    for (size_t i = 0; i < events.size(); ++i) {
+      const uint64_t a = colliders[events[i].a.index]->serial, b = colliders[events[i].b.index]->serial;
+      eventOrder.push_back({(a << 32) | b, static_cast<uint32_t>(i)});
+    }
+    std::sort(eventOrder.begin(), eventOrder.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    sortedEvents.clear();
+    for (const auto& [key, i] : eventOrder) sortedEvents.push_back(events[i]);
+    events.swap(sortedEvents);
     stats.contacts = static_cast<int>(contacts.Size());
   }
 
@@ -1003,7 +1080,8 @@ struct Simulation::Impl {
   uint32_t nextSerial = 1;
 
   detail::ContactTable contacts;
-  std::vector<ContactEvent> events;
+  std::vector<ContactEvent> events, sortedEvents;
+  std::vector<std::pair<uint64_t, uint32_t>> eventOrder;
   uint32_t stamp = 1;
   int treeUpdates = 0;
   StepStats stats;
@@ -1013,12 +1091,9 @@ struct Simulation::Impl {
   std::vector<uint32_t> fastColliders;
   int fastPerLayer[32] = {};
   const std::vector<uint32_t> noColliders;
-  struct FastBox {
-    btVector3 min, max;
-    uint32_t index;
-  };
   std::vector<FastBox> fastBoxes;
-  std::vector<FastBox> cellCandidates;
+  std::vector<Candidate> cellCandidates;
+  std::vector<const btBroadphaseProxy*> cellProxies;
   std::vector<uint64_t> fastOrder;
   mutable btSphereShape querySphere{1.0f};
 };
@@ -1562,8 +1637,10 @@ bool Simulation::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_
     RayCallback(const btVector3& f, const btVector3& t, uint32_t mask, Impl* sim)
         : ClosestRayResultCallback(f, t), layerMask(mask), impl(sim) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const ObjInfo* info = Info(proxy);
-      return info->active && !info->trigger && (info->groupBits & layerMask) != 0;
+      ObjInfo* info = Info(proxy);
+      if (!info->active || info->trigger || (info->groupBits & layerMask) == 0) return false;
+      RefreshObject(info);
+      return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       ObjInfo* info = Info(r.m_collisionObject);
