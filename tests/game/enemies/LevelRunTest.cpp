@@ -1,0 +1,85 @@
+// The Level scene from content, run for the level's whole clock with a scripted character: the
+// spawns, the mix of each stage, bursts, recycling, the boss stage and the end of spawning.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "LevelRun.h"
+#include "game/enemies/EnemyPool.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/flow/LevelManager.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using enemy_test::LevelRun;
+
+TEST(LevelRunTest, TheLevelsEnemiesThroughTheWholeClock) {
+  LevelRun run(7);
+  testing_support::LogCapture logs(run.engine.log());
+  std::string problems;
+  ASSERT_TRUE(run.Load(problems)) << problems;
+  int frames = 0;
+  while (!run.Done() && frames < 40000) {
+    run.Frame();
+    ++frames;
+  }
+  const enemy_test::LevelRunFigures& f = run.figures;
+  ASSERT_TRUE(run.Done());
+
+  // The clock: four stage boundaries of the 480 s level, then the boss stage.
+  ASSERT_EQ(f.stageTimes.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(f.stageTimes[i], 96.0f * static_cast<float>(i + 1), 0.05f);
+  ASSERT_EQ(f.bossTimes.size(), 1u);
+  EXPECT_NEAR(f.bossTimes[0], 480.0f, 0.05f);
+  logs.Expect("EnemySpawner 'EnemySpawner': the enemy pattern has no boss for chapter 0; no boss is spawned");
+
+  // Each stage's mix: shooters from the third stage on, brutes from the fourth, elites in the last.
+  auto count = [&](size_t stage, const char* kind) {
+    auto it = f.kindsPerStage[stage].find(kind);
+    return it == f.kindsPerStage[stage].end() ? 0 : it->second;
+  };
+  for (size_t stage = 0; stage < 5; ++stage) {
+    SCOPED_TRACE(stage);
+    EXPECT_GT(count(stage, "Grunt"), 0);
+    EXPECT_GT(count(stage, "Runner"), 0);
+    EXPECT_EQ(count(stage, "Shooter") > 0, stage >= 2);
+    EXPECT_EQ(count(stage, "Brute") > 0, stage >= 3);
+    EXPECT_EQ(count(stage, "Elite") > 0, stage >= 4);
+  }
+  // Rings of circleRadius around the character, bursts 10 units farther out.
+  // (An enemy put inside an obstacle is moved out by its agent.)
+  EXPECT_GT(f.onRing, 9 * f.offRing);
+  // Walking, most spawns come ahead of the character (escape way 60 %, plus ring spawns that happen
+  // to fall in the fan); standing, only the ring's quarter does.
+  const double aheadMoving = static_cast<double>(f.aheadWhileMoving) / f.spawnedWhileMoving;
+  const double aheadStanding = static_cast<double>(f.aheadWhileStanding) / f.spawnedWhileStanding;
+  EXPECT_GT(aheadMoving, 0.6);
+  EXPECT_LT(aheadStanding, 0.35);
+  EXPECT_GT(f.bursts, 0);
+  EXPECT_GT(f.burstSpawned, 0);
+  // The interval shrinks: the last minutes see far more spawn steps than the first.
+  ASSERT_GE(f.spawnsPerMinute.size(), 8u);
+  EXPECT_GT(f.spawnsPerMinute[6], 2 * f.spawnsPerMinute[0]);
+  // Enemies went back to the pool (killed or recycled off screen) and the pool count matches.
+  EXPECT_GT(f.returned, 0);
+  EXPECT_GT(run.level->TotalKill(), 0);
+  EXPECT_EQ(static_cast<size_t>(run.pool->currentActiveEnemycount), run.pool->ActiveEnemies().size());
+  // Spawning stopped afterBossStopSpawnTime (20 s) after the boss stage.
+  EXPECT_TRUE(run.spawner->gameFinished);
+  EXPECT_NEAR(f.spawningStoppedAt, f.bossTimes[0] + 20.0f, 1.0f);
+
+  std::printf("level run: %d frames, %d enemies spawned (%d on burst rings, %d bursts), peak %d alive, "
+              "%d returned, %d killed, %d hits, %d on the ring, %d moved out of obstacles\n",
+              frames, f.spawned, f.burstSpawned, f.bursts, f.peakAlive, f.returned, run.level->TotalKill(), f.shots, f.onRing, f.offRing);
+  std::printf("  ahead of the character: %.0f %% of %d spawns while walking, %.0f %% of %d while standing\n",
+              100.0 * aheadMoving, f.spawnedWhileMoving, 100.0 * aheadStanding, f.spawnedWhileStanding);
+  for (size_t stage = 0; stage < 6; ++stage) {
+    std::printf("  stage %zu:", stage + 1);
+    for (const auto& [kind, n] : f.kindsPerStage[stage]) std::printf(" %s %d", kind.c_str(), n);
+    std::printf("\n");
+  }
+}
+
+}  // namespace
