@@ -102,13 +102,14 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
       if (!r->castShadows) flags |= kDrawNoShadow;
       if (r->transparent) flags |= kDrawTransparent;
       if (r->unlit) flags |= kDrawUnlit;
+      if (r->textureOffset != Vec2(0.0f)) flags |= kDrawScrolling;
       if (const ModelDesc* model = r->model) {
         // Whole models outside the view cost nothing more than this test.
         if (!view.IntersectsSphere(Vec3(m[3]), model->boundingRadius * MaxScale(m) + kCullMargin)) {
           culledParts_ += static_cast<int>(model->parts.size());
           continue;
         }
-        AppendModel(*model, m, r->color, r->pose, flags, poseScratch_, list);
+        AppendModel(*model, m, r->color, r->pose, flags, poseScratch_, list, r->textureOffset);
       } else {
         if (const MeshFilter* f = r->gameObject().GetComponent<MeshFilter>()) {
           if (f->mesh.Triangles().empty()) continue;

@@ -17,6 +17,7 @@ class RenderList;
 // `extraFlags` (DrawFlags) are OR-ed into every part's own flags. `scratch` is reused between
 // calls so drawing allocates nothing once warmed up.
 void AppendModel(const ModelDesc& model, const glm::mat4& world, const glm::vec4& tint, const Pose& pose,
-                 uint8_t extraFlags, std::vector<glm::mat4>& scratch, RenderList& out);
+                 uint8_t extraFlags, std::vector<glm::mat4>& scratch, RenderList& out,
+                 glm::vec2 textureOffset = glm::vec2(0.0f));
 
 }  // namespace engine

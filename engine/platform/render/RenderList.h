@@ -68,11 +68,13 @@ enum DrawFlags : uint8_t {
   kDrawNoShadow = 1 << 1,     // casts no shadow (transparent draws never do)
   kDrawUnlit = 1 << 2,        // colour as given: markers, glows
   kDrawDoubleSided = 1 << 3,  // no back-face culling; back faces are lit from their side
+  kDrawScrolling = 1 << 4,    // banded surface that moves with textureOffset (a scrolling material)
 };
 
 struct MeshDraw {
   glm::mat4 world{1.0f};
   glm::vec4 color{1.0f};
+  glm::vec2 textureOffset{0.0f};  // kDrawScrolling: the bands' offset (v runs along the primitive's y)
   Primitive primitive = Primitive::Box;
   uint8_t flags = 0;
 };
@@ -203,8 +205,9 @@ class RenderList {
 
   void Clear();
 
-  void AddMesh(Primitive primitive, const glm::mat4& world, const glm::vec4& color, uint8_t flags = 0) {
-    meshes.push_back({world, color, primitive, flags});
+  void AddMesh(Primitive primitive, const glm::mat4& world, const glm::vec4& color, uint8_t flags = 0,
+               glm::vec2 textureOffset = glm::vec2(0.0f)) {
+    meshes.push_back({world, color, textureOffset, primitive, flags});
   }
   // Starts a line; append its points with AddLinePoint.
   LineDraw& BeginLine(float width, const glm::vec4& color);

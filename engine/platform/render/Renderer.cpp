@@ -488,12 +488,15 @@ void Renderer::Impl::DrawRuntime(const RuntimeMesh& m, uint32_t instance) {
 
 namespace {
 
-void FillInstance(const glm::mat4& m, const glm::vec4& color, uint8_t flags, InstanceData& out) {
+void FillInstance(const glm::mat4& m, const glm::vec4& color, uint8_t flags, InstanceData& out,
+                  glm::vec2 textureOffset = glm::vec2(0.0f)) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) out.rows[r][c] = m[c][r];
   PackColor(color, out.color);
   out.params[0] = (flags & kDrawUnlit) ? 255 : 0;
-  out.params[1] = out.params[2] = out.params[3] = 0;
+  out.params[1] = ToByte(textureOffset.y - std::floor(textureOffset.y));
+  out.params[2] = ToByte(textureOffset.x - std::floor(textureOffset.x));
+  out.params[3] = (flags & kDrawScrolling) ? 255 : 0;
 }
 
 float MaxScale(const glm::mat4& m) {
@@ -547,11 +550,11 @@ void Renderer::Impl::BuildInstances(const RenderList& list, const Frustum& view,
     const int b = bucketOfDraw[i];
     if (b < 0) continue;
     const MeshDraw& d = list.meshes[i];
-    FillInstance(d.world, d.color, d.flags, instances[cursor[b]++]);
+    FillInstance(d.world, d.color, d.flags, instances[cursor[b]++], d.textureOffset);
   }
   for (size_t k = 0; k < transparent.size(); ++k) {
     const MeshDraw& d = list.meshes[transparent[k].index];
-    FillInstance(d.world, d.color, d.flags, instances[total + k]);
+    FillInstance(d.world, d.color, d.flags, instances[total + k], d.textureOffset);
   }
   const uint32_t runtimeBase = static_cast<uint32_t>(total + transparent.size());
   runtimeInstance.resize(runtimeCount);

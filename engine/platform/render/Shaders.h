@@ -16,10 +16,11 @@ layout(location = 2) in vec4 iRow0;
 layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
-layout(location = 6) in vec4 iParams;  // x: unlit
+layout(location = 6) in vec4 iParams;  // x: unlit, y/z: texture offset v/u, w: scrolling bands
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
+out vec2 vBand;  // scrolling bands: phase, on
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vShadow;
@@ -37,6 +38,8 @@ void main() {
   vWorld = world;
   vColor = iColor;
   vUnlit = iParams.x;
+  // Scrolling material: bands along the primitive's own y, moved by the texture offset; 0 = plain.
+  vBand = vec2(aPosition.y * 3.0 + iParams.y, iParams.w);
   vShadow = uLightViewProj * vec4(world, 1.0);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -70,6 +73,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vShadow;
 in float vUnlit;
+in vec2 vBand;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -95,6 +99,7 @@ float Shadow(float ndl) {
 }
 void main() {
   vec3 base = ToLinear(vColor.rgb);
+  if (vBand.y > 0.5) base *= 0.8 + 0.2 * sin(6.28318531 * vBand.x);
   vec3 lit = base;
   if (vUnlit < 0.5) {
     vec3 n = normalize(vNormal);

@@ -15,6 +15,11 @@
 #include "engine/platform/render/Renderer.h"
 #include "tests/support/LogCapture.h"
 
+// The sanitizer build: Mesa's software renderer keeps a few small allocations until exit, in a
+// driver module it has unloaded by then, so no suppression can name them. This executable checks
+// memory errors but not leaks (platform_tests keeps the leak check for our own code).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 using engine::Engine;
@@ -86,8 +91,8 @@ TEST_F(RenderSmoke, DemoSceneIsDrawnWithInkInTheTitle) {
   EXPECT_GT(colours.size(), 200u);
   EXPECT_GT(notSky, (p.width / 3) * (p.height / 3) / 2);
 
-  // The title (white letters on a dark panel, top of the screen, canvas 1080 wide = 2 px per
-  // canvas unit here) has ink: bright pixels among dark ones.
+  // The title (white letters on a dark panel at the top; the 1080-unit-wide canvas is drawn at
+  // half a pixel per unit here) has ink: bright pixels among dark ones.
   int bright = 0, dark = 0;
   for (int y = 22; y < 70; ++y)
     for (int x = 30; x < 510; ++x) {

@@ -230,6 +230,13 @@ TEST_F(RenderWorldTest, RenderersJoinWhileLiveAndReachTheRenderList) {
   EXPECT_FLOAT_EQ(list.settings.exposure, 0.2f);
   EXPECT_EQ(list.camera.position, Vec3(0, 5, -10));
 
+  // A scrolling material (texture offset) reaches every part of the model.
+  r->textureOffset = {0.0f, -0.25f};
+  rs.Collect(list, {540, 960});
+  EXPECT_TRUE(list.meshes[1].flags & kDrawScrolling);
+  EXPECT_EQ(list.meshes[1].textureOffset, Vec2(0.0f, -0.25f));
+  EXPECT_FALSE(list.meshes[2].flags & kDrawScrolling);
+
   r->SetEnabled(false);
   marker->gameObject().SetActive(false);
   rs.Collect(list, {540, 960});
