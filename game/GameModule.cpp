@@ -2,8 +2,10 @@
 
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/player/PlayerStatsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/tutorial/TutorialTypes.h"
+#include "game/weapons/WeaponTypes.h"
 
 namespace game {
 
@@ -11,6 +13,8 @@ void RegisterGameTypes() {
   flow::RegisterTypes();
   enemies::RegisterTypes();
   player::RegisterTypes();
+  player::RegisterStatsTypes();
+  weapons::RegisterTypes();
   tutorial::RegisterTypes();
 }
 

@@ -19,6 +19,7 @@
 #include "game/enemies/SpriteScaler.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/PlayerController.h"
 
 namespace game {
 
@@ -59,7 +60,10 @@ void EnemyBehaviour::OnEnable() {
   dieCheckTimer = 0.0f;
   if (originalHealth != 0.0f) enemyHealth = originalHealth;
   if (!targetTransform) {
-    if (engine::GameObject* player = scene().FindWithTag("Player")) targetTransform = player;
+    if (engine::GameObject* player = scene().FindWithTag("Player")) {
+      targetTransform = player;
+      playerController = player->GetComponent<PlayerController>();
+    }
   }
   die = false;
   move = true;
@@ -170,6 +174,8 @@ void EnemyBehaviour::OnAttackAnimationCallback() {
     if (engine::GameObject* bullet = pool->GetBulletFromPool(muzzle->transform())) {
       bullet->transform().SetRotation(muzzle->transform().Rotation());
     }
+  } else if (PlayerController* player = playerController.Get()) {
+    player->OnTakeDamage(enemyPower);
   }
 }
 

@@ -29,6 +29,7 @@ class ParticleEmitter;
 namespace game {
 
 class EnemyBulletObjectPool;
+class PlayerController;
 class SpriteScaler;
 
 class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
@@ -89,6 +90,8 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
   OwnedEvent<EnemyBehaviour> EnemyDeadEvent;
   // The character, found the first time the enemy is enabled.
   engine::Ref<engine::GameObject> targetTransform;
+  // The character's health, found with targetTransform; a strike damages it.
+  engine::Ref<PlayerController> playerController;
 
   void OnCreate() override;
   void OnEnable() override;

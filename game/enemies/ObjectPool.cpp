@@ -3,6 +3,8 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
+#include "game/weapons/Bullet.h"
+#include "game/weapons/ExplosionVFXController.h"
 
 namespace game {
 
@@ -14,9 +16,13 @@ DS_FIELDS(ObjectPool) {
 }
 
 void ObjectPool::OnStart() {
-  objectPool.Fill(*this, bulletPrefab, poolSize);
+  objectPool.Fill(*this, bulletPrefab, poolSize, [this](engine::GameObject& o) {
+    if (Bullet* bullet = o.GetComponent<Bullet>()) bullet->SetObjectPoolObject(this);
+  });
   if (bulletExplosionPrefab || explosionPoolsize > 0) {
-    explosionObjectPool.Fill(*this, bulletExplosionPrefab, explosionPoolsize);
+    explosionObjectPool.Fill(*this, bulletExplosionPrefab, explosionPoolsize, [this](engine::GameObject& o) {
+      if (auto* effect = o.GetComponent<ExplosionVFXController>()) effect->SetExplosionEffect(this);
+    });
   }
 }
 

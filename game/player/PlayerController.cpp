@@ -1,0 +1,265 @@
+#include "game/player/PlayerController.h"
+
+#include <algorithm>
+
+#include "engine/content/Registry.h"
+#include "engine/content/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/anim/Animator.h"
+#include "engine/core/fx/DamageNumbers.h"
+#include "engine/core/fx/ParticleEmitter.h"
+#include "engine/core/ui/Slider.h"
+#include "engine/physics/Collider.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/LevelManager.h"
+
+namespace game {
+
+DS_FIELDS(PlayerController) {
+  r.Doc("The character's health, defense, experience and the bullets' switches for one level.");
+  r.Field("playerStatsPersistent", &PlayerController::playerStatsPersistent).Required().Doc("the player-stats record");
+  r.Field("fogDamageToplayer", &PlayerController::fogDamageToplayer).Min(0).Doc("HP per fog tick");
+  r.Field("timeStepToTakeDamageFromFog", &PlayerController::timeStepToTakeDamageFromFog).Min(0).Doc("seconds between fog ticks");
+  r.Field("characterLevel", &PlayerController::characterLevel).Min(1);
+  r.Field("playerCanvas", &PlayerController::playerCanvas).Doc("the floating health bar's holder");
+  r.Field("playerHealthSlider", &PlayerController::playerHealthSlider);
+  r.Field("bulletHitCount", &PlayerController::bulletHitCount).Min(1).Doc("enemies a main bullet may hit");
+  r.Field("sideBullet", &PlayerController::sideBullet).Doc("main bullets spawn side bullets on their first hit");
+  r.Field("fourDirectionBullet", &PlayerController::fourDirectionBullet);
+  r.Field("drillBulletDamageMultiplier", &PlayerController::drillBulletDamageMultiplier).Min(0);
+  r.Field("damagePopup", &PlayerController::damagePopup).Doc("template with DamageNumbers for the damage taken");
+  r.Field("collectedXP", &PlayerController::collectedXP);
+  r.Field("levelUpVFX", &PlayerController::levelUpVFX);
+  r.Field("healParticle", &PlayerController::healParticle);
+  r.Field("damageParticle", &PlayerController::damageParticle);
+  r.Field("fireRateParticle", &PlayerController::fireRateParticle);
+  r.Field("defenseParticle", &PlayerController::defenseParticle);
+  r.Field("testMode", &PlayerController::testMode).Doc("true: no experience window is looked up");
+  r.Check([](const PlayerController& p, engine::CheckContext& ctx) {
+    if (p.damagePopup && !p.damagePopup->Prototype<engine::DamageNumbers>()) {
+      ctx.Error("/damagePopup", "must be a template with DamageNumbers on its root (\"" + p.damagePopup->Name() +
+                                    "\" has none)");
+    }
+  });
+}
+
+PlayerController::PlayerController(const PlayerController& other)
+    : Component(other),
+      playerStatsPersistent(other.playerStatsPersistent),
+      fogDamageToplayer(other.fogDamageToplayer),
+      timeStepToTakeDamageFromFog(other.timeStepToTakeDamageFromFog),
+      characterLevel(other.characterLevel),
+      playerCanvas(other.playerCanvas),
+      playerHealthSlider(other.playerHealthSlider),
+      bulletHitCount(other.bulletHitCount),
+      sideBullet(other.sideBullet),
+      fourDirectionBullet(other.fourDirectionBullet),
+      drillBulletDamageMultiplier(other.drillBulletDamageMultiplier),
+      damagePopup(other.damagePopup),
+      collectedXP(other.collectedXP),
+      levelUpVFX(other.levelUpVFX),
+      healParticle(other.healParticle),
+      damageParticle(other.damageParticle),
+      fireRateParticle(other.fireRateParticle),
+      defenseParticle(other.defenseParticle),
+      testMode(other.testMode) {}
+
+void PlayerController::OnCreate() { Instance = this; }
+
+void PlayerController::OnEnable() {
+  // The handlers are first subscribed when the character starts; a character switched off and on
+  // again picks them up here.
+  if (IsStarted()) SubscribeEvents(true);
+}
+
+void PlayerController::OnStart() {
+  playerStatsRuntime = std::make_unique<PlayerStatsScriptable>();
+  if (playerStatsPersistent) {
+    playerStatsRuntime->health = playerStatsPersistent->health;
+    playerStatsRuntime->defense = playerStatsPersistent->defense;
+    playerStatsRuntime->damageMultiplier = playerStatsPersistent->damageMultiplier;
+    originalHealth = playerStatsPersistent->health;
+  } else {
+    log().Warning("PlayerController on '" + gameObject().name + "': no player-stats record; the character starts with 0 health");
+  }
+  SetExperienceNeedToLevelUp();
+  if (engine::Slider* bar = playerHealthSlider.Get()) {
+    bar->SetMaxValue(playerStatsRuntime->health);
+    bar->SetValue(playerStatsRuntime->health);
+  }
+  // The experience window is looked up here (unless testMode) once the heads-up display exists.
+  if (LevelManager* level = LevelManager::Instance.Get()) maxLevel = level->GetMaxLevelPlayerCanReach();
+  animator_ = gameObject().GetComponentInChildren<engine::Animator>(true);
+  SubscribeEvents(true);
+}
+
+void PlayerController::OnUpdate() {
+  if (!inFog) return;
+  timerToTakeDamageFromFog += engine().time().DeltaTime();
+  if (timerToTakeDamageFromFog > timeStepToTakeDamageFromFog) {
+    timerToTakeDamageFromFog = 0.0f;
+    OnTakeDamage(static_cast<float>(fogDamageToplayer));
+  }
+}
+
+void PlayerController::OnDisable() { SubscribeEvents(false); }
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+  if (other.CompareTag("Fog")) {
+    if (inFog) return;
+    inFog = true;
+    OnTakeDamage(static_cast<float>(fogDamageToplayer));
+  } else if (other.CompareTag("Explosion")) {
+    // Switched off so that one explosion hits once.
+    other.SetEnabled(false);
+    OnTakeDamage(Defense() + kExplosionDamage);
+  } else if (other.CompareTag("BossExplosion")) {
+    other.SetEnabled(false);
+    OnTakeDamage(Defense() + kBossExplosionDamage);
+  }
+}
+
+void PlayerController::OnTriggerExit(engine::Collider& other) {
+  if (!other.CompareTag("Fog")) return;
+  inFog = false;
+  timerToTakeDamageFromFog = 0.0f;
+}
+
+float PlayerController::DamageMultiplier() const { return playerStatsRuntime ? playerStatsRuntime->damageMultiplier : 0.0f; }
+float PlayerController::Health() const { return playerStatsRuntime ? playerStatsRuntime->health : 0.0f; }
+float PlayerController::Defense() const { return playerStatsRuntime ? playerStatsRuntime->defense : 0.0f; }
+
+void PlayerController::OnTakeDamage(float damageAmount) {
+  if (dead || inAShield || !playerStatsRuntime) return;
+  float d = damageAmount - playerStatsRuntime->defense;
+  if (d <= 0.0f) d = 1.0f;
+  playerStatsRuntime->health = std::max(playerStatsRuntime->health - d, 0.0f);
+  SetHealthBar();
+  if (damagePopup) {
+    if (const auto* numbers = damagePopup->Prototype<engine::DamageNumbers>()) {
+      numbers->Spawn(engine(), transform().Position() + engine::Vec3(0.0f, kDamagePopupHeight, 0.0f), d, false);
+    }
+  }
+  if (playerStatsRuntime->health == 0.0f) {
+    log().Info("Character is dead");
+    EventManager::LoseEvent();
+    // The heads-up display's revive window opens here once the display exists.
+    if (engine::Animator* a = animator_.Get()) a->SetTrigger("Dead");
+    dead = true;
+  }
+}
+
+void PlayerController::AddHealth(int healthAmount) {
+  if (!playerStatsRuntime) return;
+  playerStatsRuntime->health =
+      std::min(originalHealth, playerStatsRuntime->health + static_cast<float>(healthAmount));
+  SetHealthBar();
+  Play(healParticle);
+}
+
+void PlayerController::AddDefense(float defenseAmount) {
+  if (!playerStatsRuntime) return;
+  playerStatsRuntime->defense += defenseAmount;
+  totalAddedDefenseAmount += defenseAmount;
+  Play(defenseParticle);
+}
+
+void PlayerController::IncreaseMaxHealthToRuntimeStats(int increaseAmount) {
+  if (playerStatsRuntime) playerStatsRuntime->health += static_cast<float>(increaseAmount);
+}
+
+void PlayerController::AddDamageToRuntimeStats(float damageAmount) {
+  if (!playerStatsRuntime) return;
+  totalAddedDamage += damageAmount;
+  playerStatsRuntime->damageMultiplier += damageAmount;
+  Play(damageParticle);
+}
+
+void PlayerController::OnUpdateFireRateValue(float fireRateIncreaseRate) {
+  totalAddedFireRate += fireRateIncreaseRate;
+  Play(fireRateParticle);
+}
+
+void PlayerController::OnUpdateExtraBullet(int extraBulletAmount) {
+  totalAddedExtraBullet += extraBulletAmount;
+  Play(fireRateParticle);
+}
+
+void PlayerController::OnGetExperience(int expAmount) {
+  if (dead) return;
+  // Each gem charges the ultimate one step here once the skill inventory exists.
+  if (!atMaxLevel) {
+    const int total = characterExperience + expAmount;
+    if (total < experienceToLevelUp) {
+      characterExperience = total;
+    } else {
+      // One level per gem at most: a surplus beyond the next threshold waits for the next gem.
+      redundancyExp = total - experienceToLevelUp;
+      OnLevelUpCharacter();
+      characterExperience = redundancyExp;
+      redundancyExp = 0;
+    }
+  }
+  Play(collectedXP);
+}
+
+void PlayerController::OnLevelUpCharacter() {
+  Play(levelUpVFX);
+  ++characterLevel;
+  if (characterLevel != maxLevel) {
+    SetExperienceNeedToLevelUp();
+    // The skill choice opens here once the skill offers exist.
+  } else {
+    atMaxLevel = true;
+  }
+}
+
+void PlayerController::SetExperienceNeedToLevelUp() {
+  if (LevelManager* level = LevelManager::Instance.Get()) {
+    experienceToLevelUp = level->GetExperienceToLevelUp(characterLevel - 1);
+  }
+}
+
+void PlayerController::OnUltiStage() {
+  inAShield = true;
+  if (engine::GameObject* canvas = playerCanvas.Get()) canvas->SetActive(false);
+}
+
+void PlayerController::OnUltiStopped() {
+  inAShield = false;
+  if (engine::GameObject* canvas = playerCanvas.Get()) canvas->SetActive(true);
+}
+
+void PlayerController::EventManager_OnCharacterLanded() {
+  if (engine::GameObject* canvas = playerCanvas.Get()) canvas->SetActive(true);
+}
+
+void PlayerController::EventManager_Revive() {
+  AddHealth(static_cast<int>(originalHealth));
+  dead = false;
+}
+
+void PlayerController::SubscribeEvents(bool enable) {
+  if (enable == subscribed_) return;
+  subscribed_ = enable;
+  using H = engine::Handler<>;
+  if (enable) {
+    EventManager::OnCharacterLanded.Subscribe(H::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
+    EventManager::Revive.Subscribe(H::Of<&PlayerController::EventManager_Revive>(this));
+  } else {
+    EventManager::OnCharacterLanded.Unsubscribe(H::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
+    EventManager::Revive.Unsubscribe(H::Of<&PlayerController::EventManager_Revive>(this));
+  }
+}
+
+void PlayerController::SetHealthBar() {
+  if (engine::Slider* bar = playerHealthSlider.Get()) bar->SetValue(playerStatsRuntime->health);
+}
+
+void PlayerController::Play(const engine::Ref<engine::ParticleEmitter>& effect) {
+  if (engine::ParticleEmitter* e = effect.Get()) e->Play();
+}
+
+}  // namespace game

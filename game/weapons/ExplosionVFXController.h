@@ -1,0 +1,39 @@
+#pragma once
+// The pooled hit effect bullets leave on every hit. It plays when switched on and goes back to its
+// pool when switched off; its particles switch the object off when they finish, so every effect
+// returns by itself. The pool switches each new effect off once after making it: that first
+// switch-off only marks the effect as made.
+
+#include "engine/content/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class ParticleEmitter;
+}
+
+namespace game {
+
+class ObjectPool;
+
+class ExplosionVFXController : public engine::Component {
+ public:
+  static void DescribeFields(engine::TypeBuilder<ExplosionVFXController>& r);
+
+  ExplosionVFXController() = default;
+  // Designer fields only.
+  ExplosionVFXController(const ExplosionVFXController& other)
+      : Component(other), explosionEffect(other.explosionEffect) {}
+
+  engine::Ref<engine::ParticleEmitter> explosionEffect;
+  // The pool it returns to.
+  engine::Ref<ObjectPool> explosionPoolcontroller;
+  bool firstSpawn = true;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void SetExplosionEffect(ObjectPool* poolcontroller);
+};
+
+}  // namespace game
