@@ -1,6 +1,7 @@
 #include "game/player/PlayerTypes.h"
 
 #include "engine/content/Registry.h"
+#include "game/player/Aimer.h"
 #include "game/player/ArmSide.h"
 #include "game/player/Drone.h"
 #include "game/player/DronePropellar.h"
@@ -16,6 +17,7 @@ void RegisterTypes() {
   r.RegisterEnum<ArmSide>("ArmSide", {{"Right", ArmSide::Right}, {"Left", ArmSide::Left}});
   r.RegisterComponent<PlayerMovement>();
   r.RegisterComponent<PlayerEnemyDetection>();
+  r.RegisterComponent<Aimer>();
   r.RegisterComponent<PlayerDropFromDrone>();
   r.RegisterComponent<LevelStartDrone>();
   r.RegisterComponent<Drone>();

@@ -9,6 +9,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/anim/AimSolver.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/anim/AnimatorController.h"
 #include "engine/core/ui/Joystick.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/GameModule.h"
+#include "game/player/Aimer.h"
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/player/PlayerMovement.h"
 
@@ -76,6 +78,34 @@ engine::GameObject* World::AddCharacter(const CharacterSetup& setup) {
   movement->rotationSpeed = setup.rotationSpeed;
   movement->canMove = setup.canMove;
   if (detection) detection->rotatingObject = model;
+  if (setup.withArms) {
+    for (Arm* arm : {&right, &left}) {
+      const bool isRight = arm == &right;
+      const float x = isRight ? 0.3f : -0.3f;
+      const std::string side = isRight ? "Right" : "Left";
+      arm->shoulder = scene.CreateObject(side + "Shoulder", &model->transform());
+      arm->shoulder->transform().SetLocalPosition(engine::Vec3(x, 1.42f, 0.0f));
+      arm->hand = scene.CreateObject(side + "Hand", &arm->shoulder->transform());
+      arm->hand->transform().SetLocalPosition(engine::Vec3(0.0f, 0.0f, 0.5f));
+      arm->rest = scene.CreateObject(side + "AimRest", &model->transform());
+      arm->rest->transform().SetLocalPosition(engine::Vec3(x, 1.3f, 4.0f));
+      arm->aimPoint = scene.CreateObject(side + "AimPoint", &player->transform());
+      arm->aimPoint->transform().SetLocalPosition(engine::Vec3(x, 1.3f, 4.0f));
+      arm->solver = arm->shoulder->AddComponent<engine::AimSolver>();
+      arm->solver->SetEnabled(false);
+      arm->solver->target = arm->aimPoint;
+      arm->solver->SetAimTransform(&arm->hand->transform());
+      arm->aimer = arm->shoulder->AddComponent<game::Aimer>();
+      arm->aimer->armSide = isRight ? game::ArmSide::Right : game::ArmSide::Left;
+      arm->aimer->minAngle = isRight ? -20.0f : -90.0f;
+      arm->aimer->maxAngle = isRight ? 90.0f : 20.0f;
+      arm->aimer->defaultAimTransform = arm->rest;
+      arm->aimer->aimSmoother = arm->aimPoint;
+      arm->aimer->aimSmootherSpeed = 30.0f;
+      arm->aimer->aimSolver = arm->solver;
+      arm->aimer->enemyDetection = detection;
+    }
+  }
   scene.EndBuild(*player);
   return player;
 }

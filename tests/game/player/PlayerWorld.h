@@ -12,6 +12,7 @@
 #include "tests/support/LogCapture.h"
 
 namespace engine {
+class AimSolver;
 class AnimatorController;
 class Animator;
 class Joystick;
@@ -21,6 +22,7 @@ class SphereCollider;
 }  // namespace engine
 
 namespace game {
+class Aimer;
 class PlayerEnemyDetection;
 class PlayerMovement;
 }  // namespace game
@@ -36,6 +38,18 @@ struct CharacterSetup {
   bool canMove = false;
   engine::Vec3 position{0.0f};
   bool withDetector = true;
+  // Two arms as in the game's template: shoulders at (+-0.3, 1.42, 0) with aimers (right -20..90,
+  // left -90..20 degrees, aim points at 30 units per second) and disabled aim solvers.
+  bool withArms = false;
+};
+
+struct Arm {
+  engine::GameObject* shoulder = nullptr;
+  engine::GameObject* hand = nullptr;
+  engine::GameObject* aimPoint = nullptr;
+  engine::GameObject* rest = nullptr;
+  game::Aimer* aimer = nullptr;
+  engine::AimSolver* solver = nullptr;
 };
 
 // The game's own character machine, read from content/animators/player/PlayerAnimator.json.
@@ -59,6 +73,7 @@ class World {
   game::PlayerEnemyDetection* detection = nullptr;
   engine::RigidBody* body = nullptr;
   engine::Animator* animator = nullptr;
+  Arm right, left;
 
   engine::GameObject* AddCharacter(const CharacterSetup& setup = {});
   // An object with a trigger sphere on the enemy layer, standing alone at `position`.

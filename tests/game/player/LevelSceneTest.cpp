@@ -1,0 +1,119 @@
+// The Level scene from the game's content: the drone brings the hero in from the arena's edge, drops
+// it at the centre, the landing starts the spawner, and the keys steer the hero.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "engine/content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/GameSetup.h"
+#include "game/enemies/EnemyPool.h"
+#include "game/flow/EventManager.h"
+#include "game/player/LevelStartDrone.h"
+#include "game/player/PlayerMovement.h"
+#include "tests/support/LogCapture.h"
+
+namespace player_test {
+namespace {
+
+using engine::Vec3;
+
+class LandingCounter : public engine::Component {
+ public:
+  void OnEnable() override {
+    game::EventManager::OnCharacterLanded.Subscribe(engine::Handler<>::Of<&LandingCounter::Landed>(this));
+  }
+  void OnDisable() override {
+    game::EventManager::OnCharacterLanded.Unsubscribe(engine::Handler<>::Of<&LandingCounter::Landed>(this));
+  }
+  void Landed() {
+    if (count++ == 0) seconds = engine().time().Now();
+  }
+  int count = 0;
+  double seconds = 0.0;
+};
+
+class LevelSceneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    game::RegisterAllTypes();
+    content_ = std::make_unique<engine::Content>();
+    if (!content_->LoadFolder(engine::FindContentDir())) {
+      std::ostringstream s;
+      content_->Problems().Print(s);
+      FAIL() << s.str();
+    }
+  }
+  static void TearDownTestSuite() { content_.reset(); }
+
+  void SetUp() override {
+    engine::EngineOptions o;
+    o.echoLog = false;
+    engine_ = std::make_unique<engine::Engine>(o);
+    logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
+    engine_->input().SetBackend(std::make_unique<engine::ScriptedInput>(
+        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; }));
+    game::SetUpEngine(*engine_, *content_);
+    engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
+  }
+  void TearDown() override {
+    logs_.reset();
+    engine_.reset();
+  }
+  void StepSeconds(float s) { engine_->Step(static_cast<int>(s * 60.0f + 0.5f)); }
+
+  static inline std::unique_ptr<engine::Content> content_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<testing_support::LogCapture> logs_;
+  engine::Vec2 keys_{0.0f};
+};
+
+TEST_F(LevelSceneTest, TheDroneDropsTheHeroAtTheCentreAndTheLandingStartsTheLevel) {
+  engine::Scene& scene = engine_->scene();
+  engine::GameObject* drone = scene.Find("LevelDrone");
+  engine::GameObject* hero = scene.Find("LevelDrone/Player");
+  ASSERT_NE(drone, nullptr);
+  ASSERT_NE(hero, nullptr);
+  auto* movement = hero->GetComponent<game::PlayerMovement>();
+  ASSERT_NE(movement, nullptr);
+  auto* counter = scene.CreateObject("LandingCounter")->AddComponent<LandingCounter>();
+  const Vec3 hanging = hero->transform().Position();
+  EXPECT_NEAR(hanging.y, 3.0f, 1e-4f);
+  EXPECT_NEAR(hanging.z, -45.0f, 1e-4f);
+
+  // Steering before the landing does nothing.
+  keys_ = engine::Vec2(1.0f, 0.0f);
+  StepSeconds(3.0f);
+  EXPECT_EQ(counter->count, 0);
+  EXPECT_NEAR(hero->transform().Position().x, 0.0f, 1e-4f);
+  keys_ = engine::Vec2(0.0f);
+
+  // 45 units at 12 per second, then the 2-second fall.
+  StepSeconds(4.0f);
+  ASSERT_EQ(counter->count, 1);
+  EXPECT_NEAR(counter->seconds, 45.0f / 12.0f + 2.0f, 0.05);
+  EXPECT_EQ(hero->transform().Parent(), nullptr);
+  EXPECT_NEAR(hero->transform().Position().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(hero->transform().Position().z, 0.0f, 0.11f);
+  EXPECT_TRUE(movement->CanMove());
+  EXPECT_TRUE(hero->transform().Find("LandingVFX")->gameObject().ActiveSelf());
+  // The detection ring shows the range.
+  EXPECT_EQ(hero->transform().Find("DetectionRing")->LocalScale(), Vec3(10.0f));
+
+  // The drone climbs away and switches itself off; the spawner has started.
+  StepSeconds(3.0f);
+  EXPECT_FALSE(drone->ActiveSelf());
+  EXPECT_GT(drone->transform().Position().y, 40.0f);
+  const game::EnemyPool* pool = scene.FindObjectOfType<game::EnemyPool>();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_GT(pool->ActiveEnemies().size(), 0u);
+  EXPECT_EQ(counter->count, 1);
+}
+
+}  // namespace
+}  // namespace player_test
