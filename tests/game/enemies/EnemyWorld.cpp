@@ -12,7 +12,7 @@
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/render/Renderers.h"
-#include "game/GameModule.h"
+#include "tools/AllTypes.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
@@ -42,7 +42,7 @@ std::map<std::string, std::string> BaseFiles() {
 }
 
 World::World(const std::map<std::string, std::string>& files, bool withPool) {
-  game::RegisterGameTypes();
+  tools::RegisterAllTypes();
   if (!content.LoadFiles(files)) {
     std::ostringstream s;
     content.Problems().Print(s);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/PlayerMovement.h"
 #include "game/records/EnemyPatternScriptable.h"
 
 using engine::GameObject;
@@ -130,6 +132,40 @@ TEST(SpawnerTest, RingSpawnsMakeOneEnemyPerPointOnTheRingClampedToTheArea) {
   // The bosses' placement helper uses the same ring and area.
   const engine::Vec3 p = w.spawner->SpawnOnACircleOfOrigin(far->transform(), 3.0f);
   EXPECT_EQ(p, engine::Vec3(48, 0, -40));
+}
+
+TEST(SpawnerTest, OnlyAMovingCharacterGetsSpawnsAheadOnItsEscapeWay) {
+  SpawnerWorld w;
+  // The character's movement is found when the spawner starts; only its Moving flag is read.
+  auto* movement = w.player->AddComponent<game::PlayerMovement>();
+  movement->SetEnabled(false);
+  GameObject* keeper = w.engine.scene().CreateObject("DirectionKeeper", &w.player->transform());
+  keeper->transform().SetForward({1, 0, 0});
+  w.spawner->player = keeper;
+  w.spawner->forwardSpawnProbability = 1.0f;
+  w.spawner->circleRadius = 10.0f;
+  w.player->transform().SetPosition({3, 0, -2});
+  w.engine.Step();
+  auto spawnAngle = [&] {
+    w.ReturnAllBut(0);
+    w.spawner->SpawnStep();
+    const engine::Vec3 p = w.pool->ActiveEnemies().back()->transform().Position() - engine::Vec3(3, 0, -2);
+    EXPECT_NEAR(glm::length(p), 10.0f, 1e-4f);
+    return engine::SignedAngle(engine::Vec3(1, 0, 0), p, engine::kUp);
+  };
+  float widest = 0.0f;
+  for (int i = 0; i < 200; ++i) widest = std::max(widest, std::fabs(spawnAngle()));
+  EXPECT_GT(widest, 90.0f);  // standing: anywhere on the ring
+  movement->moving = true;
+  widest = 0.0f;
+  for (int i = 0; i < 200; ++i) widest = std::max(widest, std::fabs(spawnAngle()));
+  EXPECT_LE(widest, 45.0f + 1e-3f);
+  EXPECT_GT(widest, 40.0f);
+  // Without a chance of it, a moving character still gets ring spawns.
+  w.spawner->forwardSpawnProbability = 0.0f;
+  widest = 0.0f;
+  for (int i = 0; i < 200; ++i) widest = std::max(widest, std::fabs(spawnAngle()));
+  EXPECT_GT(widest, 90.0f);
 }
 
 TEST(SpawnerTest, WeightedChoicePicksTheFirstEntryWhoseRunningSumReachesTheDraw) {
