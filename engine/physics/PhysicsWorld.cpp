@@ -67,6 +67,10 @@ PhysicsWorld::~PhysicsWorld() {
     c->home_ = nullptr;
   }
   for (RigidBody* b : bodies_) {
+    for (Collider* c : b->attached_) {
+      c->world_ = nullptr;
+      c->home_ = nullptr;
+    }
     b->world_ = nullptr;
     b->home_ = nullptr;
   }
@@ -111,8 +115,6 @@ void PhysicsWorld::Join(Collider& c) {
   c.parent_ = t.Parent();
   c.version_ = t.Version();
   c.world_ = this;
-  c.listIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(&c);
   ResolveBody(c);
   simulation_.SetColliderEnabled(c.id_, true);
 }
@@ -130,18 +132,20 @@ void PhysicsWorld::Join(RigidBody& b) {
   Transform& t = b.transform();
   const physics::Pose pose = WorldPose(t);
   if (!b.id_) {
-    b.id_ = simulation_.CreateBody(b.Desc(), pose);
+    b.id_ = simulation_.CreateBody(b.Desc(), pose, &b);
   } else {
     b.PushDesc();
     simulation_.SetBodyPose(b.id_, pose);
   }
   simulation_.SetCarried(b.id_, false);
+  b.carried_ = false;
   simulation_.SetVelocity(b.id_, b.velocity_);
   simulation_.SetAngularVelocity(b.id_, b.angularVelocity_);
   b.velocity_ = b.angularVelocity_ = Vec3(0.0f);
   b.parent_ = t.Parent();
   b.parentVersion_ = b.parent_ ? b.parent_->Version() : 0;
   b.version_ = t.Version();
+  b.layer_ = b.gameObject().layer;
   b.world_ = this;
   b.listIndex_ = static_cast<int>(bodies_.size());
   bodies_.push_back(&b);
@@ -190,10 +194,18 @@ void PhysicsWorld::AttachTo(Collider& c, RigidBody* body) {
     if (body) {
       body->attached_.push_back(&c);
       simulation_.Attach(c.id_, body->id_, Relative(body->transform(), c.transform()));
-      return;
     }
   }
-  PushColliderPose(c);
+  if (!c.body_) PushColliderPose(c);
+  // A collider on its body's own object moves, scales and changes layer with the body: the body's
+  // pass of the sync covers it. The others are synced on their own.
+  const bool riding = c.body_ && &c.body_->gameObject() == &c.gameObject();
+  if (riding || !c.world_) {
+    SwapRemove(colliders_, c);
+  } else if (c.listIndex_ < 0) {
+    c.listIndex_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(&c);
+  }
 }
 
 void PhysicsWorld::PushColliderPose(Collider& c) {
@@ -225,7 +237,19 @@ void PhysicsWorld::Sync(bool stepping) {
         b->parentVersion_ = parent->Version();
         carried = true;
       }
-      simulation_.SetCarried(b->id_, carried);
+      if (carried != b->carried_) {
+        b->carried_ = carried;
+        simulation_.SetCarried(b->id_, carried);
+      }
+    }
+    GameObject& o = b->gameObject();
+    if (o.layer != b->layer_) {
+      b->layer_ = o.layer;
+      for (Collider* c : b->attached_) {
+        if (&c->gameObject() != &o) continue;
+        c->layer_ = o.layer;
+        simulation_.SetLayer(c->id_, o.layer);
+      }
     }
     if (t.Version() != b->version_) {
       simulation_.SetBodyPose(b->id_, WorldPose(t));
@@ -242,7 +266,9 @@ void PhysicsWorld::Sync(bool stepping) {
       }
     }
   }
-  for (Collider* c : colliders_) {
+  // By index: re-resolving a body can take a collider off this list.
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i];
     GameObject& o = c->gameObject();
     if (o.layer != c->layer_) {
       c->layer_ = o.layer;
@@ -266,9 +292,10 @@ void PhysicsWorld::Sync(bool stepping) {
 }
 
 void PhysicsWorld::WriteBack() {
-  for (RigidBody* b : bodies_) {
-    if (!simulation_.IsSimulated(b->id_)) continue;
-    const physics::Pose p = simulation_.BodyPose(b->id_);
+  for (physics::BodyId id : simulation_.Moved()) {
+    auto* b = static_cast<RigidBody*>(simulation_.User(id));
+    if (!b || b->world_ != this) continue;
+    const physics::Pose p = simulation_.BodyPose(id);
     Transform& t = b->gameObject().transform();
     t.SetPosition(p.position);
     if (p.rotation != t.Rotation()) t.SetRotation(p.rotation);

@@ -98,6 +98,8 @@ class RigidBody : public Component {
   Transform* parent_ = nullptr;
   uint32_t version_ = 0;
   uint32_t parentVersion_ = 0;
+  int layer_ = 0;  // its object's layer as last pushed to the colliders riding on it
+  bool carried_ = false;
   int listIndex_ = -1;
   Vec3 velocity_{0.0f};  // while not in the world
   Vec3 angularVelocity_{0.0f};

@@ -141,6 +141,7 @@ void RefreshObject(ObjInfo* info) {
 }
 
 struct BodyRec : ObjInfo {
+  void* user = nullptr;
   uint32_t generation = 1;
   uint32_t index = 0;
   bool alive = false;
@@ -198,14 +199,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     pair.m_algorithm = nullptr;
   }
 }
-
-struct ProxyBoxCollector : btBroadphaseAabbCallback {
-  std::vector<const btBroadphaseProxy*>* out = nullptr;
-  bool process(const btBroadphaseProxy* proxy) override {
-    out->push_back(proxy);
-    return true;
-  }
-};
 
 struct ProxyCollector : btBroadphaseAabbCallback {
   std::vector<btCollisionObject*>* out = nullptr;
@@ -304,13 +297,14 @@ struct Simulation::Impl {
     for (uint32_t& m : layerMasks) m = ~0u;
     scratchObjects.reserve(256);
     events.reserve(256);
+    moved.reserve(256);
     sortedEvents.reserve(256);
     eventOrder.reserve(256);
     fastColliders.reserve(256);
-    fastOrder.reserve(256);
     fastBoxes.reserve(64);
-    cellCandidates.reserve(256);
-    cellProxies.reserve(256);
+    work.reserve(4096);
+    fastGroups.reserve(256);
+    fastOrder.reserve(256);
     queryOrder.reserve(256);
   }
 
@@ -472,12 +466,17 @@ struct Simulation::Impl {
   // since the last placement (the sweep, for colliders the step moved). A jump longer than a few
   // sizes is a teleport, not a motion to extrapolate.
   void FeedAabb(ColliderRec& c, bool swept, bool force = false) {
-    const btTransform t(Bt(c.objectPose.rotation), Bt(c.worldCentre));
     const Vec3 motion = c.worldCentre - (swept ? c.sweepFrom : c.lastCentre);
     c.lastCentre = c.worldCentre;
     if (!c.objectInWorld || c.fastIndex >= 0) return;
     btVector3 mn, mx;
-    ShapeBox(c, t, mn, mx);
+    if (c.kind == ShapeKind::Sphere) {
+      const btVector3 r(c.effRadius, c.effRadius, c.effRadius);
+      mn = Bt(c.worldCentre) - r;
+      mx = Bt(c.worldCentre) + r;
+    } else {
+      ShapeBox(c, btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)), mn, mx);
+    }
     if (swept && c.sweepFrom != c.worldCentre) {
       const btVector3 d = Bt(c.sweepFrom - c.worldCentre);
       mn.setMin(mn + d);
@@ -849,10 +848,10 @@ struct Simulation::Impl {
     }
   }
 
-  // Projectiles ask the broadphase for what their sweeps cross: sorted by 8 x 8 cells, the
-  // projectiles of one cell share one query of their joint box and then sort the candidates out by
-  // box. Projectiles meet each other only when the layer table lets some of their layers collide:
-  // then one sort along x finds their pairs.
+  struct FastGroup {
+    btVector3 min, max;
+    uint32_t first, last;  // its projectiles in fastBoxes
+  };
   struct FastBox {
     btVector3 min, max;
     uint32_t index;
@@ -883,68 +882,43 @@ struct Simulation::Impl {
     cand.radius = rec.effRadius;
   }
 
-  void DetectFast() {
-    uint32_t fastLayers = 0;
-    fastOrder.clear();
-    for (uint32_t ci : fastColliders) {
-      const Vec3 p = colliders[ci]->worldCentre;
-      const uint32_t cx = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.x * 0.083333f)) + 32768) & 0xFFFF;
-      const uint32_t cz = static_cast<uint32_t>(static_cast<int32_t>(std::floor(p.z * 0.083333f)) + 32768) & 0xFFFF;
-      fastOrder.push_back((static_cast<uint64_t>(cz << 16 | cx) << 32) | ci);
-      fastLayers |= Bit(colliders[ci]->layer);
-    }
-    std::sort(fastOrder.begin(), fastOrder.end());
-    ProxyBoxCollector collectBoxes;
-    collectBoxes.out = &cellProxies;
-    for (size_t first = 0; first < fastOrder.size();) {
-      size_t last = first;
-      btVector3 cellMin, cellMax;
-      fastBoxes.clear();
-      while (last < fastOrder.size() && (fastOrder[last] >> 32) == (fastOrder[first] >> 32)) {
-        FastBox box;
-        box.index = static_cast<uint32_t>(fastOrder[last]);
-        SweptBox(*colliders[box.index], box.min, box.max);
-        if (last == first) {
-          cellMin = box.min;
-          cellMax = box.max;
-        } else {
-          cellMin.setMin(box.min);
-          cellMax.setMax(box.max);
-        }
-        fastBoxes.push_back(box);
-        ++last;
-      }
-      first = last;
-      cellProxies.clear();
-      broadphase->aabbTest(cellMin, cellMax, collectBoxes);
-      // What the projectiles of the cell test against: boxes first, the records only once a
-      // projectile's box reaches them.
-      cellCandidates.clear();
-      for (const btBroadphaseProxy* proxy : cellProxies) {
-        Candidate cand;
-        cand.min = proxy->m_aabbMin;
-        cand.max = proxy->m_aabbMax;
-        cand.proxy = proxy;
-        cellCandidates.push_back(cand);
-      }
-      for (const FastBox& box : fastBoxes) {
-        ColliderRec& c = *colliders[box.index];
-        const uint32_t bit = Bit(c.layer);
-        const bool sphere = c.kind == ShapeKind::Sphere;
-        const Vec3 from = c.sweepStamp == stamp ? c.sweepFrom : c.worldCentre;
-        for (Candidate& cand : cellCandidates) {
-          if (cand.min.x() > box.max.x() || cand.max.x() < box.min.x() || cand.min.z() > box.max.z() ||
-              cand.max.z() < box.min.z() || cand.min.y() > box.max.y() || cand.max.y() < box.min.y()) {
-            continue;
+  // Without branches: the outcomes are close to random, and mispredictions cost more than the
+  // six comparisons.
+  static bool Reaches(const btVector3& bmin, const btVector3& bmax, const btDbvtVolume& v) {
+    const btVector3& mn = v.Mins();
+    const btVector3& mx = v.Maxs();
+    return static_cast<bool>((mn.x() <= bmax.x()) & (mx.x() >= bmin.x()) & (mn.z() <= bmax.z()) &
+                             (mx.z() >= bmin.z()) & (mn.y() <= bmax.y()) & (mx.y() >= bmin.y()));
+  }
+
+  // work[first, last) are the groups whose joint box reaches `node`; at a leaf each projectile of
+  // those groups is tested on its own.
+  void Walk(const btDbvtNode* node, size_t first, size_t last) {
+    if (node->isleaf()) {
+      Candidate cand;
+      cand.proxy = static_cast<const btBroadphaseProxy*>(node->data);
+      bool resolved = false;
+      for (size_t g = first; g < last; ++g) {
+        const FastGroup& group = fastGroups[work[g]];
+        for (uint32_t k = group.first; k < group.last; ++k) {
+          const FastBox& box = fastBoxes[k];
+          if (!Reaches(box.min, box.max, node->volume)) continue;
+          if (!resolved) {
+            Resolve(cand);
+            resolved = true;
           }
-          if (!cand.info) Resolve(cand);
           ObjInfo* other = cand.info;
-          if (!other->active || (bit & other->maskBits) == 0 || (c.group != 0 && c.group == other->group)) continue;
+          if (!other->active) return;
+          ColliderRec& c = *colliders[box.index];
+          if ((Bit(c.layer) & other->maskBits) == 0 || (c.group != 0 && c.group == other->group)) continue;
           ++stats.pairs;
-          if (sphere && cand.sphere) {
-            // The common case, from the cached centre and radius.
+          if (c.kind == ShapeKind::Sphere && cand.sphere) {
+            // The common case, from the leaf's centre and radius read once.
+            const Vec3 from = c.sweepStamp == stamp ? c.sweepFrom : c.worldCentre;
             const float r = c.effRadius + cand.radius;
-            if (detail::SegmentPointDistanceSqr(from - cand.from, c.worldCentre - cand.centre, Vec3(0.0f)) > r * r) continue;
+            if (detail::SegmentPointDistanceSqr(from - cand.from, c.worldCentre - cand.centre, Vec3(0.0f)) > r * r) {
+              continue;
+            }
           }
           ForEachCollider(other, [&](ColliderRec& cb) {
             if (!LayersCollide(c.layer, cb.layer)) return;
@@ -952,6 +926,61 @@ struct Simulation::Impl {
           });
         }
       }
+      return;
+    }
+    for (const btDbvtNode* child : node->childs) {
+      const size_t start = work.size();
+      // Appended without a branch: the slot is written either way, the size grows only on a hit.
+      size_t n = start;
+      work.resize(start + (last - first));
+      for (size_t k = first; k < last; ++k) {
+        const uint32_t g = work[k];
+        work[n] = g;
+        n += Reaches(fastGroups[g].min, fastGroups[g].max, child->volume) ? 1 : 0;
+      }
+      work.resize(n);
+      if (work.size() > start) Walk(child, start, work.size());
+      work.resize(start);
+    }
+  }
+
+  // Projectiles: grouped by 8 x 8 cells, the groups' joint boxes walk the broadphase trees
+  // together, each node visited once for all the groups that reach it; at the leaves each
+  // projectile is tested on its own. Projectiles meet each other only when the layer table lets
+  // some of their layers collide: then one sort along x finds their pairs.
+  void DetectFast() {
+    uint32_t fastLayers = 0;
+    fastOrder.clear();
+    for (uint32_t ci : fastColliders) {
+      const ColliderRec& c = *colliders[ci];
+      const uint32_t cx = static_cast<uint32_t>(static_cast<int32_t>(std::floor(c.worldCentre.x * 0.125f)) + 32768) & 0xFFFF;
+      const uint32_t cz = static_cast<uint32_t>(static_cast<int32_t>(std::floor(c.worldCentre.z * 0.125f)) + 32768) & 0xFFFF;
+      fastOrder.push_back((static_cast<uint64_t>(cz << 16 | cx) << 32) | ci);
+      fastLayers |= Bit(c.layer);
+    }
+    std::sort(fastOrder.begin(), fastOrder.end());
+    fastBoxes.clear();
+    fastGroups.clear();
+    for (size_t i = 0; i < fastOrder.size(); ++i) {
+      FastBox box;
+      box.index = static_cast<uint32_t>(fastOrder[i]);
+      SweptBox(*colliders[box.index], box.min, box.max);
+      if (i == 0 || (fastOrder[i] >> 32) != (fastOrder[i - 1] >> 32)) {
+        fastGroups.push_back(FastGroup{box.min, box.max, static_cast<uint32_t>(i), static_cast<uint32_t>(i)});
+      }
+      FastGroup& g = fastGroups.back();
+      g.min.setMin(box.min);
+      g.max.setMax(box.max);
+      g.last = static_cast<uint32_t>(i + 1);
+      fastBoxes.push_back(box);
+    }
+    for (const btDbvt& tree : broadphase->m_sets) {
+      if (!tree.m_root) continue;
+      work.clear();
+      for (uint32_t g = 0; g < fastGroups.size(); ++g) {
+        if (Reaches(fastGroups[g].min, fastGroups[g].max, tree.m_root->volume)) work.push_back(g);
+      }
+      if (!work.empty()) Walk(tree.m_root, 0, work.size());
     }
     bool meet = false;
     for (int l = 0; l < 32 && !meet; ++l) meet = (fastLayers & Bit(l)) && (layerMasks[l] & fastLayers);
@@ -1030,6 +1059,9 @@ struct Simulation::Impl {
       // Nothing for Bullet to move: only let the broadphase tidy its pairs.
       broadphase->calculateOverlappingPairs(dispatcher.get());
     }
+    moved.clear();
+    for (uint32_t bi : freeBodies) moved.push_back(BodyId{bi, bodies[bi]->generation});
+    for (uint32_t bi : worldBodies) moved.push_back(BodyId{bi, bodies[bi]->generation});
     DetectContacts();
     CollectEvents();
     stats.treeUpdates = treeUpdates;
@@ -1076,6 +1108,7 @@ struct Simulation::Impl {
   std::vector<uint32_t> worldBodies;
   std::vector<btRigidBody*> worldRigidBodies;  // parallel to worldBodies
   std::vector<uint32_t> freeBodies;
+  std::vector<BodyId> moved;
   uint32_t layerMasks[32];
   uint32_t nextSerial = 1;
 
@@ -1092,8 +1125,8 @@ struct Simulation::Impl {
   int fastPerLayer[32] = {};
   const std::vector<uint32_t> noColliders;
   std::vector<FastBox> fastBoxes;
-  std::vector<Candidate> cellCandidates;
-  std::vector<const btBroadphaseProxy*> cellProxies;
+  std::vector<uint32_t> work;  // index stack of the tree walk
+  std::vector<FastGroup> fastGroups;
   std::vector<uint64_t> fastOrder;
   mutable btSphereShape querySphere{1.0f};
 };
@@ -1364,7 +1397,7 @@ BodyId Simulation::AttachedBody(ColliderId id) const {
   return BodyId{c->body, impl_->bodies[c->body]->generation};
 }
 
-BodyId Simulation::CreateBody(const BodyDesc& desc, const Pose& pose) {
+BodyId Simulation::CreateBody(const BodyDesc& desc, const Pose& pose, void* user) {
   Impl& m = *impl_;
   uint32_t index;
   if (!m.freeBodySlots.empty()) {
@@ -1383,6 +1416,7 @@ BodyId Simulation::CreateBody(const BodyDesc& desc, const Pose& pose) {
   b.alive = true;
   b.desc = desc;
   b.pose = pose;
+  b.user = user;
   b.key = (1ull << 63) | (static_cast<uint64_t>(index) << 32) | generation;
   b.compound = new btCompoundShape(false, 0);
   btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-6f), nullptr, b.compound, btVector3(1, 1, 1));
@@ -1415,6 +1449,13 @@ void Simulation::DestroyBody(BodyId id) {
 }
 
 bool Simulation::IsAlive(BodyId id) const { return impl_->B(id) != nullptr; }
+
+void* Simulation::User(BodyId id) const {
+  BodyRec* b = impl_->B(id);
+  return b ? b->user : nullptr;
+}
+
+std::span<const BodyId> Simulation::Moved() const { return impl_->moved; }
 
 void Simulation::SetBodyEnabled(BodyId id, bool enabled) {
   Impl& m = *impl_;

@@ -170,7 +170,10 @@ class Simulation {
   BodyId AttachedBody(ColliderId id) const;
 
   // Bodies. A new body is disabled and has no colliders.
-  BodyId CreateBody(const BodyDesc& desc, const Pose& pose);
+  BodyId CreateBody(const BodyDesc& desc, const Pose& pose, void* user = nullptr);
+  void* User(BodyId id) const;
+  // The bodies the last Step moved (simulated ones), in no particular order.
+  std::span<const BodyId> Moved() const;
   // Detaches its colliders (they stand alone, in the body's last pose).
   void DestroyBody(BodyId id);
   bool IsAlive(BodyId id) const;
