@@ -161,10 +161,22 @@ void LevelRun::Frame() {
   const bool wasBursting = spawner->burstIsInProcess;
   engine.RunFrame(kFrame);
   if (spawner->burstIsInProcess && !wasBursting) ++figures.bursts;
+  if (landed && ++sampleFrame_ % 60 == 0) SampleDistances();
 }
 
 bool LevelRun::Done() {
   return !figures.bossTimes.empty() && GameTime() > figures.bossTimes.front() + kAfterBossSeconds;
+}
+
+void LevelRun::SampleDistances() {
+  const engine::Vec3 at = player->transform().Position();
+  for (const auto& ref : pool->ActiveEnemies()) {
+    const game::EnemyBehaviour* e = ref.Get();
+    if (!e || e->die) continue;
+    figures.distanceSum += engine::Distance(e->transform().Position(), at);
+    ++figures.distanceSamples;
+    figures.attackingSamples += e->attack;
+  }
 }
 
 void LevelRun::MovePlayer(float t, float dt) {

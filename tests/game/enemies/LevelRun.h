@@ -46,6 +46,10 @@ struct LevelRunFigures {
   int aheadWhileMoving = 0;
   int spawnedWhileStanding = 0;
   int aheadWhileStanding = 0;
+  // Distances of the live enemies from the character, sampled every second after landing.
+  double distanceSum = 0.0;
+  long distanceSamples = 0;
+  long attackingSamples = 0;  // of those, enemies attacking (close enough to strike or shoot)
   int onRing = 0;   // at circleRadius from the character
   // Elsewhere: placed by its agent on the nearest walkable point (it was put inside an obstacle).
   int offRing = 0;
@@ -83,9 +87,11 @@ class LevelRun {
   class Recorder;
   void MovePlayer(float t, float dt);
   void Shoot();
+  void SampleDistances();
 
   Recorder* recorder_ = nullptr;
   float shootTimer_ = 0.0f;
+  long sampleFrame_ = 0;
   float angle_ = 0.0f;
   bool burstRunning_ = false;
 };

@@ -57,6 +57,10 @@ TEST(LevelRunTest, TheLevelsEnemiesThroughTheWholeClock) {
   const double aheadStanding = static_cast<double>(f.aheadWhileStanding) / f.spawnedWhileStanding;
   EXPECT_GT(aheadMoving, 0.6);
   EXPECT_LT(aheadStanding, 0.35);
+  // They chase: spawned 14 (or 24) units out, they stay far closer to the walking character.
+  const double meanDistance = f.distanceSum / static_cast<double>(f.distanceSamples);
+  EXPECT_LT(meanDistance, 11.0);
+  EXPECT_GT(f.attackingSamples, f.distanceSamples / 50);
   EXPECT_GT(f.bursts, 0);
   EXPECT_GT(f.burstSpawned, 0);
   // The interval shrinks: the last minutes see far more spawn steps than the first.
@@ -73,6 +77,8 @@ TEST(LevelRunTest, TheLevelsEnemiesThroughTheWholeClock) {
   std::printf("level run: %d frames, %d enemies spawned (%d on burst rings, %d bursts), peak %d alive, "
               "%d returned, %d killed, %d hits, %d on the ring, %d moved out of obstacles\n",
               frames, f.spawned, f.burstSpawned, f.bursts, f.peakAlive, f.returned, run.level->TotalKill(), f.shots, f.onRing, f.offRing);
+  std::printf("  mean distance of the live enemies from the character: %.1f units, %.0f %% attacking\n", meanDistance,
+              100.0 * static_cast<double>(f.attackingSamples) / static_cast<double>(f.distanceSamples));
   std::printf("  ahead of the character: %.0f %% of %d spawns while walking, %.0f %% of %d while standing\n",
               100.0 * aheadMoving, f.spawnedWhileMoving, 100.0 * aheadStanding, f.spawnedWhileStanding);
   for (size_t stage = 0; stage < 6; ++stage) {

@@ -307,7 +307,13 @@ TEST(SpawnerTest, TheBossStageSpawnsNoBossYetAndSpawningStopsAfterTheGraceTime) 
   w.ReturnAllBut(0);
   EXPECT_FALSE(w.spawner->burstIsInProcess);
   const int spawnedBefore = w.Live();
-  w.StepSeconds(4.9f);
+  // The boss's death: the win stops spawning, the boss's own call of the revive handler resumes it.
+  w.StepSeconds(1.0f);
+  game::EventManager::WinEvent();
+  EXPECT_TRUE(w.spawner->gameFinished);
+  w.spawner->EventManager_Revive();
+  EXPECT_FALSE(w.spawner->gameFinished);
+  w.StepSeconds(3.9f);
   EXPECT_FALSE(w.spawner->gameFinished);
   EXPECT_GT(w.Live(), spawnedBefore);
   w.StepSeconds(0.2f);
