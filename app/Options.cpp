@@ -14,6 +14,8 @@ const char* Usage() {
          "  --scene NAME          start in this scene of the build list instead of the first\n"
          "  --frames N            stop after N frames\n"
          "  --seconds S           stop after S seconds of game frames\n"
+         "  --levels N            stop once N levels have ended\n"
+         "  --stress N,M          play the stress scene with N enemies alive and M bullets in flight\n"
          "  --fixed-step          windowed too: every frame lasts 1/60 s\n"
          "  --settings FILE       settings file (default: $XDG_DATA_HOME/dropstrike/settings.json)\n"
          "  --log FILE            also write log lines to FILE\n"
@@ -80,6 +82,24 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
         return false;
       }
       out.seconds = s;
+    } else if (a == "--levels") {
+      int n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 1) {
+        error = "--levels needs a whole number >= 1 (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      out.levels = n;
+    } else if (a == "--stress") {
+      if (!value(v)) return false;
+      const size_t comma = v.find(',');
+      Options::Stress s;
+      if (comma == std::string_view::npos || !ParseNumber(v.substr(0, comma), s.enemies) ||
+          !ParseNumber(v.substr(comma + 1), s.bullets) || s.enemies < 0 || s.bullets < 0) {
+        error = "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      out.stress = s;
     } else if (a == "--scene") {
       if (!value(v)) return false;
       out.scene = v;

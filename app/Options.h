@@ -16,6 +16,14 @@ struct Options {
   std::optional<uint64_t> seed;
   std::optional<long> frames;
   std::optional<double> seconds;
+  // Stop once this many levels have ended (see app/RunSummary.h for when a level counts as ended).
+  std::optional<int> levels;
+  // Benchmark load for the stress scene: enemies kept alive, player bullets kept in flight.
+  struct Stress {
+    int enemies = 0;
+    int bullets = 0;
+  };
+  std::optional<Stress> stress;
   std::string scene;
   std::string settingsFile;
   std::string logFile;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/RunSummary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/content/Content.h"
@@ -16,37 +18,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
 #endif
-
-namespace {
-
-struct RunStats {
-  long frames = 0;
-  double simSeconds = 0.0;   // wall time spent in RunFrame
-  double worstFrameMs = 0.0;
-};
-
-int RunHeadless(engine::Engine& engine, const app::Options& options, RunStats& stats) {
-  const float dt = engine.options().fixedFrameSeconds;
-  long maxFrames = -1;
-  if (options.frames) maxFrames = *options.frames;
-  if (options.seconds) {
-    long f = static_cast<long>(*options.seconds / dt + 0.5);
-    maxFrames = maxFrames < 0 ? f : std::min(maxFrames, f);
-  }
-  if (maxFrames < 0) maxFrames = 60L * 60 * 30;  // a headless run without a limit stops after 30 minutes
-  using Clock = std::chrono::steady_clock;
-  for (long i = 0; i < maxFrames && !engine.QuitRequested(); ++i) {
-    auto t0 = Clock::now();
-    engine.RunFrame(dt);
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    stats.simSeconds += ms / 1000.0;
-    if (ms > stats.worstFrameMs) stats.worstFrameMs = ms;
-    ++stats.frames;
-  }
-  return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -114,6 +85,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::unique_ptr<app::AutoplayBot> bot;
+  if (options.autoplay) {
+    bot = std::make_unique<app::AutoplayBot>(*engine, eo.seed);
+    bot->Attach();
+  }
+
   if (!options.headless) {
 #ifdef DS_HAVE_PLATFORM
     if (options.scene == "demo") {
@@ -135,12 +112,18 @@ int main(int argc, char** argv) {
   }
 
   engine->scenes().LoadImmediately(startScene);
-  RunStats stats;
-  int rc = RunHeadless(*engine, options, stats);
-  double gameTime = engine->time().Now();
-  std::printf("summary: scene=%s frames=%ld game_time=%.2fs mean_frame=%.3fms worst_frame=%.3fms\n",
-              engine->scenes().ActiveName().empty() ? "-" : engine->scenes().ActiveName().c_str(), stats.frames,
-              gameTime, stats.frames ? stats.simSeconds * 1000.0 / static_cast<double>(stats.frames) : 0.0,
-              stats.worstFrameMs);
-  return rc;
+  app::HeadlessLimits limits;
+  limits.maxFrames = options.frames.value_or(-1);
+  if (options.seconds) {
+    const long f = static_cast<long>(*options.seconds / eo.fixedFrameSeconds + 0.5);
+    limits.maxFrames = limits.maxFrames < 0 ? f : std::min(limits.maxFrames, f);
+  }
+  limits.levels = options.levels.value_or(0);
+  const app::RunSummary summary = app::RunHeadless(*engine, limits, eo.seed, bot.get());
+  std::printf("%s\n", summary.Line().c_str());
+  if (!options.summaryFile.empty() && !app::WriteSummaryFile(summary, options.summaryFile, error)) {
+    std::fprintf(stderr, "dropstrike: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
 }

@@ -27,6 +27,21 @@ TEST(OptionsTest, GoodFlags) {
   EXPECT_EQ(o.logFile, "l.txt");
   EXPECT_EQ(o.scene, "Level");
   EXPECT_EQ(o.screenshotFile, "x.png");
+  EXPECT_FALSE(o.stress);
+  EXPECT_FALSE(o.levels);
+}
+
+TEST(OptionsTest, StressLoadAndLevelCount) {
+  app::Options o;
+  std::string err;
+  ASSERT_TRUE(Parse({"--stress", "5000,2000", "--levels", "5", "--summary", "run.json"}, o, err)) << err;
+  ASSERT_TRUE(o.stress);
+  EXPECT_EQ(o.stress->enemies, 5000);
+  EXPECT_EQ(o.stress->bullets, 2000);
+  EXPECT_EQ(o.levels, 5);
+  EXPECT_EQ(o.summaryFile, "run.json");
+  ASSERT_TRUE(Parse({"--stress", "0,0"}, o, err)) << err;
+  EXPECT_EQ(o.stress->enemies, 0);
 }
 
 TEST(OptionsTest, BadFlagsAndValues) {
@@ -41,6 +56,11 @@ TEST(OptionsTest, BadFlagsAndValues) {
       {{"--frames", "-3"}, "--frames needs a whole number >= 0 (got \"-3\")"},
       {{"--seconds", "soon"}, "--seconds needs a number >= 0 (got \"soon\")"},
       {{"--frames", "10x"}, "--frames needs a whole number >= 0 (got \"10x\")"},
+      {{"--levels", "0"}, "--levels needs a whole number >= 1 (got \"0\")"},
+      {{"--stress", "2000"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"2000\")"},
+      {{"--stress", "2000,"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"2000,\")"},
+      {{"--stress", "-1,5"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"-1,5\")"},
+      {{"--stress", "5,1,2"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"5,1,2\")"},
   };
   for (const Case& c : cases) {
     app::Options o;

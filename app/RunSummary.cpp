@@ -1,0 +1,232 @@
+#include "app/RunSummary.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "app/Autoplay.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/enemies/EnemyPool.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/StoredValues.h"
+#include "game/player/PlayerController.h"
+
+namespace app {
+
+namespace {
+
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+template <class T, class F>
+std::string JsonList(const std::vector<T>& items, F item) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + item(items[i]);
+  return out + "]";
+}
+
+const char* kMainMenu = "MainMenu";
+
+}  // namespace
+
+std::string RunSummary::Line() const {
+  const RunOutcome& o = outcome;
+  std::string scenes;
+  for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
+  std::string results;
+  for (size_t i = 0; i < o.levels.size(); ++i) results += (i ? "," : "") + o.levels[i].result;
+  return "summary: seed=" + std::to_string(o.seed) + " scenes=" + (scenes.empty() ? "-" : scenes) +
+         " result=" + (results.empty() ? "-" : results) + " kills=" + std::to_string(o.kills) +
+         " coins=" + std::to_string(o.coins) + " character_level=" + std::to_string(o.characterLevel) +
+         " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
+         " peak_enemies=" + std::to_string(o.peakEnemies) + " | mean_frame=" + Fixed(cost.meanFrameMs, 3) +
+         "ms worst_frame=" + Fixed(cost.worstFrameMs, 3) + "ms bot=" + Fixed(cost.meanBotMs, 3) +
+         "ms wall=" + Fixed(cost.wallSeconds, 2) + "s peak_heap=" +
+         Fixed(static_cast<double>(cost.peakHeapBytes) / (1024.0 * 1024.0), 1) + "MiB";
+}
+
+std::string RunSummary::Json() const {
+  const RunOutcome& o = outcome;
+  std::string levels = JsonList(o.levels, [](const LevelOutcome& l) {
+    return "{\"scene\": " + Quoted(l.scene) + ", \"result\": " + Quoted(l.result) +
+           ", \"kills\": " + std::to_string(l.kills) + ", \"characterLevel\": " + std::to_string(l.characterLevel) +
+           ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + "}";
+  });
+  return "{\n  \"outcome\": {\n    \"seed\": " + std::to_string(o.seed) +
+         ",\n    \"scenes\": " + JsonList(o.scenes, Quoted) + ",\n    \"levels\": " + levels +
+         ",\n    \"kills\": " + std::to_string(o.kills) + ",\n    \"coins\": " + std::to_string(o.coins) +
+         ",\n    \"characterLevel\": " + std::to_string(o.characterLevel) +
+         ",\n    \"gameSeconds\": " + Fixed(o.gameSeconds, 3) + ",\n    \"frames\": " + std::to_string(o.frames) +
+         ",\n    \"peakEnemies\": " + std::to_string(o.peakEnemies) + "\n  },\n  \"cost\": {\n    \"meanFrameMs\": " +
+         Fixed(cost.meanFrameMs, 4) + ",\n    \"worstFrameMs\": " + Fixed(cost.worstFrameMs, 4) +
+         ",\n    \"meanBotMs\": " + Fixed(cost.meanBotMs, 4) + ",\n    \"wallSeconds\": " + Fixed(cost.wallSeconds, 3) +
+         ",\n    \"peakHeapBytes\": " + std::to_string(cost.peakHeapBytes) + "\n  }\n}\n";
+}
+
+bool WriteSummaryFile(const RunSummary& summary, const std::string& path, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << summary.Json();
+  out.close();
+  if (!out) {
+    error = "cannot write the summary to " + path;
+    return false;
+  }
+  return true;
+}
+
+RunRecorder::RunRecorder(engine::Engine& engine, uint64_t seed) : engine_(engine) {
+  outcome_.seed = seed;
+  startCoins_ = game::StoredValues::TotalCoin.Read(engine.settings());
+  TrackScene();
+  TrackLevel();
+}
+
+uint64_t RunRecorder::HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<uint64_t>(m.uordblks) + static_cast<uint64_t>(m.hblkhd);
+}
+
+void RunRecorder::AfterFrame(double frameMs) {
+  ++outcome_.frames;
+  frameMsSum_ += frameMs;
+  worstFrameMs_ = std::max(worstFrameMs_, frameMs);
+  peakHeap_ = std::max(peakHeap_, HeapInUse());
+  TrackScene();
+  TrackLevel();
+  if (const game::EnemyPool* pool = game::EnemyPool::Instance.Get()) {
+    outcome_.peakEnemies = std::max(outcome_.peakEnemies, static_cast<int>(pool->ActiveEnemies().size()));
+  }
+  if (const game::PlayerController* player = game::PlayerController::Instance.Get()) {
+    outcome_.characterLevel = std::max(outcome_.characterLevel, player->CharacterLevel());
+  }
+  outcome_.gameSeconds = engine_.time().Now();
+  outcome_.coins = game::StoredValues::TotalCoin.Read(engine_.settings()) - startCoins_;
+}
+
+void RunRecorder::TrackScene() {
+  const std::string name = engine_.scenes().ActiveName();
+  if (name == lastScene_) return;
+  lastScene_ = name;
+  if (!name.empty()) outcome_.scenes.push_back(name);
+}
+
+void RunRecorder::TrackLevel() {
+  game::LevelManager* current = game::LevelManager::Instance.Get();
+  game::LevelManager* watched = level_.Get();
+  if (levelOpen_ && (!watched || watched != current)) {
+    // The level's scene was left (or replaced by another level).
+    if (!levelEnded_) EndLevel(nullptr);
+    levelOpen_ = false;
+  }
+  if (!levelOpen_ && current) {
+    level_ = current;
+    levelOpen_ = true;
+    levelEnded_ = false;
+    levelStart_ = engine_.time().Now();
+    deadFrames_ = 0;
+    clockOverAt_ = -1.0;
+    wonSeen_ = deadSeen_ = false;
+    LevelOutcome l;
+    l.scene = engine_.scenes().ActiveName();
+    outcome_.levels.push_back(l);
+  }
+  if (!levelOpen_) return;
+  LevelOutcome& l = outcome_.levels.back();
+  if (levelEnded_) return;
+  game::LevelManager& m = *current;
+  wonSeen_ = m.win;
+  l.kills = m.TotalKill();
+  l.gameSeconds = engine_.time().Now() - levelStart_;
+  const game::PlayerController* player = game::PlayerController::Instance.Get();
+  if (player) l.characterLevel = player->CharacterLevel();
+  deadSeen_ = player && player->dead;
+  deadFrames_ = deadSeen_ ? deadFrames_ + 1 : 0;
+  if (m.CurrentTime() >= m.Totaltime() && clockOverAt_ < 0.0) clockOverAt_ = engine_.time().Now();
+  const double frameSeconds = engine_.options().fixedFrameSeconds;
+  if (static_cast<double>(deadFrames_) * frameSeconds >= kStuckSeconds) {
+    EndLevel("lost");
+  } else if (clockOverAt_ >= 0.0 && engine_.time().Now() - clockOverAt_ >= kStuckSeconds &&
+             !engine_.scene().FindWithTag("BossEnemy")) {
+    EndLevel("over");
+  }
+}
+
+void RunRecorder::EndLevel(const char* result) {
+  LevelOutcome& l = outcome_.levels.back();
+  // Read from the last frame the level was on: its objects are gone once its scene is left.
+  if (result) {
+    l.result = result;
+  } else if (wonSeen_) {
+    l.result = "won";
+  } else if (deadSeen_) {
+    l.result = "lost";
+  } else {
+    l.result = "left";  // left while playing (another scene was loaded)
+  }
+  outcome_.kills += l.kills;
+  levelEnded_ = true;
+  ++levelsEnded_;
+}
+
+bool RunRecorder::StuckInEndedLevel() const { return levelOpen_ && levelEnded_ && level_.Get(); }
+
+RunSummary RunRecorder::Summary(double wallSeconds, const AutoplayBot* bot) const {
+  RunSummary s;
+  s.outcome = outcome_;
+  // A level still being played counts its kills so far.
+  if (levelOpen_ && !levelEnded_ && !s.outcome.levels.empty()) s.outcome.kills += s.outcome.levels.back().kills;
+  const double frames = static_cast<double>(std::max(1L, outcome_.frames));
+  s.cost.meanFrameMs = outcome_.frames ? frameMsSum_ / frames : 0.0;
+  s.cost.worstFrameMs = worstFrameMs_;
+  s.cost.meanBotMs = bot ? bot->DecideSeconds() * 1000.0 / frames : 0.0;
+  s.cost.wallSeconds = wallSeconds;
+  s.cost.peakHeapBytes = peakHeap_;
+  return s;
+}
+
+RunSummary RunHeadless(engine::Engine& engine, const HeadlessLimits& limits, uint64_t seed, const AutoplayBot* bot) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const float dt = engine.options().fixedFrameSeconds;
+  // A headless run without a limit stops after 30 minutes of frames.
+  const long maxFrames = limits.maxFrames >= 0 ? limits.maxFrames : static_cast<long>(30 * 60 / dt + 0.5f);
+  RunRecorder recorder(engine, seed);
+  for (long i = 0; i < maxFrames && !engine.QuitRequested(); ++i) {
+    const auto t0 = Clock::now();
+    engine.RunFrame(dt);
+    recorder.AfterFrame(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (limits.levels > 0 && recorder.LevelsEnded() >= limits.levels) break;
+    if (recorder.StuckInEndedLevel() && !engine.scenes().HasPendingLoad()) {
+      engine.log().Info("headless run: the level offers no way out; back to " + std::string(kMainMenu));
+      engine.scenes().LoadScene(kMainMenu);
+    }
+  }
+  return recorder.Summary(std::chrono::duration<double>(Clock::now() - start).count(), bot);
+}
+
+}  // namespace app

@@ -1,0 +1,141 @@
+#pragma once
+// What a headless run did, and the headless loop that records it.
+//
+// The recorder watches the run from outside the game: after every frame it reads the active
+// scene, the level clock, the character and the enemy pool, and never changes any of them. The
+// summary has two halves:
+//   RunOutcome  what happened: scenes visited, each level's result, kills, coins, character
+//               level, game time, frames, peak enemies alive. The same seed, the same input (the
+//               same bot) and the same stored settings give the same outcome, field for field.
+//   RunCost     what it cost on this machine: mean and worst wall time of a frame's simulation
+//               (Engine::RunFrame: everything but drawing; the bot decides inside the input phase,
+//               its own share is given apart), the run's wall time, and the peak heap in use.
+//
+// Peak heap: glibc's mallinfo2() (bytes in use in the arenas plus mmapped blocks), read at the end
+// of every frame, so it is the peak of the frame-end values; it counts every allocation of the
+// process (Bullet, Recast and SDL included), not only the game's.
+//
+// When a level counts as ended (for --levels N and the soak runs):
+//   - its scene was left (the end panel's way back to the menu, or any other scene load);
+//   - its character has been dead for kStuckSeconds of frames without the scene being left;
+//   - its clock ran out kStuckSeconds of game time ago and no boss ("BossEnemy") is alive.
+// The last two mean the level offers no way out (no revive, lose or end panel yet, or no boss to
+// beat); the headless loop then goes back to "MainMenu" when more levels are wanted, as a tester
+// restarting the game would, and logs it. Results: "won" (the level manager's win), "lost" (the
+// character is dead), "over" (the clock ran out, nothing left to fight), "left" (another scene was
+// loaded while it was being played), "unfinished" (the run stopped in the level).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+class LevelManager;
+class PlayerController;
+}  // namespace game
+
+namespace app {
+
+class AutoplayBot;
+
+struct LevelOutcome {
+  std::string scene;
+  std::string result = "unfinished";
+  int kills = 0;
+  int characterLevel = 0;
+  double gameSeconds = 0.0;  // game time spent in the level
+  bool operator==(const LevelOutcome&) const = default;
+};
+
+struct RunOutcome {
+  uint64_t seed = 0;
+  std::vector<std::string> scenes;  // in the order entered
+  std::vector<LevelOutcome> levels;
+  int kills = 0;
+  // Change of the saved "TotalCoin" over the run: what the levels banked, less what the menu spent.
+  int coins = 0;
+  // Highest character level reached.
+  int characterLevel = 0;
+  double gameSeconds = 0.0;
+  long frames = 0;
+  int peakEnemies = 0;
+  bool operator==(const RunOutcome&) const = default;
+};
+
+struct RunCost {
+  double meanFrameMs = 0.0;
+  double worstFrameMs = 0.0;
+  double meanBotMs = 0.0;  // the bot's share of a frame, included in the frame figures
+  double wallSeconds = 0.0;
+  uint64_t peakHeapBytes = 0;
+};
+
+struct RunSummary {
+  RunOutcome outcome;
+  RunCost cost;
+
+  // "summary: seed=1 scenes=Logo>Loading>... result=lost kills=... | mean_frame=...ms ..."
+  std::string Line() const;
+  // {"outcome": {...}, "cost": {...}}
+  std::string Json() const;
+};
+
+// Writes Json() to `path`; false with a one-line `error` when it cannot.
+bool WriteSummaryFile(const RunSummary& summary, const std::string& path, std::string& error);
+
+class RunRecorder {
+ public:
+  static constexpr double kStuckSeconds = 60.0;
+
+  RunRecorder(engine::Engine& engine, uint64_t seed);
+
+  // Call after every frame with its wall time in milliseconds.
+  void AfterFrame(double frameMs);
+  // Levels that have ended (see above).
+  int LevelsEnded() const { return levelsEnded_; }
+  // The current level has ended but its scene is still on: nothing in it leads out.
+  bool StuckInEndedLevel() const;
+  RunSummary Summary(double wallSeconds, const AutoplayBot* bot = nullptr) const;
+
+ private:
+  void TrackScene();
+  void TrackLevel();
+  void EndLevel(const char* result);
+  static uint64_t HeapInUse();
+
+  engine::Engine& engine_;
+  RunOutcome outcome_;
+  int startCoins_ = 0;
+  std::string lastScene_;
+  double frameMsSum_ = 0.0;
+  double worstFrameMs_ = 0.0;
+  uint64_t peakHeap_ = 0;
+  int levelsEnded_ = 0;
+  // The level being watched.
+  engine::Ref<game::LevelManager> level_;
+  bool levelOpen_ = false;
+  bool levelEnded_ = false;
+  double levelStart_ = 0.0;
+  long deadFrames_ = 0;
+  double clockOverAt_ = -1.0;
+  bool wonSeen_ = false;
+  bool deadSeen_ = false;
+};
+
+struct HeadlessLimits {
+  long maxFrames = -1;  // < 0: 30 minutes of frames
+  int levels = 0;       // > 0: stop once this many levels have ended
+};
+
+// Runs frames of the engine's fixed step until a limit is met or the engine is asked to quit,
+// recording every frame; `bot` (may be null) only adds its own cost to the summary.
+RunSummary RunHeadless(engine::Engine& engine, const HeadlessLimits& limits, uint64_t seed,
+                       const AutoplayBot* bot = nullptr);
+
+}  // namespace app
