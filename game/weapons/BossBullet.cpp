@@ -15,7 +15,7 @@ namespace game {
 DS_FIELDS(BossBullet) {
   r.Doc("A boss's bullet: accelerates at the character and deals exactly its damage.");
   r.Field("explosionVFX", &BossBullet::explosionVFX).Doc("effect template created at the hit");
-  r.Field("rb", &BossBullet::rb).Required().Doc("the bullet's body");
+  r.Field("rb", &BossBullet::rb).Doc("the bullet's body");
   r.Field("bulletSpeed", &BossBullet::bulletSpeed).Min(0).Doc("velocity gained per physics step along the facing");
   r.Field("lifeTime", &BossBullet::lifeTime).Min(0).Doc("seconds");
 }
