@@ -5,6 +5,7 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -46,7 +47,7 @@ DS_FIELDS(EnemySpawner) {
   r.Field("burstEnemySpawnInterval", &EnemySpawner::burstEnemySpawnInterval).Min(0).Doc("seconds");
   r.Check([](const EnemySpawner& s, engine::CheckContext& ctx) {
     if (!(s.reachMaxSpawnIntervalRatio > 0.0f)) {
-      ctx.Error("/reachMaxSpawnIntervalRatio", "must be > 0 (got " + std::to_string(s.reachMaxSpawnIntervalRatio) + ")");
+      ctx.Error("/reachMaxSpawnIntervalRatio", "must be > 0 (got " + engine::FormatFloat(s.reachMaxSpawnIntervalRatio) + ")");
     }
   });
 }

@@ -25,7 +25,10 @@ DS_FIELDS(EnemyPatternScriptable) {
                                           std::to_string(j) + ")");
         }
       }
-      if (!e.enemyPrefab) continue;
+      if (!e.enemyPrefab) {
+        ctx.Error(at + "/enemyPrefab", "must name the kind's enemy template (got none)");
+        continue;
+      }
       const EnemyBehaviour* behaviour = e.enemyPrefab->Prototype<EnemyBehaviour>();
       if (!behaviour) {
         ctx.Error(at + "/enemyPrefab", "must have an EnemyBehaviour on its root (template \"" + e.enemyPrefab->Name() +

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "EnemyWorld.h"
+#include "engine/content/Content.h"
 #include "engine/content/Template.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -16,6 +18,7 @@
 #include "game/enemies/ObjectPool.h"
 #include "game/enemies/SkillBulletObjectPool.h"
 #include "game/records/EnemyPatternScriptable.h"
+#include "tools/AllTypes.h"
 
 using enemy_test::World;
 using engine::GameObject;
@@ -144,6 +147,36 @@ TEST(EnemyPoolTest, UnknownPoolNamesWarnAndChangeNothing) {
   w.logs.ExpectContains("is not handed out by the pool");
   EXPECT_EQ(w.pool->currentActiveEnemycount, 0);
   EXPECT_EQ(w.pool->objectPools["Grunt"].Size(), 3u);
+}
+
+TEST(EnemyPatternContentTest, BrokenPatternsAreReportedWithFileAndPath) {
+  tools::RegisterAllTypes();
+  struct Case {
+    const char* entries;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"([{"enemyPrefab": "Enemy_Grunt", "ratio": 1, "poolSize": 3, "poolName": "Grunt"},
+           {"enemyPrefab": "Enemy_Grunt", "ratio": 1, "poolSize": 3, "poolName": "Grunt"}])",
+       "records/Bad.json: /enemyPattern/1/poolName: must be unique within the pattern (\"Grunt\" is also entry 0)"},
+      {R"([{"enemyPrefab": "Bullet", "poolSize": 3, "poolName": "Grunt"}])",
+       "records/Bad.json: /enemyPattern/0/enemyPrefab: must have an EnemyBehaviour on its root"},
+      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 3, "poolName": "Runner"}])",
+       "records/Bad.json: /enemyPattern/0/poolName: must equal the template's EnemyBehaviour.poolName (\"Grunt\" in "
+       "\"Enemy_Grunt\", got \"Runner\")"},
+      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 0, "poolName": "Grunt"}])", "records/Bad.json: /enemyPattern/0/poolSize"},
+      {R"([{"poolSize": 2, "poolName": "Grunt"}])", "records/Bad.json: /enemyPattern/0/enemyPrefab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    auto files = enemy_test::BaseFiles();
+    files["records/Bad.json"] = std::string(R"({"type": "EnemyPatternScriptable", "enemyPattern": )") + c.entries + "}";
+    engine::Content content;
+    EXPECT_FALSE(content.LoadFiles(files));
+    std::ostringstream report;
+    content.Problems().Print(report);
+    EXPECT_NE(report.str().find(c.expected), std::string::npos) << report.str();
+  }
 }
 
 // The three single-template pools: ten made at start, an eleventh made when asked while empty,
