@@ -20,10 +20,14 @@ namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
+template <class C>
+class TypeBuilder;
 class Transform;
 
 class Collider : public Component {
  public:
+  static void DescribeFields(TypeBuilder<Collider>& r);
+
   bool isTrigger = false;
   Vec3 center{0.0f};  // offset of the shape from the object's origin, in its local space
 

@@ -11,6 +11,9 @@ namespace engine {
 
 class MeshCollider : public Collider {
  public:
+  static constexpr const char* kTypeName = "MeshCollider";
+  static void DescribeFields(TypeBuilder<MeshCollider>& r);
+
   std::vector<Vec3> points;
 
   const std::vector<Vec3>& Points() const { return points; }

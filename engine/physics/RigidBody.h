@@ -20,6 +20,8 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+template <class C>
+class TypeBuilder;
 class Transform;
 
 using ForceMode = physics::ForceMode;
@@ -36,6 +38,9 @@ inline constexpr uint32_t kFreezeRotation = kFreezeRotationX | kFreezeRotationY 
 
 class RigidBody : public Component {
  public:
+  static constexpr const char* kTypeName = "RigidBody";
+  static void DescribeFields(TypeBuilder<RigidBody>& r);
+
   float mass = 1.0f;          // kg
   float drag = 0.0f;          // 1/s: each step v *= 1 / (1 + drag * dt)
   float angularDrag = 0.05f;  // 1/s, the same for the angular velocity
