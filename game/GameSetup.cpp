@@ -15,13 +15,9 @@
 #include "engine/core/ui/UiTypes.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/GameModule.h"
-
-#if __has_include("engine/physics/PhysicsTypes.h")
-#include "engine/physics/PhysicsTypes.h"
-#define DS_PHYSICS_TYPES 1
-#endif
 
 namespace game {
 
@@ -32,9 +28,7 @@ void RegisterAllTypes() {
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
   engine::RegisterNavTypes();
-#ifdef DS_PHYSICS_TYPES
   engine::RegisterPhysicsTypes();
-#endif
   RegisterGameTypes();
 }
 
