@@ -10,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/RunSummary.h"
+#include "app/StressLoad.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/content/Content.h"
@@ -75,8 +76,11 @@ int main(int argc, char** argv) {
     content->Problems().Print(std::cerr);
     return 1;
   }
+  // The stress scene is outside the build list; a stress run appends it for itself.
+  if (options.stress) content->AppendToBuildList(app::StressLoad::kSceneName);
   game::SetUpEngine(*engine, *content);
   int startScene = 0;
+  if (options.stress && options.scene.empty()) options.scene = app::StressLoad::kSceneName;
   if (!options.scene.empty() && options.scene != "demo") {
     startScene = engine->scenes().IndexOf(options.scene);
     if (startScene < 0) {
@@ -84,6 +88,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  auto loadStart = [&]() {
+    engine->scenes().LoadImmediately(startScene);
+    if (!options.stress) return true;
+    const app::StressCounts counts{options.stress->enemies, options.stress->bullets};
+    if (!app::StressLoad::Apply(*engine, counts, eo.seed, error)) {
+      std::fprintf(stderr, "dropstrike: %s\n", error.c_str());
+      return false;
+    }
+    return true;
+  };
 
   std::unique_ptr<app::AutoplayBot> bot;
   if (options.autoplay) {
@@ -95,8 +110,8 @@ int main(int argc, char** argv) {
 #ifdef DS_HAVE_PLATFORM
     if (options.scene == "demo") {
       engine::BuildDemoScene(*engine);
-    } else {
-      engine->scenes().LoadImmediately(startScene);
+    } else if (!loadStart()) {
+      return 1;
     }
     engine::PlatformOptions po;
     po.maxFrames = options.frames.value_or(-1);
@@ -111,7 +126,7 @@ int main(int argc, char** argv) {
 #endif
   }
 
-  engine->scenes().LoadImmediately(startScene);
+  if (!loadStart()) return 1;
   app::HeadlessLimits limits;
   limits.maxFrames = options.frames.value_or(-1);
   if (options.seconds) {

@@ -482,6 +482,12 @@ const void* Content::FindAsset(std::type_index kind, std::string_view name) cons
   return nullptr;
 }
 
+bool Content::AppendToBuildList(std::string_view sceneName) {
+  if (state_->scenes.find(sceneName) == state_->scenes.end()) return false;
+  if (state_->project.SceneIndex(sceneName) < 0) state_->project.scenes.emplace_back(sceneName);
+  return true;
+}
+
 std::unique_ptr<SceneSource> Content::SceneSourceFor() { return std::make_unique<ContentSceneSource>(*this, *state_); }
 
 void Content::Attach(Engine& engine) {

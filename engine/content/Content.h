@@ -76,6 +76,12 @@ class Content {
   }
   const void* FindAsset(std::type_index kind, std::string_view name) const;
 
+  // Makes a scene that has a file under scenes/ but is not in the build list (a benchmark scene)
+  // loadable in this run: it is appended to the build list the scene manager sees, after the listed
+  // scenes, which keep their indexes (the scene count grows, so only runs that want the scene do
+  // this). No-op when it is listed already; false when there is no such scene file.
+  bool AppendToBuildList(std::string_view sceneName);
+
   // The scene manager's source for the build list; it refers to this Content, which must outlive it.
   std::unique_ptr<SceneSource> SceneSourceFor();
   // Sets the engine's scene source and adds a ContentSystem so behaviours can reach this Content.
