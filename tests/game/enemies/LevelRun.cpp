@@ -9,14 +9,13 @@
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Model.h"
 #include "engine/core/render/RenderWorld.h"
-#include "engine/nav/Navigation.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovement.h"
-#include "tools/AllTypes.h"
+#include "game/GameSetup.h"
 
 namespace enemy_test {
 
@@ -97,19 +96,21 @@ LevelRun::LevelRun(uint64_t seed) : engine([seed] {
 LevelRun::~LevelRun() = default;
 
 bool LevelRun::Load(std::string& problems) {
-  tools::RegisterAllTypes();
+  game::RegisterAllTypes();
   if (!content.LoadFolder(engine::FindContentDir())) {
     std::ostringstream s;
     content.Problems().Print(s);
     problems = s.str();
     return false;
   }
-  engine.AddSystem<engine::Navigation>(engine);
+  game::SetUpEngine(engine, content);
   engine::RenderWorld& world = engine::RenderWorld::AddTo(engine);
+  // The off-screen test reads the models' sizes.
   for (const char* name : kEnemyModels) {
-    if (const auto* model = content.FindAsset<engine::ModelDesc>(name)) world.AddModel(*model);
+    if (!world.FindModel(name)) {
+      if (const auto* model = content.FindAsset<engine::ModelDesc>(name)) world.AddModel(*model);
+    }
   }
-  content.Attach(engine);
   engine.scenes().LoadImmediately(engine.scenes().IndexOf("Level"));
 
   engine::Scene& scene = engine.scene();
