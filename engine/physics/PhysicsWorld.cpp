@@ -161,8 +161,15 @@ void PhysicsWorld::Join(RigidBody& b) {
 void PhysicsWorld::Leave(RigidBody& b) {
   if (b.world_ != this) return;
   b.world_ = nullptr;  // so that its colliders look past it
+  // When the object itself is going (deactivated or destroyed), its colliders and those below it
+  // leave in a moment too: take them out now rather than stand them alone in between.
+  const bool objectGoing = !b.gameObject().IsAlive();
   while (!b.attached_.empty()) {
     Collider* c = b.attached_.back();
+    if (objectGoing) {
+      Leave(*c);
+      continue;
+    }
     AttachTo(*c, nullptr);
     ResolveBody(*c);
   }

@@ -62,6 +62,30 @@ TEST_F(QueriesTest, SphereOverlapSeesThisFramesPositionsAndDropsLeavers) {
   EXPECT_EQ(Names(found), (std::vector<std::string>{"D"}));
 }
 
+// Scale: a sphere's radius by its largest axis, a box per axis, a capsule's radius by its larger
+// cross axis and its length by its own axis; picked up when the scale changes at run time.
+TEST_F(QueriesTest, ObjectScaleAppliesToShapes) {
+  GameObject* ball = Sphere("Ball", {5.0f, 0.0f, 0.0f}, 0.5f, false, Body::Kinematic);  // rides its body
+  ball->transform().SetLocalScale({1.0f, 3.0f, 1.0f});                                  // radius 1.5
+  GameObject* crate = Box("Crate", {0.0f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f}, false);        // no body
+  crate->transform().SetLocalScale({1.0f, 1.0f, 4.0f});                                  // reaches z = 4
+  GameObject* pole = Object("Pole", {-4.0f, 0.0f, 0.0f});
+  pole->AddComponent<engine::CapsuleCollider>()->SetDirection(0);  // along x: radius 0.5, height 2
+  pole->transform().SetLocalScale({0.5f, 2.0f, 1.0f});             // radius 1.0, height 1.0 (a ball)
+
+  std::vector<Collider*> found;
+  physics.OverlapSphere({0.0f, 0.0f, 0.0f}, 3.05f, engine::kAllLayers, found);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Pole"}));  // surface at 3.0
+  physics.OverlapSphere({0.0f, 0.0f, 0.0f}, 3.6f, engine::kAllLayers, found);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Ball", "Pole"}));  // surface at 3.5
+  physics.OverlapSphere({0.0f, 0.0f, 0.0f}, 4.1f, engine::kAllLayers, found);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Ball", "Crate", "Pole"}));
+
+  ball->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+  physics.OverlapSphere({0.0f, 0.0f, 0.0f}, 4.1f, engine::kAllLayers, found);
+  EXPECT_EQ(Names(found), (std::vector<std::string>{"Crate", "Pole"}));
+}
+
 TEST_F(QueriesTest, RaycastFindsTheNearestSolidAndItsTag) {
   Ground();
   GameObject* fog = Box("Fog", {0.0f, 2.0f, 0.0f}, {4.0f, 4.0f, 4.0f}, true);
