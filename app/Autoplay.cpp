@@ -28,9 +28,19 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr int kDirections = 16;
-constexpr float kLookAhead[] = {0.3f, 0.7f};
-constexpr float kEnemyReach = 14.0f;       // enemies farther than this do not push
+// Points along each candidate direction, seconds ahead, and their weights.
+constexpr float kLookAhead[] = {0.25f, 0.5f, 1.0f, 1.6f, 2.4f};
+constexpr float kLookAheadWeight[] = {1.0f, 1.0f, 0.8f, 0.6f, 0.4f};
+constexpr float kGoalSeconds = 0.5f;
+constexpr float kEnemyReach = 18.0f;       // enemies farther than this do not count
 constexpr float kEnemyBody = 0.9f;         // enemy radius plus the character's
+constexpr float kMinEnemySpeed = 2.5f;     // enemies standing still still start running
+constexpr float kMaxEnemySpeed = 9.0f;
+constexpr float kCrowdWeight = 4.0f;
+constexpr float kCalm = 0.5f;
+constexpr float kOpenGround = 4.0f;        // clearance below this counts as close to a wall
+constexpr float kOpenWeight = 1.5f;
+constexpr float kInertia = 2.0f;              // below this crowding the bot seeks a fight
 constexpr float kShotDanger = 1.6f;
 constexpr float kFogMargin = 1.5f;
 constexpr float kWallClearance = 0.6f;
@@ -419,25 +429,38 @@ float AutoplayBot::Score(Vec2 from, Vec2 dir, float speed, const Tracked* goal) 
   float penalty = 0.0f;
   const engine::Navigation* nav = engine_.GetSystem<engine::Navigation>();
   const engine::NavGrid* grid = nav && nav->HasNavMesh() ? &nav->Mesh().Grid() : nullptr;
-  for (float tau : kLookAhead) {
+  if (grid && grid->Empty()) grid = nullptr;
+  float crowd = 0.0f;
+  for (size_t k = 0; k < std::size(kLookAhead); ++k) {
+    const float tau = kLookAhead[k];
+    const float w = kLookAheadWeight[k];
     const Vec2 p = from + dir * (speed * tau);
-    const float w = tau < 0.5f ? 1.0f : 0.6f;
-    if (grid && !grid->Empty()) {
+    if (grid) {
+      // A ray that runs into a wall stays there: the rest of it is as bad.
       const float c = grid->Clearance(p, nullptr);
-      if (c < kWallClearance) penalty += w * 40.0f * (kWallClearance - c + 0.2f);
+      if (c < kWallClearance) {
+        penalty += 40.0f * (kWallClearance - c + 0.2f) * static_cast<float>(std::size(kLookAhead) - k);
+        break;
+      }
+      // Corners and corridors are where crowds trap the character: prefer open ground.
+      if (c < kOpenGround) penalty += w * kOpenWeight * (kOpenGround - c);
     }
+    // Who gets to p first: an enemy that can run there before the character (less a margin) closes
+    // the way; one that comes just after still presses.
     for (const Tracked& e : enemies_) {
       if (!e.seen) continue;
-      const Vec2 at = e.position + e.velocity * tau;
-      const Vec2 d2 = at - p;
+      const Vec2 d2 = e.position - p;
       const float d = std::sqrt(d2.x * d2.x + d2.y * d2.y);
       if (d > kEnemyReach) continue;
-      const float gap = std::max(d - kEnemyBody, 0.25f);
-      penalty += w * 6.0f / (gap * gap);
+      const float enemySpeed = std::clamp(glm::length(e.velocity), kMinEnemySpeed, kMaxEnemySpeed);
+      const float slack = std::max(d - kEnemyBody, 0.0f) / enemySpeed - tau;
+      const float threat = slack <= 0.0f ? 1.0f + std::min(-slack, 1.0f) : std::exp(-slack * 2.0f);
+      crowd += w * threat;
+      if (d < kEnemyBody + 0.6f) crowd += w * 3.0f;  // touching
     }
-    for (const Tracked& s : shots_) {
-      if (!s.seen) continue;
-      const float d = glm::distance(s.position + s.velocity * tau, p);
+    for (const Tracked& sh : shots_) {
+      if (!sh.seen) continue;
+      const float d = glm::distance(sh.position + sh.velocity * tau, p);
       if (d < kShotDanger) penalty += w * 30.0f * (kShotDanger - d);
     }
     for (const Box& f : fog_) {
@@ -445,26 +468,29 @@ float AutoplayBot::Score(Vec2 from, Vec2 dir, float speed, const Tracked* goal) 
       if (d < kFogMargin) penalty += w * 50.0f * (kFogMargin - d + 0.5f);
     }
   }
-  const Vec2 end = from + dir * (speed * kLookAhead[1]);
+  penalty += kCrowdWeight * crowd;
+  const Vec2 end = from + dir * (speed * kGoalSeconds);
   if (goal) {
     penalty += 2.0f * glm::distance(end, goal->position);
-  } else {
-    // Keep the nearest enemy within the weapons' reach, so they fire.
+  } else if (crowd < kCalm) {
+    // Nothing presses: keep the nearest enemy within the weapons' reach, so they fire.
     float nearest = 1e9f;
     for (const Tracked& e : enemies_) {
       if (e.seen) nearest = std::min(nearest, glm::distance(end, e.position));
     }
     const float band = fireRange_ * 0.8f;
     if (nearest < 1e8f && nearest > band) penalty += 1.5f * (nearest - band);
-    // Stay away from the arena's edges, where the fog comes from: a gentle pull to the middle.
-    if (grid && !grid->Empty()) {
-      const Vec2 middle = grid->Origin() + Vec2(static_cast<float>(grid->Width()), static_cast<float>(grid->Depth())) *
-                                               (grid->CellSize() * 0.5f);
-      penalty += 0.05f * glm::distance(end, middle);
-    }
+  }
+  // The arena's middle leaves the most ways out (and the fog comes from the edges).
+  if (grid) {
+    const Vec2 middle = grid->Origin() + Vec2(static_cast<float>(grid->Width()), static_cast<float>(grid->Depth())) *
+                                             (grid->CellSize() * 0.5f);
+    const float off = glm::distance(end, middle);
+    const float roomy = 0.25f * std::min(grid->Width(), grid->Depth()) * grid->CellSize();
+    penalty += 0.08f * off + (off > roomy ? 0.02f * (off - roomy) * (off - roomy) : 0.0f);
   }
   // A little inertia, and away from a direction that just proved blocked.
-  penalty -= 0.8f * glm::dot(dir, direction_);
+  penalty -= kInertia * glm::dot(dir, direction_);
   if (blockedFrames_ > 0) penalty += 10.0f * std::max(0.0f, glm::dot(dir, blockedDirection_));
   return penalty;
 }

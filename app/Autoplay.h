@@ -64,6 +64,8 @@ class AutoplayBot {
   void Decide(uint64_t frame, engine::InputFrame& input);
 
   const Stats& GetStats() const { return stats_; }
+  // The direction the bot holds (world x, z; zero while standing).
+  engine::Vec2 HeldDirection() const { return direction_; }
   // Wall time spent deciding, in seconds (part of the frames' cost).
   double DecideSeconds() const { return decideSeconds_; }
 
