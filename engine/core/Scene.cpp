@@ -15,6 +15,7 @@ Scene::Scene(Engine& engine) : engine_(engine) {
   for (auto& l : lists_) l.items.reserve(1024);
   startQueue_.reserve(256);
   starting_.reserve(256);
+  startOrder_.reserve(256);
   destroyQueue_.reserve(256);
   flushing_.reserve(256);
 }
@@ -182,10 +183,20 @@ void Scene::RunStartPhase() {
   // Started callbacks may enable more components; start those in the same phase, by priority.
   for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
     starting_.swap(startQueue_);
-    std::stable_sort(starting_.begin(), starting_.end(), [](Component* a, Component* b) {
-      int pa = a ? a->type_->startPriority : 0, pb = b ? b->type_->startPriority : 0;
-      return pa < pb;
-    });
+    // By priority, then in the order they became live (std::stable_sort would allocate).
+    startOrder_.clear();
+    bool sorted = true;
+    for (size_t i = 0; i < starting_.size(); ++i) {
+      int p = starting_[i] ? starting_[i]->type_->startPriority : 0;
+      if (!startOrder_.empty() && p < startOrder_.back().priority) sorted = false;
+      startOrder_.push_back({p, static_cast<uint32_t>(i), starting_[i]});
+    }
+    if (!sorted) {
+      std::sort(startOrder_.begin(), startOrder_.end(), [](const StartEntry& a, const StartEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+      });
+      for (size_t i = 0; i < startOrder_.size(); ++i) starting_[i] = startOrder_[i].component;
+    }
     for (size_t i = 0; i < starting_.size(); ++i) {
       Component* c = starting_[i];
       if (!c) continue;

@@ -136,6 +136,12 @@ class Scene {
   List lists_[3];
   std::vector<Component*> startQueue_;
   std::vector<Component*> starting_;
+  struct StartEntry {
+    int priority;
+    uint32_t order;
+    Component* component;
+  };
+  std::vector<StartEntry> startOrder_;  // reused: sorting a start batch never allocates
   std::vector<Handle> destroyQueue_;
   std::vector<Component*> destroyComponents_;
   std::vector<Handle> flushing_;

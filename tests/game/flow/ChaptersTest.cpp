@@ -20,6 +20,7 @@
 #include "game/flow/StoredValues.h"
 #include "game/records/LevelDatas.h"
 #include "tests/game/flow/FlowScenes.h"
+#include "game/GameSetup.h"
 #include "tests/support/LogCapture.h"
 
 using namespace game;
@@ -33,7 +34,7 @@ constexpr int kChapters = 5;
 class ChaptersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterGameTypes();
+    RegisterAllTypes();
     const std::map<std::string, std::string> files = {
         {"project.json", R"({"scenes": [], "tags": ["Untagged"], "layers": ["Default"]})"},
         {"templates/Layout.json", R"({"name": "Layout", "position": [5, 0, 5], "rotation": [0, 30, 0]})"},

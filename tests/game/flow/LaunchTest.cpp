@@ -25,8 +25,8 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SceneSystem.h"
 #include "game/flow/StoredValues.h"
+#include "game/GameSetup.h"
 #include "tests/support/LogCapture.h"
-#include "tools/AllTypes.h"
 
 namespace fs = std::filesystem;
 namespace StoredValues = game::StoredValues;
@@ -43,10 +43,7 @@ struct GameRun {
     options.echoLog = false;
     engine = std::make_unique<engine::Engine>(options);
     logs = std::make_unique<LogCapture>(engine->log());
-    engine::RenderWorld::AddTo(*engine);
-    engine::UiSystem::AddTo(*engine);
-    engine->AddSystem<engine::Navigation>(*engine);
-    content.Attach(*engine);
+    game::SetUpEngine(*engine, content);
     engine->scenes().LoadImmediately(0);
     chain.push_back(engine->scenes().ActiveName());
   }
@@ -84,7 +81,7 @@ engine::Content GameRun::content;
 class LaunchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tools::RegisterAllTypes();
+    game::RegisterAllTypes();
     const std::string dir = engine::FindContentDir();
     ASSERT_FALSE(dir.empty()) << "no content folder (DS_CONTENT_DIR is not set)";
     std::ostringstream report;
