@@ -79,12 +79,28 @@ ObjInfo* Info(const btBroadphaseProxy* p) {
 // The fields the contact pass reads for every candidate come first, so that with ObjInfo they
 // fill the record's first cache line.
 struct alignas(64) ColliderRec : ObjInfo {
+  // Line 1: what the contact pass reads for every candidate.
   Vec3 worldCentre{0.0f};
   float effRadius = 0.5f;
   Vec3 sweepFrom{0.0f};
   uint32_t sweepStamp = 0;
   ShapeKind kind = ShapeKind::Sphere;
   int layer = 0;
+
+  // Line 2: what a move writes and reads.
+  Pose objectPose;
+  Vec3 lastCentre{0.0f};  // where the last placement left it: the step's motion for the lookahead
+  bool localIsIdentity = true;  // on the body's own object: its pose is the body's
+  bool objectInWorld = false;
+  bool hasFat = false;
+  // On a free dynamic body (a projectile): kept out of the broadphase's pairs; each step it
+  // queries the broadphase along its sweep instead. Position in Impl::fastColliders, or -1.
+  int fastIndex = -1;
+  btBroadphaseProxy* proxy = nullptr;  // while objectInWorld
+
+  // Line 3: the registered box and the centre offset.
+  btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
+  Vec3 effCentre{0.0f};
 
   uint32_t generation = 1;
   uint32_t epoch = 1;
@@ -106,30 +122,18 @@ struct alignas(64) ColliderRec : ObjInfo {
   uint64_t userGroup = 0;
   uint32_t body = kNone;
   Pose local;
-  bool localIsIdentity = true;  // on the body's own object: its pose is the body's
 
   // Bullet side. The object stays in the Bullet world while disabled (pooled objects come and go
   // all the time; leaving the broadphase costs a walk over every pair).
   btConvexShape* shape = nullptr;
   btCollisionObject* object = nullptr;
-  bool objectInWorld = false;
   bool inCompound = false;
-  // On a free dynamic body (a projectile): kept out of the broadphase's pairs; each step it
-  // queries the broadphase along its sweep instead. Position in Impl::fastColliders, or -1.
-  int fastIndex = -1;
   int fastLayer = 0;  // the layer it was counted under in Impl::fastPerLayer
 
   // Derived from the settings and the scale.
   float effHalfSegment = 0.0f;
   Vec3 effHalf{0.5f};
-  Vec3 effCentre{0.0f};
   float minExtent = 1.0f;
-
-  // World state.
-  Pose objectPose;
-  btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
-  bool hasFat = false;
-  Vec3 lastCentre{0.0f};  // where the last placement left it: the step's motion for the lookahead
 };
 
 // Bullet reads a standalone collider's object transform only in the narrowphase of solid pairs
@@ -302,7 +306,7 @@ struct Simulation::Impl {
     eventOrder.reserve(256);
     fastColliders.reserve(256);
     fastBoxes.reserve(64);
-    work.reserve(4096);
+    work.resize(4096);
     fastGroups.reserve(256);
     fastOrder.reserve(256);
     queryOrder.reserve(256);
@@ -482,7 +486,7 @@ struct Simulation::Impl {
       mn.setMin(mn + d);
       mx.setMax(mx + d);
     }
-    btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    btBroadphaseProxy* proxy = c.proxy;
     const bool inside = c.hasFat && !force && mn.x() >= c.fatMin.x() && mn.y() >= c.fatMin.y() &&
                         mn.z() >= c.fatMin.z() && mx.x() <= c.fatMax.x() && mx.y() <= c.fatMax.y() &&
                         mx.z() <= c.fatMax.z();
@@ -580,6 +584,7 @@ struct Simulation::Impl {
       // The filter group of the proxy is free (our filter callback decides): it holds our index.
       world->addCollisionObject(c.object, static_cast<int>(c.index), -1);
       c.objectInWorld = true;
+      c.proxy = c.object->getBroadphaseHandle();
       FeedAabb(c, false, true);
       RefreshPairs(c.object);
     } else {
@@ -929,18 +934,18 @@ struct Simulation::Impl {
       return;
     }
     for (const btDbvtNode* child : node->childs) {
-      const size_t start = work.size();
-      // Appended without a branch: the slot is written either way, the size grows only on a hit.
+      const size_t start = workTop;
+      // Appended without a branch: the slot is written either way, the top moves only on a hit.
+      if (work.size() < start + (last - first)) work.resize(2 * (start + (last - first)));
       size_t n = start;
-      work.resize(start + (last - first));
       for (size_t k = first; k < last; ++k) {
         const uint32_t g = work[k];
         work[n] = g;
         n += Reaches(fastGroups[g].min, fastGroups[g].max, child->volume) ? 1 : 0;
       }
-      work.resize(n);
-      if (work.size() > start) Walk(child, start, work.size());
-      work.resize(start);
+      workTop = n;
+      if (n > start) Walk(child, start, n);
+      workTop = start;
     }
   }
 
@@ -976,11 +981,13 @@ struct Simulation::Impl {
     }
     for (const btDbvt& tree : broadphase->m_sets) {
       if (!tree.m_root) continue;
-      work.clear();
+      if (work.size() < fastGroups.size()) work.resize(2 * fastGroups.size());
+      workTop = 0;
       for (uint32_t g = 0; g < fastGroups.size(); ++g) {
-        if (Reaches(fastGroups[g].min, fastGroups[g].max, tree.m_root->volume)) work.push_back(g);
+        work[workTop] = g;
+        workTop += Reaches(fastGroups[g].min, fastGroups[g].max, tree.m_root->volume) ? 1 : 0;
       }
-      if (!work.empty()) Walk(tree.m_root, 0, work.size());
+      if (workTop > 0) Walk(tree.m_root, 0, workTop);
     }
     bool meet = false;
     for (int l = 0; l < 32 && !meet; ++l) meet = (fastLayers & Bit(l)) && (layerMasks[l] & fastLayers);
@@ -1125,7 +1132,8 @@ struct Simulation::Impl {
   int fastPerLayer[32] = {};
   const std::vector<uint32_t> noColliders;
   std::vector<FastBox> fastBoxes;
-  std::vector<uint32_t> work;  // index stack of the tree walk
+  std::vector<uint32_t> work;  // index stack of the tree walk, used up to workTop
+  size_t workTop = 0;
   std::vector<FastGroup> fastGroups;
   std::vector<uint64_t> fastOrder;
   mutable btSphereShape querySphere{1.0f};
@@ -1210,6 +1218,7 @@ void Simulation::DestroyCollider(ColliderId id) {
   c->active = false;
   m.FastRemove(*c);
   if (c->objectInWorld) m.world->removeCollisionObject(c->object);
+  c->proxy = nullptr;
   delete c->object;
   delete c->shape;
   c->object = nullptr;
