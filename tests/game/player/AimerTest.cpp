@@ -9,6 +9,7 @@
 #include "game/flow/EventManager.h"
 #include "game/player/Aimer.h"
 #include "game/player/PlayerEnemyDetection.h"
+#include "game/weapons/Pistol.h"
 
 namespace player_test {
 namespace {
@@ -96,6 +97,23 @@ TEST(AimerTest, NoArmShootsAnEnemyWithinItsMinimumDistance) {
   // The right arm ran first this frame and dropped it from the gathering: the left arm sees nothing.
   EXPECT_EQ(w.left.aimer->SelectedEnemy(), nullptr);
   EXPECT_TRUE(w.detection->GetAllEnemiesInRange().empty());
+}
+
+TEST(AimerTest, TheWeaponsMinimumDistanceReplacesTheArms) {
+  World w;
+  w.AddCharacter({.canMove = true, .withArms = true});
+  w.right.aimer->minDistanceToShoot = 0.5f;
+  engine::GameObject* gun = w.engine.scene().BeginBuild("Pistol");
+  auto* pistol = gun->AddComponent<game::Pistol>();
+  pistol->minDistanceToShoot = 3.0f;
+  w.engine.scene().EndBuild(*gun, &w.right.hand->transform());
+  w.right.aimer->SetCurrentWeapon(pistol);
+  EXPECT_EQ(w.right.aimer->minDistanceToShoot, 3.0f);
+  EXPECT_EQ(w.right.aimer->currentWeapon.Get(), pistol);
+
+  w.AddEnemy("Near", Vec3(1.5f, 0.0f, 2.0f));  // about 2.5 from the right shoulder
+  w.engine.Step();
+  EXPECT_EQ(w.right.aimer->SelectedEnemy(), nullptr);
 }
 
 TEST(AimerTest, ArmsGetNothingAfterTheGameEnds) {
