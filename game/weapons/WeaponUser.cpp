@@ -19,7 +19,7 @@ namespace game {
 
 DS_FIELDS(WeaponUser) {
   r.Doc("Equips the character's hand weapons and runs their firing loop.");
-  r.Field("bulletPool", &WeaponUser::bulletPool).Required().Doc("pool of the main bullets");
+  r.Field("bulletPool", &WeaponUser::bulletPool).Doc("pool of the main bullets (a scene object: set by the scene)");
   r.Field("sideBulletPool", &WeaponUser::sideBulletPool).Doc("pool of the side bullets (set by the skill)");
   r.Field("availableWeapons", &WeaponUser::availableWeapons).Count(1).Doc("0: starting weapon, 1: the upgrade");
   r.Field("handTransforms", &WeaponUser::handTransforms).Doc("one per hand: 0 right, 1 left");
