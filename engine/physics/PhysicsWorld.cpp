@@ -318,8 +318,17 @@ void PhysicsWorld::WriteBack() {
   syncedWrites_ = engine_.scene().PoseWrites();
 }
 
-bool PhysicsWorld::StillCurrent(const physics::ContactEvent& e, const Collider& a, const Collider& b) const {
-  return simulation_.IsCurrent(e) && a.gameObject().IsAlive() && b.gameObject().IsAlive();
+bool PhysicsWorld::StillCurrent(const physics::ContactEvent& e, const Collider& a, const Collider& b) {
+  // The full check only when some collider left since the last one; objects marked for
+  // destruction keep their colliders until the end of the frame, so that is checked every time.
+  if (simulation_.LeaveCount() != checkedLeaves_) {
+    checkedLeaves_ = simulation_.LeaveCount();
+    if (!simulation_.IsCurrent(e)) {
+      checkedLeaves_ = ~0ull;  // stay on full checks until a current event passes
+      return false;
+    }
+  }
+  return a.gameObject().IsAlive() && b.gameObject().IsAlive();
 }
 
 void PhysicsWorld::Deliver(const physics::ContactEvent& e, Collider& self, Collider& other) {
@@ -348,6 +357,8 @@ void PhysicsWorld::Deliver(const physics::ContactEvent& e, Collider& self, Colli
 void PhysicsWorld::Dispatch() {
   // The event list stays put until the next step; callbacks may query, move, enable and disable.
   for (const physics::ContactEvent& e : simulation_.Events()) {
+    // Each event starts with the full check.
+    checkedLeaves_ = ~0ull;
     auto* a = static_cast<Collider*>(simulation_.User(e.a));
     auto* b = static_cast<Collider*>(simulation_.User(e.b));
     if (!a || !b || !StillCurrent(e, *a, *b)) continue;

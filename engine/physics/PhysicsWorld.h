@@ -116,7 +116,7 @@ class PhysicsWorld : public System {
   void WriteBack();
   void Dispatch();
   void Deliver(const physics::ContactEvent& e, Collider& self, Collider& other);
-  bool StillCurrent(const physics::ContactEvent& e, const Collider& a, const Collider& b) const;
+  bool StillCurrent(const physics::ContactEvent& e, const Collider& a, const Collider& b);
   template <class T>
   static void SwapRemove(std::vector<T*>& list, T& item);
 
@@ -128,6 +128,7 @@ class PhysicsWorld : public System {
   std::vector<Collider*> childScratch_;
   uint64_t stepCount_ = 0;
   uint64_t syncedWrites_ = ~0ull;  // the scene's PoseWrites() when the world last caught up
+  uint64_t checkedLeaves_ = ~0ull;  // the simulation's LeaveCount() at the last full contact check
 };
 
 }  // namespace engine

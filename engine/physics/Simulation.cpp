@@ -174,11 +174,22 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
   return (a->layerMasks[a->layer & 31] & Bit(b->layer)) != 0;
 }
 
-// The broadphase pair rule: see the contact rules in Simulation.h.
+// The broadphase pair rule: see the contact rules in Simulation.h. Records are found through the
+// index each proxy carries in its filter group (our filter decides, Bullet's group and mask are
+// unused), one load fewer than through the Bullet object.
 struct PairFilter : btOverlapFilterCallback {
+  const std::vector<std::unique_ptr<ColliderRec>>* colliders = nullptr;
+  const std::vector<std::unique_ptr<BodyRec>>* bodies = nullptr;
+
+  const ObjInfo* Find(const btBroadphaseProxy* p) const {
+    const int i = p->m_collisionFilterGroup;
+    return i >= 0 ? static_cast<const ObjInfo*>((*colliders)[static_cast<size_t>(i)].get())
+                  : static_cast<const ObjInfo*>((*bodies)[static_cast<size_t>(~i)].get());
+  }
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    const ObjInfo* a = Info(p0);
-    const ObjInfo* b = Info(p1);
+    const ObjInfo* a = Find(p0);
+    const ObjInfo* b = Find(p1);
     if (!a->active || !b->active) return false;
     if ((a->groupBits & b->maskBits) == 0) return false;
     if (a->group != 0 && a->group == b->group) return false;
@@ -294,6 +305,8 @@ struct Simulation::Impl {
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<World>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), &worldRigidBodies);
     world->setGravity(btVector3(0, 0, 0));  // applied per body, see PreStep
+    filter.colliders = &colliders;
+    filter.bodies = &bodies;
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setForceUpdateAllAabbs(false);
     gCompoundChildShapePairCallback = ChildPairFilter;
@@ -597,6 +610,7 @@ struct Simulation::Impl {
     c.active = false;
     FastRemove(c);
     ++c.epoch;
+    ++leaves;
   }
 
   // ---- bodies
@@ -933,6 +947,9 @@ struct Simulation::Impl {
       }
       return;
     }
+    // Bullet's nodes are scattered in memory: ask for both children before testing the first.
+    __builtin_prefetch(node->childs[0]);
+    __builtin_prefetch(node->childs[1]);
     for (const btDbvtNode* child : node->childs) {
       const size_t start = workTop;
       // Appended without a branch: the slot is written either way, the top moves only on a hit.
@@ -1123,6 +1140,7 @@ struct Simulation::Impl {
   std::vector<ContactEvent> events, sortedEvents;
   std::vector<std::pair<uint64_t, uint32_t>> eventOrder;
   uint32_t stamp = 1;
+  uint64_t leaves = 0;  // grows whenever a collider's epoch moves on
   int treeUpdates = 0;
   StepStats stats;
 
@@ -1161,7 +1179,10 @@ void Simulation::SetLayersCollide(int layerA, int layerB, bool collide) {
   }
   if (m.layerMasks[a] == before) return;
   for (auto& c : m.colliders) {
-    if (c && c->alive) ++c->epoch;
+    if (c && c->alive) {
+      ++c->epoch;
+      ++m.leaves;
+    }
   }
   for (auto& b2 : m.bodies) {
     if (b2 && b2->alive) m.RebuildBody(*b2);
@@ -1227,6 +1248,7 @@ void Simulation::DestroyCollider(ColliderId id) {
   c->alive = false;
   ++c->generation;
   ++c->epoch;
+  ++m.leaves;
   m.freeColliderSlots.push_back(id.index);
 }
 
@@ -1283,6 +1305,7 @@ void Simulation::SetTrigger(ColliderId id, bool isTrigger) {
   if (!c || c->isTrigger == isTrigger) return;
   c->isTrigger = isTrigger;
   ++c->epoch;
+  ++m.leaves;
   if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
   else m.ApplyStandalone(*c);
 }
@@ -1299,6 +1322,7 @@ void Simulation::SetLayer(ColliderId id, int layer) {
   if (!c || c->layer == layer) return;
   c->layer = layer;
   ++c->epoch;
+  ++m.leaves;
   if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
   else m.ApplyStandalone(*c);
 }
@@ -1631,6 +1655,8 @@ void Simulation::Step(float dt) {
 }
 
 std::span<const ContactEvent> Simulation::Events() const { return impl_->events; }
+
+uint64_t Simulation::LeaveCount() const { return impl_->leaves; }
 
 bool Simulation::IsCurrent(const ContactEvent& e) const {
   const ColliderRec* a = impl_->C(e.a);

@@ -213,6 +213,9 @@ class Simulation {
   std::span<const ContactEvent> Events() const;
   // False once either collider left since the event was made (disabled, destroyed, ...).
   bool IsCurrent(const ContactEvent& e) const;
+  // Grows whenever some collider leaves (its contacts end): unchanged means every event that was
+  // current still is.
+  uint64_t LeaveCount() const;
   const StepStats& Stats() const;
 
   // Colliders overlapping the sphere on layers in `layerMask`, each once, ordered by creation.
