@@ -56,8 +56,11 @@ class LevelSceneTest : public ::testing::Test {
     o.echoLog = false;
     engine_ = std::make_unique<engine::Engine>(o);
     logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
-    engine_->input().SetBackend(std::make_unique<engine::ScriptedInput>(
-        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; }));
+    engine_->input().SetBackend(std::make_unique<engine::ScriptedInput>([this](uint64_t, engine::InputFrame& f) {
+      f.moveAxis = keys_;
+      f.pointerPressed = pointerDown_;
+      f.pointerPosition = pointer_;
+    }));
     game::SetUpEngine(*engine_, *content_);
     engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
   }
@@ -71,6 +74,8 @@ class LevelSceneTest : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<testing_support::LogCapture> logs_;
   engine::Vec2 keys_{0.0f};
+  bool pointerDown_ = false;
+  engine::Vec2 pointer_{540.0f, 1200.0f};  // pixels from the top-left of a 1080 x 1920 screen
 };
 
 TEST_F(LevelSceneTest, TheDroneDropsTheHeroAtTheCentreAndTheLandingStartsTheLevel) {
@@ -113,6 +118,55 @@ TEST_F(LevelSceneTest, TheDroneDropsTheHeroAtTheCentreAndTheLandingStartsTheLeve
   ASSERT_NE(pool, nullptr);
   EXPECT_GT(pool->ActiveEnemies().size(), 0u);
   EXPECT_EQ(counter->count, 1);
+}
+
+TEST_F(LevelSceneTest, TheKeysSteerTheLandedHeroThroughTheJoystick) {
+  engine::Scene& scene = engine_->scene();
+  engine::GameObject* hero = scene.Find("LevelDrone/Player");
+  ASSERT_NE(hero, nullptr);
+  auto* movement = hero->GetComponent<game::PlayerMovement>();
+  StepSeconds(6.0f);
+  ASSERT_TRUE(movement->CanMove());
+  const Vec3 landed = hero->transform().Position();
+
+  keys_ = engine::Vec2(1.0f, 0.0f);
+  StepSeconds(1.0f);
+  EXPECT_TRUE(movement->Moving());
+  const Vec3 moved = hero->transform().Position() - landed;
+  EXPECT_NEAR(moved.x, 6.0f, 0.3f);  // the template's 6 units per second
+  EXPECT_NEAR(moved.z, 0.0f, 0.05f);
+  EXPECT_NEAR(hero->transform().Position().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(movement->DirectionKeeper()->Forward().x, 1.0f, 1e-3f);
+
+  keys_ = engine::Vec2(0.0f);
+  engine_->Step();
+  EXPECT_FALSE(movement->Moving());
+  const Vec3 stopped = hero->transform().Position();
+  StepSeconds(0.5f);
+  EXPECT_NEAR(engine::Distance(hero->transform().Position(), stopped), 0.0f, 0.11f);
+}
+
+TEST_F(LevelSceneTest, ADragOnTheScreenSteersTheHero) {
+  engine::GameObject* hero = engine_->scene().Find("LevelDrone/Player");
+  ASSERT_NE(hero, nullptr);
+  auto* movement = hero->GetComponent<game::PlayerMovement>();
+  StepSeconds(6.0f);
+  ASSERT_TRUE(movement->CanMove());
+  const Vec3 landed = hero->transform().Position();
+
+  // Touch down, then drag 200 pixels up the screen: the joystick's full deflection forward.
+  pointerDown_ = true;
+  engine_->Step(2);
+  EXPECT_TRUE(movement->Moving());
+  pointer_ = engine::Vec2(540.0f, 1000.0f);
+  StepSeconds(1.0f);
+  const Vec3 moved = hero->transform().Position() - landed;
+  EXPECT_NEAR(moved.z, 6.0f, 0.3f);
+  EXPECT_NEAR(moved.x, 0.0f, 0.05f);
+
+  pointerDown_ = false;
+  engine_->Step();
+  EXPECT_FALSE(movement->Moving());
 }
 
 }  // namespace
