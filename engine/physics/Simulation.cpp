@@ -20,7 +20,8 @@
 // Index
 //   conversions and records    ObjInfo (what the broadphase filter reads), ColliderRec, BodyRec
 //   Bullet glue                World (our AABB feeding), pair filter, near callback
-//   Impl                       shapes, standalone colliders, body rebuilds, step, contacts, queries
+//   Impl                       shapes, broadphase feeding, standalone colliders, projectiles, body
+//                              rebuilds, step, contacts (pairs, projectile walk, manifolds), queries
 //   Simulation                 the public forwarding layer
 
 namespace engine::physics {
@@ -875,8 +876,8 @@ struct Simulation::Impl {
     btVector3 min, max;
     uint32_t index;
   };
+  // A broadphase leaf reached by a projectile, read once for all projectiles that reach it.
   struct Candidate {
-    btVector3 min, max;
     const btBroadphaseProxy* proxy = nullptr;
     ObjInfo* info = nullptr;  // resolved on first use
     bool sphere = false;  // a standalone sphere collider, with its centre, sweep start and radius
