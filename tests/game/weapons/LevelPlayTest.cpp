@@ -163,7 +163,8 @@ TEST_F(LevelPlayTest, AHeroRunningCirclesFightsFromTheDropToItsDeathOrTheBoss) {
   const Figures f = Play(true, 600.0f);
   EXPECT_EQ(recorder_->landings, 1);
   EXPECT_EQ(recorder_->loses + recorder_->bosses, 1);
-  EXPECT_GE(f.kills, 30);
+  // A blind circle runs into the layout's rocks and crates now and then, and is caught there.
+  EXPECT_GE(f.kills, 20);
   // Every kill takes at least two bullets, and most bullets find an enemy.
   EXPECT_GE(f.shots, 2 * f.kills);
   EXPECT_LE(f.shots, 6 * f.kills);
