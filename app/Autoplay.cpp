@@ -85,7 +85,8 @@ float DistanceToBox(Vec2 p, const Vec2& mn, const Vec2& mx) {
 
 AutoplayBot::AutoplayBot(engine::Engine& engine, uint64_t seed)
     : engine_(engine), random_(seed * 0x9E3779B97F4A7C15ull + 0xB07ull) {
-  for (auto* v : {&enemies_, &shots_, &pickups_, &zones_}) v->reserve(256);
+  for (auto* v : {&enemies_, &shots_, &pickups_, &zones_}) v->reserve(512);
+  for (auto& v : previous_) v.reserve(512);
   buttons_.reserve(32);
   buttonsFound_.reserve(32);
   candidates_.reserve(32);

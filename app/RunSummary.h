@@ -97,6 +97,7 @@ class RunRecorder {
 
   // Call after every frame with its wall time in milliseconds.
   void AfterFrame(double frameMs);
+  long Frames() const { return outcome_.frames; }
   // Levels that have ended (see above).
   int LevelsEnded() const { return levelsEnded_; }
   // The current level has ended but its scene is still on: nothing in it leads out.

@@ -12,11 +12,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/Navigation.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/flow/EventManager.h"
 #include "game/records/EnemyPatternScriptable.h"
+#include "game/player/PlayerController.h"
 #include "game/weapons/Bullet.h"
+#include "game/weapons/WeaponUser.h"
 
 namespace app {
 
@@ -26,9 +29,11 @@ constexpr int kEnemiesPerFrame = 250;
 constexpr int kBulletsPerFrame = 150;
 constexpr float kNearRing = 25.0f;
 constexpr float kFarRing = 60.0f;
-constexpr float kArenaHalf = 76.0f;  // the 160 x 160 ground, less a margin
+constexpr float kArenaHalf = 76.0f;  // without a navigation grid: the stress scene's ground, less a margin
 constexpr float kChestHeight = 1.2f;
 constexpr float kBulletDamage = 1.0f;
+constexpr float kHeroHealth = 1e9f;
+constexpr int kSpawnerReserve = 20;
 
 class StressKeeper : public engine::Component {
  public:
@@ -38,7 +43,9 @@ class StressKeeper : public engine::Component {
   StressCounts target;
   engine::Random random;
   bool landed = false;
-  int ratioSum = 0;
+  // Enemies left in each pool for the scene's own spawner.
+  int reserve = 0;
+  engine::Ref<engine::GameObject> hero_;
 
   void OnEnable() override {
     game::EventManager::OnCharacterLanded.Subscribe(engine::Handler<>::Of<&StressKeeper::Landed>(this));
@@ -46,11 +53,17 @@ class StressKeeper : public engine::Component {
   void OnDisable() override {
     game::EventManager::OnCharacterLanded.Unsubscribe(engine::Handler<>::Of<&StressKeeper::Landed>(this));
   }
-  void Landed() { landed = true; }
+  void Landed() {
+    landed = true;
+    if (game::PlayerController* hero = game::PlayerController::Instance.Get()) {
+      if (hero->playerStatsRuntime) hero->playerStatsRuntime->health = kHeroHealth;
+    }
+  }
 
   void OnUpdate() override {
     if (!landed) return;
-    engine::GameObject* hero = scene().FindWithTag("Player");
+    if (!hero_) hero_ = scene().FindWithTag("Player");
+    engine::GameObject* hero = hero_.Get();
     if (!hero) return;
     const engine::Vec3 at = hero->transform().Position();
     KeepEnemies(at);
@@ -59,31 +72,56 @@ class StressKeeper : public engine::Component {
 
   void KeepEnemies(engine::Vec3 hero) {
     game::EnemyPool* pool = enemyPool.Get();
-    if (!pool || !pool->enemyPatternInstance || ratioSum <= 0) return;
+    if (!pool || !pool->enemyPatternInstance) return;
+    // The working copy's ratios: a level's spawner changes them stage by stage.
     const auto& kinds = pool->enemyPatternInstance->enemyPattern;
+    int ratioSum = 0;
+    for (const auto& kind : kinds) ratioSum += std::max(0, kind.ratio);
+    if (ratioSum <= 0) return;
     int missing = std::min(kEnemiesPerFrame, target.enemies - static_cast<int>(pool->ActiveEnemies().size()));
     for (; missing > 0; --missing) {
       // A kind by ratio; an exhausted kind passes its turn to the next one with enemies left.
       int draw = random.Range(0, ratioSum);
       size_t k = 0;
-      while (k + 1 < kinds.size() && draw >= kinds[k].ratio) draw -= kinds[k++].ratio;
+      while (k + 1 < kinds.size() && draw >= std::max(0, kinds[k].ratio)) draw -= std::max(0, kinds[k++].ratio);
       const game::EnemyPatternForLevel* kind = nullptr;
       for (size_t i = 0; i < kinds.size() && !kind; ++i) {
         const game::EnemyPatternForLevel& c = kinds[(k + i) % kinds.size()];
         auto q = pool->objectPools.find(c.poolName);
-        if (q != pool->objectPools.end() && !q->second.Empty()) kind = &c;
+        if (c.ratio > 0 && q != pool->objectPools.end() && static_cast<int>(q->second.Size()) > reserve) kind = &c;
       }
       if (!kind) return;
-      const float angle = random.Range(0.0f, 6.2831853f);
-      const float distance = random.Range(kNearRing, kFarRing);
-      engine::Vec3 p(hero.x + std::cos(angle) * distance, 0.0f, hero.z + std::sin(angle) * distance);
-      p.x = std::clamp(p.x, -kArenaHalf, kArenaHalf);
-      p.z = std::clamp(p.z, -kArenaHalf, kArenaHalf);
+      engine::Vec3 p;
+      if (!SpawnPoint(hero, p)) return;
       const engine::Vec3 toHero(hero.x - p.x, 0.0f, hero.z - p.z);
       const engine::Quat facing =
           engine::IsNonZero(toHero) ? engine::LookRotation(toHero, engine::kUp) : engine::kIdentity;
       pool->SpawnEnemy(kind->poolName, kind->enemyPrefab, p, facing);
     }
+  }
+
+  // A point on walkable ground 25..60 units from the hero (clamped into the walkable area's box,
+  // a few draws until one is walkable).
+  bool SpawnPoint(engine::Vec3 hero, engine::Vec3& out) {
+    const engine::Navigation* nav = engine().GetSystem<engine::Navigation>();
+    const engine::NavGrid* grid = nav && nav->HasNavMesh() ? &nav->Mesh().Grid() : nullptr;
+    if (grid && grid->Empty()) grid = nullptr;
+    engine::Vec2 lo(-kArenaHalf), hi(kArenaHalf);
+    if (grid) {
+      lo = grid->Origin() + engine::Vec2(1.0f);
+      hi = grid->Origin() + engine::Vec2(static_cast<float>(grid->Width()), static_cast<float>(grid->Depth())) *
+                                grid->CellSize() - engine::Vec2(1.0f);
+    }
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const float angle = random.Range(0.0f, 6.2831853f);
+      const float distance = random.Range(kNearRing, kFarRing);
+      const engine::Vec2 p = glm::clamp(
+          engine::Vec2(hero.x + std::cos(angle) * distance, hero.z + std::sin(angle) * distance), lo, hi);
+      if (grid && !grid->IsWalkable(p)) continue;
+      out = engine::Vec3(p.x, grid ? grid->GroundY(p, 0.0f) : 0.0f, p.y);
+      return true;
+    }
+    return false;
   }
 
   void KeepBullets(engine::Vec3 hero) {
@@ -103,49 +141,56 @@ class StressKeeper : public engine::Component {
   }
 };
 
+// The newest keeper (a weak reference: empty once its scene is gone).
+engine::Ref<StressKeeper> gKeeper;
+
 }  // namespace
 
-bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t seed, std::string& error) {
+bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t seed, std::string& error,
+                       bool sizeEnemyPools) {
   engine::Scene& scene = engine.scene();
   game::EnemyPool* enemyPool = scene.FindObjectOfType<game::EnemyPool>();
   if (!enemyPool || !enemyPool->enemyPattern) {
     error = "the stress scene has no EnemyPool with an enemy pattern";
     return false;
   }
-  engine::GameObject* bulletObject = scene.Find(kBulletPoolName);
-  game::ObjectPool* bulletPool = bulletObject ? bulletObject->GetComponent<game::ObjectPool>() : nullptr;
+  const game::WeaponUser* weapons = scene.FindObjectOfType<game::WeaponUser>();
+  game::ObjectPool* bulletPool = weapons ? weapons->bulletPool.Get() : nullptr;
   if (!bulletPool) {
-    error = std::string("the stress scene has no ObjectPool named ") + kBulletPoolName;
+    error = "the scene has no hero with a WeaponUser holding a bullet pool";
     return false;
   }
   auto* keeper = scene.CreateObject("StressKeeper")->AddComponent<StressKeeper>();
-  keeper->pattern = std::make_unique<game::EnemyPatternScriptable>(*enemyPool->enemyPattern);
   int ratioSum = 0;
-  for (const auto& kind : keeper->pattern->enemyPattern) ratioSum += std::max(0, kind.ratio);
-  for (auto& kind : keeper->pattern->enemyPattern) {
-    // Each kind's share of N by ratio, rounded up, so the pools together hold at least N.
-    const int share = ratioSum > 0 ? (counts.enemies * std::max(0, kind.ratio) + ratioSum - 1) / ratioSum : 0;
-    kind.poolSize = std::max(1, share);
+  for (const auto& kind : enemyPool->enemyPattern->enemyPattern) ratioSum += std::max(0, kind.ratio);
+  if (sizeEnemyPools) {
+    keeper->pattern = std::make_unique<game::EnemyPatternScriptable>(*enemyPool->enemyPattern);
+    for (auto& kind : keeper->pattern->enemyPattern) {
+      // Each kind's share of N by ratio, rounded up, so the pools together hold at least N.
+      const int share = ratioSum > 0 ? (counts.enemies * std::max(0, kind.ratio) + ratioSum - 1) / ratioSum : 0;
+      kind.poolSize = std::max(1, share);
+    }
+    keeper->pattern->maxEnemyCount = counts.enemies;
+    enemyPool->enemyPattern = keeper->pattern.get();
   }
-  keeper->pattern->maxEnemyCount = counts.enemies;
-  enemyPool->enemyPattern = keeper->pattern.get();
   keeper->enemyPool = enemyPool;
   keeper->bulletPool = bulletPool;
   // Enough bullets made up front that steady play never grows the pool.
   bulletPool->poolSize = std::max(bulletPool->poolSize, counts.bullets + kBulletsPerFrame);
   keeper->target = counts;
-  keeper->ratioSum = ratioSum;
+  keeper->reserve = sizeEnemyPools ? 0 : kSpawnerReserve;
+  gKeeper = keeper;
   keeper->random.Seed(seed * 0xD1B54A32D192ED03ull + 0x5EEDull);
   return true;
 }
 
 StressCounts StressLoad::Current(engine::Engine& engine) {
   StressCounts c;
-  if (const game::EnemyPool* pool = engine.scene().FindObjectOfType<game::EnemyPool>()) {
-    c.enemies = static_cast<int>(pool->ActiveEnemies().size());
-  }
-  if (engine::GameObject* o = engine.scene().Find(kBulletPoolName)) {
-    if (const auto* pool = o->GetComponent<game::ObjectPool>()) c.bullets = pool->objectPool.Made() - pool->objectPool.Queued();
+  const StressKeeper* keeper = gKeeper.Get();
+  if (!keeper || &keeper->engine() != &engine) return c;
+  if (const game::EnemyPool* pool = keeper->enemyPool.Get()) c.enemies = static_cast<int>(pool->ActiveEnemies().size());
+  if (const game::ObjectPool* pool = keeper->bulletPool.Get()) {
+    c.bullets = pool->objectPool.Made() - pool->objectPool.Queued();
   }
   return c;
 }

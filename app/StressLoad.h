@@ -2,16 +2,20 @@
 // The stress scene's load, for benchmarks: N enemies kept out chasing the hero and M of the hero's
 // bullets kept in flight, with the game's own pools, enemies and bullets doing the work.
 //
-// Apply() runs after the stress scene is built and before its first frame. It points the scene's
-// EnemyPool at a copy of its pattern whose pool sizes share N out by the kinds' ratios (the pool
-// fills when it starts), and adds a StressKeeper object. From the hero's landing on, every frame
-// the keeper
+// Apply() runs after the scene is built and before its first frame. Unless told to keep the
+// scene's own pool sizes, it points the scene's EnemyPool at a copy of its pattern whose pool sizes
+// share N out by the kinds' ratios (the pool fills when it starts); it makes the hero's bullet pool
+// (its WeaponUser's) hold M up front, and adds a StressKeeper object. At the hero's landing the
+// keeper raises the health of the hero's working stats to 1e9 (a benchmark must not end in the
+// hero's death); from then on, every frame it
 //   - hands out enemies (at most 250 a frame) until N are out: a kind drawn by ratio, placed
-//     25..60 units from the hero in a random direction inside the arena, facing it; they chase
+//     25..60 units from the hero in a random direction, on walkable ground, facing it; they chase
 //     and fight as in a level, and killed ones go back to their pool and come out again;
-//   - fires bullets from the bullet pool named in the scene (at most 150 a frame) until M are in
-//     flight: from the hero's chest height in a random direction, with a damage of 1, so hits are
-//     many and kills are few.
+//   - fires bullets from the hero's bullet pool (at most 150 a frame) until M are in flight, the
+//     hero's own shots included: from the hero's chest height in a random direction, with a
+//     damage of 1, so hits are many and kills are few.
+// The same load on the Level scene (pool sizes kept; the keeper leaves 20 enemies in every pool
+// for the level's own spawner, which goes on spawning) is the design's peak-load benchmark.
 // Its draws come from its own generator, seeded from the run's seed: the game's stream is untouched.
 
 #include <cstdint>
@@ -31,11 +35,11 @@ struct StressCounts {
 class StressLoad {
  public:
   static constexpr const char* kSceneName = "Stress";
-  static constexpr const char* kBulletPoolName = "Pools/StressBulletPool";
 
-  // False with a one-line `error` when the active scene lacks the stress scene's enemy pool or
-  // bullet pool.
-  static bool Apply(engine::Engine& engine, StressCounts counts, uint64_t seed, std::string& error);
+  // False with a one-line `error` when the active scene has no EnemyPool with a pattern, or no
+  // hero with a WeaponUser holding a bullet pool.
+  static bool Apply(engine::Engine& engine, StressCounts counts, uint64_t seed, std::string& error,
+                    bool sizeEnemyPools = true);
   // What is out right now (enemies handed out by the pool, bullets taken from the bullet pool).
   static StressCounts Current(engine::Engine& engine);
 };
