@@ -221,15 +221,20 @@ void Scene::Unqueue(Component& c) {
   c.startQueued_ = false;
 }
 
+namespace {
+GameObject* FindTagIn(GameObject& o, std::string_view tag) {
+  if (!o.ActiveInHierarchy() || o.IsDestroyed()) return nullptr;
+  if (o.tag == tag) return &o;
+  for (int i = 0; i < o.transform().ChildCount(); ++i) {
+    if (GameObject* g = FindTagIn(o.transform().GetChild(i)->gameObject(), tag)) return g;
+  }
+  return nullptr;
+}
+}  // namespace
+
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-  std::vector<const GameObject*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
-  while (!stack.empty()) {
-    const GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->activeInHierarchy_ || o->destroyMarked_) continue;
-    if (o->tag == tag) return const_cast<GameObject*>(o);
-    for (int i = o->transform_.ChildCount() - 1; i >= 0; --i) stack.push_back(&o->transform_.GetChild(i)->gameObject());
+  for (GameObject* r : roots_) {
+    if (GameObject* g = FindTagIn(*r, tag)) return g;
   }
   return nullptr;
 }
