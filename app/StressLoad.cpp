@@ -177,6 +177,10 @@ bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t see
   keeper->bulletPool = bulletPool;
   // Enough bullets made up front that steady play never grows the pool.
   bulletPool->poolSize = std::max(bulletPool->poolSize, counts.bullets + kBulletsPerFrame);
+  // Nearly every bullet hits in a crowd, and a hit spark outlives the bullet's flight.
+  if (bulletPool->bulletExplosionPrefab) {
+    bulletPool->explosionPoolsize = std::max(bulletPool->explosionPoolsize, 2 * counts.bullets);
+  }
   keeper->target = counts;
   keeper->reserve = sizeEnemyPools ? 0 : kSpawnerReserve;
   gKeeper = keeper;

@@ -5,9 +5,9 @@
 // Apply() runs after the scene is built and before its first frame. Unless told to keep the
 // scene's own pool sizes, it points the scene's EnemyPool at a copy of its pattern whose pool sizes
 // share N out by the kinds' ratios (the pool fills when it starts); it makes the hero's bullet pool
-// (its WeaponUser's) hold M up front, and adds a StressKeeper object. At the hero's landing the
-// keeper raises the health of the hero's working stats to 1e9 (a benchmark must not end in the
-// hero's death); from then on, every frame it
+// (its WeaponUser's) hold M bullets and 2M hit sparks up front, and adds a StressKeeper object. At
+// the hero's landing the keeper raises the health of the hero's working stats to 1e9 (a benchmark
+// must not end in the hero's death); from then on, every frame it
 //   - hands out enemies (at most 250 a frame) until N are out: a kind drawn by ratio, placed
 //     25..60 units from the hero in a random direction, on walkable ground, facing it; they chase
 //     and fight as in a level, and killed ones go back to their pool and come out again;

@@ -129,7 +129,7 @@ void BM_StressFrame(benchmark::State& state) {
   g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf(app::StressLoad::kSceneName));
   std::string error;
   if (!app::StressLoad::Apply(*g.engine, load, 1, error)) return state.SkipWithError(error.c_str());
-  if (!WarmUp(*g.engine, load, 20.0, 120.0)) return state.SkipWithError("the stress load was not reached");
+  if (!WarmUp(*g.engine, load, 30.0, 150.0)) return state.SkipWithError("the stress load was not reached");
   MeasureFrames(state, *g.engine, load.enemies);
 }
 BENCHMARK(BM_StressFrame)
