@@ -108,6 +108,7 @@ class GameObject : public Object {
   friend class Scene;
   friend class Component;
   friend class Transform;
+  friend class RoutineScheduler;
   void Attach(std::unique_ptr<Component> component, const TypeInfo& type);
   void OnParentChanged();
 
@@ -119,7 +120,7 @@ class GameObject : public Object {
   bool destroyMarked_ = false;
   bool persistent_ = false;
   bool building_ = false;  // inside Instantiate: lifecycle waits until the tree is complete
-  int routineCount_ = 0;
+  int routineCount_ = 0;  // live routines owned by this object
   uint64_t activationSerial_ = 0;
 };
 

@@ -32,7 +32,7 @@ struct NextFrame {};
 struct EndOfFrame {};
 
 struct RoutineHandle {
-  uint32_t id = 0;
+  uint64_t id = 0;
   explicit operator bool() const { return id != 0; }
 };
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -66,8 +67,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Handle owner, Handle starter, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  uint32_t id = nextId_++;
-  if (nextId_ == 0) nextId_ = 1;
+  uint64_t id = nextId_++;
   routines_.push_back({h, owner, starter, id, 0.0, 0});
   size_t index = routines_.size() - 1;
   ++depth_;
@@ -76,11 +76,7 @@ RoutineHandle RoutineScheduler::Start(Handle owner, Handle starter, Routine rout
   Record& r = routines_[index];
   --depth_;
   if (r.done || r.killed) {
-    r.handle.destroy();
-    r.handle = {};
-    r.done = true;
-    dirty_ = true;
-    if (depth_ == 0) Compact();
+    Retire(r);
     return {};
   }
   return {id};
@@ -94,9 +90,9 @@ void RoutineScheduler::Resume(Record& rec) {
   h.resume();
   Record& r = routines_[index];
   r.running = false;
-  if (h.done()) {
-    r.done = true;
-  } else if (!r.killed) {
+  if (h.done() || r.killed) {
+    Retire(r);
+  } else {
     Schedule(r);
   }
 }
@@ -112,35 +108,50 @@ void RoutineScheduler::Schedule(Record& r) {
   }
 }
 
-void RoutineScheduler::Stop(RoutineHandle handle) {
-  if (!handle) return;
-  for (Record& r : routines_) {
-    if (r.id == handle.id && !r.done) {
-      r.killed = true;
-      dirty_ = true;
+void RoutineScheduler::Retire(Record& r) {
+  if (r.handle) {
+    r.handle.destroy();
+    r.handle = {};
+    // The owner's count of live routines lets deactivation skip objects that have none.
+    if (const HandleTable* table = HandleTable::Find(r.owner.table)) {
+      if (Object* o = table->Get(r.owner)) {
+        auto* go = static_cast<GameObject*>(o);
+        if (go->routineCount_ > 0) --go->routineCount_;
+      }
     }
   }
-  if (depth_ == 0) Compact();
+  r.done = true;
+  dirty_ = true;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!handle) return;
+  auto it = std::lower_bound(routines_.begin(), routines_.end(), handle.id,
+                             [](const Record& r, uint64_t id) { return r.id < id; });
+  if (it == routines_.end() || it->id != handle.id || it->done) return;
+  it->killed = true;
+  if (!it->running) Retire(*it);
+  dirty_ = true;
 }
 
 void RoutineScheduler::StopAllOf(Handle owner) {
   for (Record& r : routines_) {
     if (r.owner == owner && !r.done) {
       r.killed = true;
+      if (!r.running) Retire(r);
       dirty_ = true;
     }
   }
-  if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::StopAllStartedBy(Handle starter) {
   for (Record& r : routines_) {
     if (r.starter == starter && !r.done) {
       r.killed = true;
+      if (!r.running) Retire(r);
       dirty_ = true;
     }
   }
-  if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::CancelTimersOf(Handle owner) {
@@ -218,14 +229,11 @@ void RoutineScheduler::RunEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
-  if (depth_ > 0) return;
+  if (depth_ > 0 || !dirty_) return;
   size_t keep = 0;
   for (size_t i = 0; i < routines_.size(); ++i) {
     Record& r = routines_[i];
-    if (r.done || (r.killed && !r.running)) {
-      if (r.handle) r.handle.destroy();
-      continue;
-    }
+    if (r.done) continue;
     if (keep != i) routines_[keep] = routines_[i];
     ++keep;
   }

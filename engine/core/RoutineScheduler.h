@@ -33,7 +33,11 @@ class RoutineScheduler {
   void RunTimersAndRoutines();  // after the frame step
   void RunEndOfFrame();
 
-  size_t RunningCount() const { return routines_.size(); }
+  size_t RunningCount() const {
+    size_t n = 0;
+    for (const Record& r : routines_) n += !r.done;
+    return n;
+  }
   size_t PendingTimerCount() const { return timers_.size(); }
 
  private:
@@ -41,7 +45,7 @@ class RoutineScheduler {
     Routine::Handle handle;
     Handle owner;
     Handle starter;
-    uint32_t id;
+    uint64_t id;
     double wakeAt;        // for seconds waits, in the clock the wait uses
     uint64_t readyFrame;  // for next-frame waits
     bool running = false;
@@ -57,6 +61,8 @@ class RoutineScheduler {
 
   void Resume(Record& r);
   void Schedule(Record& r);
+  // Ends a record that is not running: frees its frame now, drops the record at the next Compact.
+  void Retire(Record& r);
   void Compact();
 
   const Time& time_;
@@ -64,7 +70,7 @@ class RoutineScheduler {
   std::vector<Record> routines_;
   std::vector<Timer> timers_;
   std::vector<Timer> firing_;
-  uint32_t nextId_ = 1;
+  uint64_t nextId_ = 1;  // increasing: records stay sorted by id
   int depth_ = 0;  // > 0 while iterating: removals are deferred
   bool dirty_ = false;
 };
