@@ -66,6 +66,16 @@ Mat4 Camera::ViewProjection() const {
 
 Frustum Camera::ViewVolume() const { return Frustum(ViewProjection()); }
 
+const Frustum& Camera::CachedViewVolume() const {
+  const VolumeKey key{transform().Version(), Aspect(), fieldOfView, nearClipPlane, farClipPlane};
+  if (!cacheValid_ || !(key == cachedKey_)) {
+    cachedVolume_ = ViewVolume();
+    cachedKey_ = key;
+    cacheValid_ = true;
+  }
+  return cachedVolume_;
+}
+
 VirtualCamera::VirtualCamera(const VirtualCamera& other)
     : Component(other),
       priority(other.priority),

@@ -38,9 +38,21 @@ class Camera : public Component {
   Frustum ViewVolume() const;
   Mat4 ViewProjection() const;
   // True when the world box touches the view volume: what off-screen recycling tests.
-  bool SeesBox(Vec3 min, Vec3 max) const { return ViewVolume().IntersectsBox(min, max); }
+  bool SeesBox(Vec3 min, Vec3 max) const { return CachedViewVolume().IntersectsBox(min, max); }
 
  private:
+  // Hundreds of enemies test against the same volume each frame: rebuild it only when the pose,
+  // the lens or the screen changed.
+  const Frustum& CachedViewVolume() const;
+  struct VolumeKey {
+    uint32_t version = 0;
+    float aspect = 0.0f, fov = 0.0f, nearPlane = 0.0f, farPlane = 0.0f;
+    bool operator==(const VolumeKey&) const = default;
+  };
+  mutable Frustum cachedVolume_;
+  mutable VolumeKey cachedKey_;
+  mutable bool cacheValid_ = false;
+
   template <class T>
   friend class LiveList;
   int renderSlot_ = -1;
