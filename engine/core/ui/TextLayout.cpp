@@ -3,51 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/Utf8.h"
 #include "engine/core/ui/Font.h"
 
 namespace engine {
 namespace {
 
-constexpr uint32_t kReplacement = 0xFFFD;
 constexpr float kFitSlack = 1e-3f;  // canvas units a line may exceed its box by (float noise)
-
-uint32_t NextCodepoint(std::string_view s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int extra = 0;
-  uint32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = b0 & 0x07;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  if (i + extra >= s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
-}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -174,7 +136,7 @@ void ParseRichText(std::string_view text, std::vector<RichGlyph>& out) {
         }
       }
     }
-    emit(NextCodepoint(text, i));
+    emit(DecodeUtf8(text, i));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Utf8.h"
 #include "engine/platform/render/RenderList.h"
 
 namespace engine {
@@ -39,8 +40,5 @@ struct TextBlock {
 // (widest line, number of lines times the line height).
 glm::vec2 LayoutText(const FontAtlas& font, std::string_view text, const TextBlock& block,
                      std::vector<GlyphQuad>& out);
-
-// One UTF-8 code point from text at i (advancing i); malformed bytes read as U+FFFD.
-uint32_t DecodeUtf8(std::string_view text, size_t& i);
 
 }  // namespace engine
