@@ -14,12 +14,7 @@ DS_FIELDS(EnemyBulletObjectPool) {
 void EnemyBulletObjectPool::OnStart() { objectPool.Fill(*this, bulletPrefab, poolSize); }
 
 engine::GameObject* EnemyBulletObjectPool::GetBulletFromPool(engine::Transform& muzzleTransform) {
-  engine::GameObject* bullet = objectPool.Take(*this);
-  if (!bullet) return nullptr;
-  bullet->transform().SetPositionAndRotation(muzzleTransform.Position(),
-                                             engine::LookRotation(muzzleTransform.Forward(), engine::kUp));
-  bullet->SetActive(true);
-  return bullet;
+  return objectPool.TakeFacing(*this, muzzleTransform);
 }
 
 void EnemyBulletObjectPool::ReturnBulletToPool(engine::GameObject& bullet) { objectPool.Give(bullet); }

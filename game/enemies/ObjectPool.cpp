@@ -27,12 +27,7 @@ void ObjectPool::OnStart() {
 }
 
 engine::GameObject* ObjectPool::GetBulletFromPool(engine::Transform& muzzleTransform) {
-  engine::GameObject* bullet = objectPool.Take(*this);
-  if (!bullet) return nullptr;
-  bullet->transform().SetPositionAndRotation(muzzleTransform.Position(),
-                                             engine::LookRotation(muzzleTransform.Forward(), engine::kUp));
-  bullet->SetActive(true);
-  return bullet;
+  return objectPool.TakeFacing(*this, muzzleTransform);
 }
 
 engine::GameObject* ObjectPool::GetBulletFromPool(engine::Vec3 spawnPosition) {
@@ -46,12 +41,7 @@ engine::GameObject* ObjectPool::GetBulletFromPool(engine::Vec3 spawnPosition) {
 void ObjectPool::ReturnBulletToPool(engine::GameObject& bullet) { objectPool.Give(bullet); }
 
 engine::GameObject* ObjectPool::GetExplosionFromPool(engine::Transform& hitTransform) {
-  engine::GameObject* effect = explosionObjectPool.Take(*this);
-  if (!effect) return nullptr;
-  effect->transform().SetPositionAndRotation(hitTransform.Position(),
-                                             engine::LookRotation(hitTransform.Forward(), engine::kUp));
-  effect->SetActive(true);
-  return effect;
+  return explosionObjectPool.TakeFacing(*this, hitTransform);
 }
 
 void ObjectPool::ReturnExplosionToPool(engine::GameObject& effect) { explosionObjectPool.Give(effect); }

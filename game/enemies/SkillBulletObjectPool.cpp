@@ -17,12 +17,7 @@ void SkillBulletObjectPool::OnStart() {
 }
 
 engine::GameObject* SkillBulletObjectPool::GetBulletFromPool(engine::Transform& muzzleTransform) {
-  engine::GameObject* bullet = objectPool.Take(*this);
-  if (!bullet) return nullptr;
-  bullet->transform().SetPositionAndRotation(muzzleTransform.Position(),
-                                             engine::LookRotation(muzzleTransform.Forward(), engine::kUp));
-  bullet->SetActive(true);
-  return bullet;
+  return objectPool.TakeFacing(*this, muzzleTransform);
 }
 
 void SkillBulletObjectPool::ReturnBulletToPool(engine::GameObject& bullet) { objectPool.Give(bullet); }

@@ -6,8 +6,17 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 
 namespace game {
+
+engine::GameObject* TemplatePool::TakeFacing(engine::Component& owner, const engine::Transform& at) {
+  engine::GameObject* object = Take(owner);
+  if (!object) return nullptr;
+  object->transform().SetPositionAndRotation(at.Position(), engine::LookRotation(at.Forward(), engine::kUp));
+  object->SetActive(true);
+  return object;
+}
 
 void TemplatePool::Fill(engine::Component& owner, const engine::Template* prefab, int count,
                         std::function<void(engine::GameObject&)> tellPool) {

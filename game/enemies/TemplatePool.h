@@ -25,6 +25,8 @@ class TemplatePool {
   // The head of the queue, still inactive; one more copy is made first when the queue is empty.
   // nullptr only without a template.
   engine::GameObject* Take(engine::Component& owner);
+  // Take, placed at `at`'s position facing its forward (level: world up), then activated.
+  engine::GameObject* TakeFacing(engine::Component& owner, const engine::Transform& at);
   // Deactivates the object and puts it at the tail.
   void Give(engine::GameObject& object);
 
