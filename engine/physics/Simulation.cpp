@@ -1193,18 +1193,23 @@ void Simulation::SetLayersCollide(int layerA, int layerB, bool collide) {
   }
 }
 
+// A free slot of a record table (reused first), or a new record at the end.
+template <class Rec>
+static uint32_t AcquireSlot(std::vector<uint32_t>& freeSlots, std::vector<std::unique_ptr<Rec>>& records) {
+  if (!freeSlots.empty()) {
+    const uint32_t index = freeSlots.back();
+    freeSlots.pop_back();
+    return index;
+  }
+  records.push_back(std::make_unique<Rec>());
+  return static_cast<uint32_t>(records.size() - 1);
+}
+
 bool Simulation::LayersCollide(int layerA, int layerB) const { return impl_->LayersCollide(layerA, layerB); }
 
 ColliderId Simulation::CreateCollider(const ShapeDesc& shape, void* user) {
   Impl& m = *impl_;
-  uint32_t index;
-  if (!m.freeColliderSlots.empty()) {
-    index = m.freeColliderSlots.back();
-    m.freeColliderSlots.pop_back();
-  } else {
-    index = static_cast<uint32_t>(m.colliders.size());
-    m.colliders.push_back(std::make_unique<ColliderRec>());
-  }
+  const uint32_t index = AcquireSlot(m.freeColliderSlots, m.colliders);
   ColliderRec& c = *m.colliders[index];
   const uint32_t generation = c.generation;
   const uint32_t epoch = c.epoch;
@@ -1433,14 +1438,7 @@ BodyId Simulation::AttachedBody(ColliderId id) const {
 
 BodyId Simulation::CreateBody(const BodyDesc& desc, const Pose& pose, void* user) {
   Impl& m = *impl_;
-  uint32_t index;
-  if (!m.freeBodySlots.empty()) {
-    index = m.freeBodySlots.back();
-    m.freeBodySlots.pop_back();
-  } else {
-    index = static_cast<uint32_t>(m.bodies.size());
-    m.bodies.push_back(std::make_unique<BodyRec>());
-  }
+  const uint32_t index = AcquireSlot(m.freeBodySlots, m.bodies);
   BodyRec& b = *m.bodies[index];
   const uint32_t generation = b.generation;
   b = BodyRec{};
