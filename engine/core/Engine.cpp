@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Scene.h"
 
@@ -21,7 +22,16 @@ Engine::~Engine() {
   // static events and leave their systems.
   scene_->UnloadAll(true);
   scene_.reset();
+  // Whatever a system's teardown asks for, it finds nothing (never a system already gone).
+  std::vector<std::unique_ptr<System>> systems = std::move(systems_);
   systems_.clear();
+  systemCache_.clear();
+  systems.clear();
+}
+
+size_t Engine::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Engine::Step(int frames) {

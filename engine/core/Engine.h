@@ -77,14 +77,25 @@ class Engine {
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *s;
     systems_.push_back(std::move(s));
+    systemCache_.clear();  // a type that found nothing (or a base) may find this one now
     return ref;
   }
+  // The first system that is a T. Asked per object and per frame, so the answer is kept per type
+  // (the first look is a search; systems are only ever added).
   template <class T>
   T* GetSystem() const {
+    const size_t slot = SystemSlot<T>();
+    if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].system);
+    T* found = nullptr;
     for (auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+    systemCache_[slot] = {found, true};
+    return found;
   }
 
   void RequestQuit() { quitRequested_ = true; }
@@ -104,6 +115,18 @@ class Engine {
   RoutineScheduler routines_;
   // Systems outlive the scene: components leave their systems in OnDisable during teardown.
   std::vector<std::unique_ptr<System>> systems_;
+  // GetSystem's answers by type slot; `system` is stored as the T* the lookup returned.
+  struct CachedSystem {
+    void* system = nullptr;
+    bool known = false;
+  };
+  mutable std::vector<CachedSystem> systemCache_;
+  static size_t NextSystemSlot();
+  template <class T>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
   SceneManager scenes_;
   std::unique_ptr<Scene> scene_;
   bool quitRequested_ = false;

@@ -146,7 +146,8 @@ class Scene {
   std::vector<Component*> destroyComponents_;
   std::vector<Handle> flushing_;
   size_t objectCount_ = 0;
-  uint64_t poseWrites_ = 0;
+  // Also the source of the transforms' write stamps, which start above a fresh transform's 1.
+  uint64_t poseWrites_ = 1;
   uint64_t activationSerial_ = 0;
   bool unloading_ = false;
 };

@@ -9,26 +9,25 @@
 
 namespace engine {
 
-void Transform::MarkDirty() {
-  // A clean node never has a dirty ancestor, so an already dirty node has a dirty subtree.
-  ++version_;
-  ++owner_->scene_->poseWrites_;
-  if (dirty_) return;
-  dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
-}
+void Transform::MarkDirty() { stamp_ = ++owner_->scene_->poseWrites_; }
 
-void Transform::UpdateWorld() const {
-  if (!dirty_) return;
-  Mat4 local = TRS(localPosition_, localRotation_, localScale_);
-  if (parent_) {
-    world_ = parent_->LocalToWorld() * local;
-    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
-  } else {
-    world_ = local;
-    worldRotation_ = localRotation_;
+uint64_t Transform::UpdateWorld() const {
+  if (!parent_) {
+    if (worldVersion_ != stamp_) {
+      world_ = TRS(localPosition_, localRotation_, localScale_);
+      worldRotation_ = localRotation_;
+      worldVersion_ = stamp_;
+    }
+    return stamp_;
   }
-  dirty_ = false;
+  const uint64_t parentVersion = parent_->UpdateWorld();
+  const uint64_t version = parentVersion > stamp_ ? parentVersion : stamp_;
+  if (worldVersion_ != version) {
+    world_ = parent_->world_ * TRS(localPosition_, localRotation_, localScale_);
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldVersion_ = version;
+  }
+  return version;
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -136,7 +135,6 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  dirty_ = false;  // force the subtree walk
   MarkDirty();
   if (keepWorldPose) {
     if (parent_) {

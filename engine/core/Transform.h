@@ -2,6 +2,11 @@
 // Transform: an object's pose and its place in the hierarchy. Embedded in each GameObject.
 // World values are derived from the parent chain on demand and cached. Only the local scale is
 // stored; world rotation ignores the skew a non-uniform parent scale would add.
+//
+// Writes are O(1) whatever the size of the subtree: each write (or reparent) stamps the node with
+// the scene's next pose-write number, and a node's version is the newest stamp on its chain up to
+// the root. Stamps only grow, so any write on the chain gives a new version, and a cached world
+// pose is current while the version it was computed for still is.
 
 #include <cstdint>
 #include <string_view>
@@ -74,13 +79,18 @@ class Transform {
 
   // Changes whenever the world pose may have changed: a write to this transform or to an
   // ancestor, or a reparent. Systems compare it to sync only what moved.
-  uint32_t Version() const { return version_; }
+  uint64_t Version() const {
+    uint64_t v = stamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = p->stamp_ > v ? p->stamp_ : v;
+    return v;
+  }
 
  private:
   friend class Scene;
   friend class GameObject;
   void MarkDirty();
-  void UpdateWorld() const;
+  // Brings the cached world pose up to date along the chain; returns this node's version.
+  uint64_t UpdateWorld() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -90,8 +100,10 @@ class Transform {
   Vec3 localScale_{1.0f};
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{kIdentity};
-  mutable bool dirty_ = true;
-  uint32_t version_ = 1;
+  // Stamp of the last write to this node (1 until the first; the scene's stamps start above it).
+  uint64_t stamp_ = 1;
+  // The version the cached world pose was computed for (0: never).
+  mutable uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

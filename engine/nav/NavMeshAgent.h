@@ -85,7 +85,7 @@ class NavMeshAgent : public Component {
   Navigation* navigation_ = nullptr;
   NavAgentId id_;
   int index_ = -1;  // place in the system's list
-  uint32_t writtenVersion_ = 0;
+  uint64_t writtenVersion_ = 0;
   Vec3 destination_{0.0f};
   uint64_t sharedKey_ = 0;
   bool hasDestination_ = false;

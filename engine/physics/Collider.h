@@ -69,7 +69,7 @@ class Collider : public Component {
   RigidBody* body_ = nullptr;
   Transform* parent_ = nullptr;
   Vec3 scale_{1.0f};
-  uint32_t version_ = 0;
+  uint64_t version_ = 0;
   int layer_ = 0;
   int listIndex_ = -1;
   bool shapeDirty_ = true;

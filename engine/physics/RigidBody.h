@@ -101,8 +101,8 @@ class RigidBody : public Component {
   physics::BodyId id_;
   std::vector<Collider*> attached_;
   Transform* parent_ = nullptr;
-  uint32_t version_ = 0;
-  uint32_t parentVersion_ = 0;
+  uint64_t version_ = 0;
+  uint64_t parentVersion_ = 0;
   int layer_ = 0;  // its object's layer as last pushed to the colliders riding on it
   bool carried_ = false;
   int listIndex_ = -1;

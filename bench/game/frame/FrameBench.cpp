@@ -7,11 +7,15 @@
 // Counters: frame_ms (wall time per frame), us_per_enemy (frame time / N), allocs_per_frame (heap
 // allocations per measured frame, steady play), enemies and bullets (mean out per frame).
 // Each load is warmed up first: the drop-in, the pools' first hand-outs and the crowd's build-up.
+// Profiling only the measured frames: DS_PERF_CTL names perf's control fifo, e.g.
+//   mkfifo /tmp/ctl && DS_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g ./bench_game_frame
+// and the frame benchmarks enable the profiler around their measured frames only.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -78,10 +82,22 @@ bool WarmUp(engine::Engine& e, app::StressCounts want, double settleSeconds, dou
   return false;
 }
 
+// Tells perf (see the top) to start or stop sampling; nothing without DS_PERF_CTL.
+void PerfControl(const char* command) {
+  static FILE* ctl = [] {
+    const char* path = std::getenv("DS_PERF_CTL");
+    return path && *path ? std::fopen(path, "w") : nullptr;
+  }();
+  if (!ctl) return;
+  std::fputs(command, ctl);
+  std::fflush(ctl);
+}
+
 // The measured frames, with the counters every frame benchmark reports.
 void MeasureFrames(benchmark::State& state, engine::Engine& e, int enemiesForCost) {
   double enemies = 0.0, bullets = 0.0;
   long frames = 0;
+  PerfControl("enable\n");
   const uint64_t allocsBefore = bench_support::AllocationCount();
   for (auto _ : state) {
     e.RunFrame(kFrame);
@@ -92,6 +108,7 @@ void MeasureFrames(benchmark::State& state, engine::Engine& e, int enemiesForCos
     ++frames;
     state.ResumeTiming();
   }
+  PerfControl("disable\n");
   // PauseTiming itself allocates nothing; what is counted is the frames'.
   const double allocs = static_cast<double>(bench_support::AllocationCount() - allocsBefore);
   state.counters["allocs_per_frame"] = allocs / static_cast<double>(frames);

@@ -56,7 +56,7 @@ class ImpulseListener : public Component {
 
   Vec3 offset_{0.0f};
   Vec3 applied_{0.0f};
-  uint32_t appliedVersion_ = 0;
+  uint64_t appliedVersion_ = 0;
 };
 
 }  // namespace engine

@@ -45,7 +45,7 @@ class Camera : public Component {
   // the lens or the screen changed.
   const Frustum& CachedViewVolume() const;
   struct VolumeKey {
-    uint32_t version = 0;
+    uint64_t version = 0;
     float aspect = 0.0f, fov = 0.0f, nearPlane = 0.0f, farPlane = 0.0f;
     bool operator==(const VolumeKey&) const = default;
   };

@@ -67,7 +67,7 @@ TEST_F(TransformTest, RotateAroundAPointAndLookAt) {
 TEST_F(TransformTest, VersionChangesWhenTheWorldPoseMayHaveChanged) {
   Transform& parent = scene.CreateObject("p")->transform();
   Transform& child = scene.CreateObject("c", &parent)->transform();
-  uint32_t v = child.Version();
+  uint64_t v = child.Version();
   (void)child.Position();
   EXPECT_EQ(child.Version(), v);  // reading changes nothing
   parent.SetPosition({1, 0, 0});
