@@ -6,6 +6,9 @@
 //   BM_Animators/n       n enemies whose machines run, loop, fire events and switch on triggers
 //   BM_Effects/n         n looping emitters, n/4 pooled hit effects that switch themselves off
 //                        and are switched on again, n/4 moving trails, 4 damage numbers a frame
+//   BM_IdleEmitters/n    n enemies' hit sparks sitting idle until hit: 20 of them played a frame,
+//                        and 20 pooled hit effects a frame taken from a pool of 200 that switch
+//                        themselves off (what a crowd under fire costs the effects)
 
 #include <benchmark/benchmark.h>
 
@@ -169,6 +172,45 @@ void BM_Effects(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Effects)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_IdleEmitters(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Engine e(Quiet());
+  // Set up inactive and then switched on, as content builds them: idle until played.
+  auto make = [&](const char* name, bool pooled) {
+    GameObject* o = e.scene().CreateObject(name, nullptr, false);
+    auto* fx = o->AddComponent<ParticleEmitter>();
+    fx->playOnAwake = pooled;
+    fx->duration = 0.2f;
+    fx->rateOverTime = 0.0f;
+    fx->burstCount = 12;
+    fx->maxParticles = 16;
+    fx->startLifetime = {0.15f, 0.3f};
+    fx->simulationSpace = SimulationSpace::World;
+    if (pooled) fx->stopAction = StopAction::Deactivate;
+    o->SetActive(!pooled);
+    return fx;
+  };
+  std::vector<ParticleEmitter*> sparks, pool;
+  for (int i = 0; i < n; ++i) sparks.push_back(make("HitVFX", false));
+  for (int i = 0; i < 200; ++i) pool.push_back(make("VFX_BulletHit", true));
+  size_t nextSpark = 0, nextHit = 0;
+  Measure(state, e, n, [&] {
+    for (int k = 0; k < 20; ++k) {
+      nextSpark = (nextSpark + 7919) % sparks.size();  // hits land all over the crowd
+      if (!sparks[nextSpark]->IsPlaying()) sparks[nextSpark]->Play();
+      for (size_t tries = 0; tries < pool.size(); ++tries) {
+        GameObject& hit = pool[nextHit]->gameObject();
+        nextHit = (nextHit + 1) % pool.size();
+        if (!hit.ActiveSelf()) {
+          hit.SetActive(true);
+          break;
+        }
+      }
+    }
+  });
+}
+BENCHMARK(BM_IdleEmitters)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

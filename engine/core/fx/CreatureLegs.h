@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/core/fx/EffectsSlot.h"
 
 namespace engine {
 
@@ -80,6 +81,8 @@ class CreatureLegs : public Component {
   bool havePosition_ = false;
   Random random_;
   Effects* system_ = nullptr;
+  EffectsSlot effectsSlot_;  // its place in the Effects list
+  friend class Effects;
 };
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/fx/CreatureLegs.h"
+#include "engine/core/fx/Light.h"
 #include "engine/core/fx/LightningBolt.h"
 #include "engine/core/fx/ParticleEmitter.h"
+#include "engine/core/fx/Polyline.h"
 #include "engine/core/fx/Trail.h"
 
 namespace engine {
@@ -24,37 +26,73 @@ Effects& Effects::Of(Engine& engine) {
 
 double Effects::Now() const { return engine_.time().Now(); }
 
+bool Effects::AwakeOnJoining(const ParticleEmitter& emitter) { return emitter.IsPlaying(); }
+
+void Effects::SetAwake(ParticleEmitter* emitter, bool awake) {
+  const int index = emitter->effectsSlot_.index;
+  if (index >= 0) emitters_.awake[static_cast<size_t>(index)] = awake;
+}
+
 template <class T>
-void Effects::Compact(std::vector<T*>& list) {
-  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+void Effects::Step(EffectList<T>& list, float dt) {
+  // Only those listed when the phase began; effects switched on meanwhile start next frame.
+  for (size_t i = 0, n = list.items.size(); i < n; ++i) {
+    if (!list.awake[i]) continue;
+    if (T* t = list.items[i]; Running(t)) t->Simulate(dt);
+  }
+}
+
+template <class T>
+void Effects::CloseGaps(EffectList<T>& list) {
+  if (list.gaps == 0) return;
+  const size_t n = list.items.size();
+  size_t out = 0;
+  while (out < n && list.items[out]) ++out;  // those before the first gap keep their places
+  for (size_t i = out; i < n; ++i) {
+    T* t = list.items[i];
+    if (!t) continue;
+    list.items[out] = t;
+    list.awake[out] = list.awake[i];
+    t->effectsSlot_.index = static_cast<int>(out);
+    ++out;
+  }
+  list.items.resize(out);
+  list.awake.resize(out);
+  list.gaps = 0;
+}
+
+// The accessors close gaps wherever the lists are read.
+template void Effects::CloseGaps(EffectList<ParticleEmitter>&);
+template void Effects::CloseGaps(EffectList<Trail>&);
+template void Effects::CloseGaps(EffectList<Polyline>&);
+template void Effects::CloseGaps(EffectList<LightningBolt>&);
+template void Effects::CloseGaps(EffectList<Light>&);
+template void Effects::CloseGaps(EffectList<CreatureLegs>&);
+
+// Closing moves every component behind the first gap; waiting until gaps are a quarter of the
+// list keeps that to a few moves per component that left.
+template <class T>
+void Effects::CloseManyGaps(EffectList<T>& list) {
+  if (list.gaps * 4 >= list.items.size()) CloseGaps(list);
 }
 
 void Effects::Late(float dt) {
   ExpireImpulses();
   if (dt > 0.0f) {
     iterating_ = true;
-    // Only those present when the phase began; effects switched on meanwhile start next frame.
-    for (size_t i = 0, n = emitters_.size(); i < n; ++i) {
-      if (ParticleEmitter* e = emitters_[i]; Running(e)) e->Simulate(dt);
-    }
-    for (size_t i = 0, n = trails_.size(); i < n; ++i) {
-      if (Trail* t = trails_[i]; Running(t)) t->Simulate(dt);
-    }
-    for (size_t i = 0, n = bolts_.size(); i < n; ++i) {
-      if (LightningBolt* b = bolts_[i]; Running(b)) b->Simulate(dt);
-    }
-    for (size_t i = 0, n = bodies_.size(); i < n; ++i) {
-      if (CreatureLegs* c = bodies_[i]; Running(c)) c->Simulate(dt);
-    }
+    Step(emitters_, dt);
+    Step(trails_, dt);
+    Step(bolts_, dt);
+    Step(bodies_, dt);
     iterating_ = false;
-    Compact(emitters_);
-    Compact(trails_);
-    Compact(bolts_);
-    Compact(bodies_);
-    Compact(polylines_);
-    Compact(lights_);
     UpdatePopups(dt);
   }
+  CloseManyGaps(emitters_);
+  CloseManyGaps(trails_);
+  CloseManyGaps(bolts_);
+  CloseManyGaps(bodies_);
+  CloseManyGaps(polylines_);
+  CloseManyGaps(lights_);
 }
 
 void Effects::BeforeSceneUnload() {

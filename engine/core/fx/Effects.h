@@ -4,8 +4,15 @@
 // (so everything stands still at time scale 0), holds the camera-shake impulses the sources emit,
 // and keeps the live effect components listed for the renderer.
 //
-// Components join in OnEnable and leave in OnDisable. The lists may hold null entries while the
-// phase runs (an effect switching its own object off); they are compacted at its end.
+// Components join in OnEnable and leave in OnDisable, each in constant time: a component
+// remembers its place in its list (EffectsSlot) and leaving leaves a null gap there. Gaps are
+// closed later, in order (every list keeps the order its components joined in): whenever a list
+// is read from outside the phase, and in the phase's end once they are a good part of the list.
+// While the phase runs the lists may hold null entries (an effect switching its own object off).
+//
+// The Late pass steps only the components with something to do: every listed trail, bolt and
+// body, but only the emitters that are playing (an emitter that is not playing has no particles
+// and emits nothing; it wakes when played). Those that join during the phase start next frame.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +22,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
+#include "engine/core/fx/EffectsSlot.h"
 
 namespace engine {
 
@@ -84,60 +92,86 @@ class Effects : public System {
   DamagePopup& AddDamagePopup();
   std::span<const DamagePopup> DamagePopups() const { return {popups_.data(), popupCount_}; }
 
-  // Live components, for the renderer.
-  const std::vector<ParticleEmitter*>& Emitters() const { return emitters_; }
-  const std::vector<Trail*>& Trails() const { return trails_; }
-  const std::vector<Polyline*>& Polylines() const { return polylines_; }
-  const std::vector<LightningBolt*>& Bolts() const { return bolts_; }
-  const std::vector<Light*>& Lights() const { return lights_; }
-  const std::vector<CreatureLegs*>& CreatureBodies() const { return bodies_; }
+  // Live components in the order they joined, for the renderer. (Reading a list closes its gaps,
+  // which changes nothing visible; during the phase it is handed out as it is.)
+  const std::vector<ParticleEmitter*>& Emitters() const { return Listed(emitters_); }
+  const std::vector<Trail*>& Trails() const { return Listed(trails_); }
+  const std::vector<Polyline*>& Polylines() const { return Listed(polylines_); }
+  const std::vector<LightningBolt*>& Bolts() const { return Listed(bolts_); }
+  const std::vector<Light*>& Lights() const { return Listed(lights_); }
+  const std::vector<CreatureLegs*>& CreatureBodies() const { return Listed(bodies_); }
 
-  // Joining and leaving (the components call these from OnEnable / OnDisable).
+  // Joining and leaving (the components call these from OnEnable / OnDisable). Joining twice
+  // lists once; a component joins at the end.
   template <class T>
   void Join(T* item) {
-    auto& list = ListOf(item);
-    for (T* t : list) {
-      if (t == item) return;
-    }
-    list.push_back(item);
+    EffectsSlot& slot = item->effectsSlot_;
+    if (slot.index >= 0) return;
+    EffectList<T>& list = ListOf(item);
+    slot.index = static_cast<int>(list.items.size());
+    list.items.push_back(item);
+    list.awake.push_back(AwakeOnJoining(*item));
   }
   template <class T>
   void Leave(T* item) {
-    auto& list = ListOf(item);
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i] != item) continue;
-      if (iterating_) {
-        list[i] = nullptr;
-      } else {
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-      return;
-    }
+    EffectsSlot& slot = item->effectsSlot_;
+    if (slot.index < 0) return;
+    EffectList<T>& list = ListOf(item);
+    list.items[static_cast<size_t>(slot.index)] = nullptr;
+    list.awake[static_cast<size_t>(slot.index)] = 0;
+    slot.index = -1;
+    ++list.gaps;
   }
+  // An emitter that starts playing wakes; one that has finished goes to sleep.
+  void SetAwake(ParticleEmitter* emitter, bool awake);
 
   double Now() const;
   // The effects' own random stream (spreads, jitters): effects never shift the game's sequence.
   Random& EffectsRandom() { return random_; }
 
  private:
-  std::vector<ParticleEmitter*>& ListOf(ParticleEmitter*) { return emitters_; }
-  std::vector<Trail*>& ListOf(Trail*) { return trails_; }
-  std::vector<Polyline*>& ListOf(Polyline*) { return polylines_; }
-  std::vector<LightningBolt*>& ListOf(LightningBolt*) { return bolts_; }
-  std::vector<Light*>& ListOf(Light*) { return lights_; }
-  std::vector<CreatureLegs*>& ListOf(CreatureLegs*) { return bodies_; }
+  // One kind of live component. items[i] is null where one left (a gap); awake[i] says whether
+  // the Late pass steps items[i] (never for a gap).
   template <class T>
-  static void Compact(std::vector<T*>& list);
+  struct EffectList {
+    std::vector<T*> items;
+    std::vector<uint8_t> awake;
+    size_t gaps = 0;
+  };
+
+  EffectList<ParticleEmitter>& ListOf(ParticleEmitter*) { return emitters_; }
+  EffectList<Trail>& ListOf(Trail*) { return trails_; }
+  EffectList<Polyline>& ListOf(Polyline*) { return polylines_; }
+  EffectList<LightningBolt>& ListOf(LightningBolt*) { return bolts_; }
+  EffectList<Light>& ListOf(Light*) { return lights_; }
+  EffectList<CreatureLegs>& ListOf(CreatureLegs*) { return bodies_; }
+  template <class T>
+  static bool AwakeOnJoining(const T&) {
+    return true;
+  }
+  static bool AwakeOnJoining(const ParticleEmitter& emitter);
+  template <class T>
+  const std::vector<T*>& Listed(EffectList<T>& list) const {
+    if (!iterating_) CloseGaps(list);
+    return list.items;
+  }
+  template <class T>
+  static void Step(EffectList<T>& list, float dt);
+  template <class T>
+  static void CloseGaps(EffectList<T>& list);
+  template <class T>
+  static void CloseManyGaps(EffectList<T>& list);
   void ExpireImpulses();
   void UpdatePopups(float dt);
 
   Engine& engine_;
-  std::vector<ParticleEmitter*> emitters_;
-  std::vector<Trail*> trails_;
-  std::vector<Polyline*> polylines_;
-  std::vector<LightningBolt*> bolts_;
-  std::vector<Light*> lights_;
-  std::vector<CreatureLegs*> bodies_;
+  // Mutable: reading a list closes its gaps.
+  mutable EffectList<ParticleEmitter> emitters_;
+  mutable EffectList<Trail> trails_;
+  mutable EffectList<Polyline> polylines_;
+  mutable EffectList<LightningBolt> bolts_;
+  mutable EffectList<Light> lights_;
+  mutable EffectList<CreatureLegs> bodies_;
   std::array<Impulse, kMaxImpulses> impulses_{};
   size_t impulseCount_ = 0;
   std::array<DamagePopup, kMaxDamagePopups> popups_{};

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/fx/EffectsSlot.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ class Light : public Component {
 
  private:
   Effects* system_ = nullptr;
+  EffectsSlot effectsSlot_;  // its place in the Effects list
+  friend class Effects;
 };
 
 }  // namespace engine

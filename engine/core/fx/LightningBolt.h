@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/fx/EffectsSlot.h"
 
 namespace engine {
 
@@ -58,6 +59,8 @@ class LightningBolt : public Component {
   uint32_t seed_ = 0;
   uint32_t draws_ = 0;
   Effects* system_ = nullptr;
+  EffectsSlot effectsSlot_;  // its place in the Effects list
+  friend class Effects;
 };
 
 }  // namespace engine

@@ -111,6 +111,7 @@ void ParticleEmitter::PlaySelf() {
   emitDebt_ = 0.0f;
   stopActionDone_ = false;
   burstDue_ = true;
+  if (system_) system_->SetAwake(this, true);
 }
 
 void ParticleEmitter::Play(bool withChildren) {
@@ -205,7 +206,7 @@ void ParticleEmitter::Simulate(float dt) {
   if (!(dt > 0.0f)) return;
   // Age and move the live particles.
   Vec3 fall(0.0f);
-  if (gravity != 0.0f) {
+  if (gravity != 0.0f && count_ > 0) {
     fall = glm::mat3(glm::inverse(SpaceToWorld())) * Vec3(0.0f, -gravity, 0.0f);
   }
   const float slow = drag > 0.0f ? 1.0f / (1.0f + drag * dt) : 1.0f;
@@ -225,13 +226,22 @@ void ParticleEmitter::Simulate(float dt) {
   }
 
   if (emitting_) {
-    Mat4 emitterToSpace = glm::inverse(SpaceToWorld()) * transform().LocalToWorld();
-    if (simulationSpace == SimulationSpace::Local) emitterToSpace = Mat4(1.0f);
+    // From the emitter's object to the simulation space; worked out once something is emitted.
+    Mat4 emitterToSpace(1.0f);
+    bool haveEmitterToSpace = simulationSpace == SimulationSpace::Local;
+    auto emit = [&](int n) {
+      if (n <= 0 || count_ >= static_cast<int>(particles_.size())) return;  // nothing would come out
+      if (!haveEmitterToSpace) {
+        emitterToSpace = glm::inverse(SpaceToWorld()) * transform().LocalToWorld();
+        haveEmitterToSpace = true;
+      }
+      Emit(n, emitterToSpace);
+    };
     const float cycle = std::max(1e-3f, duration);
     float left = dt;
     for (int cycles = 0; cycles < kMaxCyclesPerStep && emitting_; ++cycles) {
       if (burstDue_) {
-        Emit(burstCount, emitterToSpace);
+        emit(burstCount);
         burstDue_ = false;
       }
       float end = std::min(cycleTime_ + left, cycle);
@@ -240,7 +250,7 @@ void ParticleEmitter::Simulate(float dt) {
       cycleTime_ = end;
       int n = static_cast<int>(emitDebt_);
       emitDebt_ -= static_cast<float>(n);
-      Emit(n, emitterToSpace);
+      emit(n);
       if (cycleTime_ < cycle) break;
       if (!loop) {
         emitting_ = false;
@@ -254,6 +264,7 @@ void ParticleEmitter::Simulate(float dt) {
 
   if (playing_ && !emitting_ && count_ == 0) {
     playing_ = false;
+    if (system_) system_->SetAwake(this, false);
     if (!stopActionDone_) {
       stopActionDone_ = true;
       if (stopAction == StopAction::Deactivate) {

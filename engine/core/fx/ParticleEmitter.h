@@ -25,6 +25,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/core/fx/EffectsSlot.h"
 
 namespace engine {
 
@@ -124,6 +125,8 @@ class ParticleEmitter : public Component {
   bool burstDue_ = false;
   Random random_;
   Effects* system_ = nullptr;
+  EffectsSlot effectsSlot_;  // its place in the Effects list
+  friend class Effects;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/fx/EffectsSlot.h"
 
 namespace engine {
 
@@ -39,6 +40,8 @@ class Polyline : public Component {
 
  private:
   Effects* system_ = nullptr;
+  EffectsSlot effectsSlot_;  // its place in the Effects list
+  friend class Effects;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/fx/EffectsSlot.h"
 
 namespace engine {
 
@@ -69,6 +70,8 @@ class Trail : public Component {
   int count_ = 0;
   bool hadPoints_ = false;
   Effects* system_ = nullptr;
+  EffectsSlot effectsSlot_;  // its place in the Effects list
+  friend class Effects;
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
-// Trails, polylines, lightning bolts, lights, camera-shake impulses, damage numbers and the
-// creature-leg body.
+// The effect lists (join order through churn, copies), trails, polylines, lightning bolts,
+// lights, camera-shake impulses, damage numbers and the creature-leg body.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -13,6 +14,7 @@
 #include "engine/core/fx/Effects.h"
 #include "engine/core/fx/Light.h"
 #include "engine/core/fx/LightningBolt.h"
+#include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/fx/Polyline.h"
 #include "engine/core/fx/Trail.h"
 #include "tests/support/LogCapture.h"
@@ -29,6 +31,53 @@ class EffectsTest : public ::testing::Test {
   Scene& scene = engine.scene();
   void Seconds(float s) { engine.Step(static_cast<int>(s * 60.0f + 0.5f)); }
 };
+
+TEST_F(EffectsTest, ListsKeepTheOrderComponentsJoinedInThroughChurn) {
+  // Sixteen objects with a light and a looping emitter each, switched off and on at random in
+  // bursts; the lists are read only now and then, so many gaps pile up between readings.
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 16; ++i) {
+    GameObject* o = scene.CreateObject("Lamp");
+    o->AddComponent<Light>();
+    auto* glow = o->AddComponent<ParticleEmitter>();
+    glow->loop = true;
+    glow->rateOverTime = 120.0f;
+    objects.push_back(o);
+  }
+  std::vector<GameObject*> expected = objects;  // in joining order
+  Random rng(7);
+  Effects& fx = Effects::Of(engine);
+  for (int frame = 1; frame <= 300; ++frame) {
+    for (int k = rng.Range(0, 4); k > 0; --k) {
+      GameObject* o = objects[static_cast<size_t>(rng.Range(0, 16))];
+      const bool on = !o->ActiveSelf();
+      o->SetActive(on);
+      std::erase(expected, o);
+      if (on) expected.push_back(o);
+    }
+    engine.Step();
+    if (frame % 9 != 0) continue;
+    std::vector<GameObject*> lights, emitters;
+    for (const Light* l : fx.Lights()) lights.push_back(l ? &l->gameObject() : nullptr);
+    for (const ParticleEmitter* e : fx.Emitters()) {
+      emitters.push_back(e ? &e->gameObject() : nullptr);
+      if (e) {
+        EXPECT_GT(e->ParticleCount(), 0) << "frame " << frame << ": every listed emitter was stepped";
+      }
+    }
+    ASSERT_EQ(lights, expected) << "frame " << frame;
+    ASSERT_EQ(emitters, expected) << "frame " << frame;
+  }
+
+  // A copy of a listed component is listed on its own, behind the others.
+  GameObject* original = expected.front();
+  GameObject* copy = scene.Instantiate(*original);
+  ASSERT_EQ(fx.Lights().size(), expected.size() + 1);
+  EXPECT_EQ(&fx.Lights().back()->gameObject(), copy);
+  copy->SetActive(false);
+  ASSERT_EQ(fx.Lights().size(), expected.size());
+  EXPECT_EQ(&fx.Lights().front()->gameObject(), original);
+}
 
 TEST_F(EffectsTest, TrailsFollowFadeRestartWhenShownAndGoAwayAfterDetaching) {
   GameObject* star = scene.CreateObject("Shuriken");

@@ -1,7 +1,12 @@
 // Particle emitters: play on activation, is-playing and is-alive (with children), the stop
-// actions that hand pooled effects back, simulation spaces and time scale 0.
+// actions that hand pooled effects back (in the order the emitters were switched on, also for
+// emitters that sat idle until played), simulation spaces and time scale 0.
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -31,6 +36,28 @@ class ParticleTest : public ::testing::Test {
     return e;
   }
   void Seconds(float s) { engine.Step(static_cast<int>(s * 60.0f + 0.5f)); }
+  // An idle effect like an enemy's hit sparks: switched on, waits to be played, lives 0.2 s.
+  ParticleEmitter* Idle(const char* name) {
+    GameObject* o = scene.CreateObject(name, nullptr, false);
+    auto* e = o->AddComponent<ParticleEmitter>();
+    e->playOnAwake = false;
+    e->duration = 0.1f;
+    e->burstCount = 4;
+    e->rateOverTime = 0.0f;
+    e->startLifetime = {0.2f, 0.2f};
+    o->SetActive(true);
+    return e;
+  }
+};
+
+// Notes its object's name when the object is switched off, then runs `then`.
+struct OffLog : Component {
+  std::vector<std::string>* log = nullptr;
+  std::function<void()> then;
+  void OnDisable() override {
+    log->push_back(gameObject().name);
+    if (then) then();
+  }
 };
 
 TEST_F(ParticleTest, PlaysOnActivationAndDeactivatesItsObjectWhenFinished) {
@@ -115,6 +142,43 @@ TEST_F(ParticleTest, DestroyActionAndLoopingEmitters) {
   loop->Stop();
   Seconds(0.6f);
   EXPECT_FALSE(aura->ActiveSelf()) << "a stopped looping effect also runs its stop action";
+}
+
+TEST_F(ParticleTest, StopActionsRunInTheOrderEmittersWereSwitchedOnNotPlayed) {
+  std::vector<std::string> log;
+  std::vector<ParticleEmitter*> sparks;
+  for (const char* name : {"A", "B", "C"}) {
+    sparks.push_back(Idle(name));
+    sparks.back()->stopAction = StopAction::Deactivate;
+    sparks.back()->gameObject().AddComponent<OffLog>()->log = &log;
+  }
+  engine.Step(3);  // idle for a while
+  EXPECT_FALSE(sparks[0]->IsAlive());
+  for (int i = 2; i >= 0; --i) sparks[i]->Play();
+  Seconds(0.5f);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"})) << "all finish in one step, in list order";
+
+  // A finished effect switching itself off plays two others in the same step: the one listed
+  // after it still takes its step this frame, the one listed before it starts with the next.
+  ParticleEmitter* before = Idle("Before");
+  ParticleEmitter* finisher = Idle("Finisher");
+  ParticleEmitter* after = nullptr;
+  finisher->stopAction = StopAction::Deactivate;
+  auto* off = finisher->gameObject().AddComponent<OffLog>();
+  off->log = &log;
+  off->then = [&] {
+    before->Play();
+    after->Play();
+  };
+  after = Idle("After");
+  finisher->Play();
+  for (int i = 0; i < 30 && finisher->gameObject().ActiveSelf(); ++i) engine.Step();
+  ASSERT_FALSE(finisher->gameObject().ActiveSelf());
+  EXPECT_TRUE(before->IsPlaying());
+  EXPECT_EQ(before->ParticleCount(), 0);
+  EXPECT_EQ(after->ParticleCount(), 4);
+  engine.Step();
+  EXPECT_EQ(before->ParticleCount(), 4);
 }
 
 TEST_F(ParticleTest, StandsStillAtTimeScaleZero) {
