@@ -31,11 +31,20 @@ DS_FIELDS(CirclingDestinationSetter) {
   r.Field("leadAngleDegrees", &CirclingDestinationSetter::leadAngleDegrees).Range(-180, 180);
 }
 
+NavDestinationSource::~NavDestinationSource() {
+  if (linked_) linked_->linkedSource_ = nullptr;
+}
+
 NavMeshAgent* NavDestinationSource::Agent(Component& self) {
+  if (linked_) return linked_;
   NavMeshAgent* a = agent_.Get();
   if (!a || &a->gameObject() != &self.gameObject()) {
     a = self.gameObject().GetComponent<NavMeshAgent>();
     agent_ = a;
+  }
+  if (a && !a->linkedSource_) {
+    a->linkedSource_ = this;
+    linked_ = a;
   }
   return a;
 }

@@ -28,7 +28,7 @@ class NavDestinationSource {
   // Copies (template cloning) start unregistered.
   NavDestinationSource(const NavDestinationSource&) {}
   NavDestinationSource& operator=(const NavDestinationSource&) = delete;
-  virtual ~NavDestinationSource() = default;
+  virtual ~NavDestinationSource();
   // Gives the agent on the same object its destination for this frame.
   virtual void PushDestination() = 0;
 
@@ -39,8 +39,12 @@ class NavDestinationSource {
 
  private:
   friend class Navigation;
+  friend class NavMeshAgent;
   Navigation* navigation_ = nullptr;
   Ref<NavMeshAgent> agent_;
+  // The agent found through agent_, held directly while both live: the agent links back and
+  // clears it when it goes (one source per agent is linked; any other resolves agent_ each time).
+  NavMeshAgent* linked_ = nullptr;
   int index_ = -1;
 };
 

@@ -22,7 +22,6 @@ void NavCrowd::Reserve(int agents) {
   const size_t n = static_cast<size_t>(std::max(0, agents));
   agents_.reserve(n);
   paths_.reserve(n);
-  generations_.reserve(n);
   freeSlots_.reserve(n);
   active_.reserve(n);
   activeIndex_.reserve(n);
@@ -50,9 +49,9 @@ void NavCrowd::SetNavMesh(const NavMesh* mesh) {
 }
 
 NavCrowd::Agent* NavCrowd::Find(NavAgentId id) {
-  if (id.slot >= agents_.size() || generations_[id.slot] != id.generation) return nullptr;
+  if (id.slot >= agents_.size()) return nullptr;
   Agent& a = agents_[id.slot];
-  return (a.flags & kActive) ? &a : nullptr;
+  return (a.generation == id.generation && (a.flags & kActive)) ? &a : nullptr;
 }
 
 const NavCrowd::Agent* NavCrowd::Find(NavAgentId id) const { return const_cast<NavCrowd*>(this)->Find(id); }
@@ -89,11 +88,12 @@ NavAgentId NavCrowd::AddAgent(Vec3 position, const NavAgentParams& params) {
     slot = static_cast<uint32_t>(agents_.size());
     agents_.emplace_back();
     paths_.emplace_back();
-    generations_.push_back(1);
     activeIndex_.push_back(0);
   }
   Agent& a = agents_[slot];
+  const uint32_t generation = a.generation;
   a = Agent{};
+  a.generation = generation;
   a.params = params;
   a.flags = kActive;
   paths_[slot].count = 0;
@@ -101,7 +101,7 @@ NavAgentId NavCrowd::AddAgent(Vec3 position, const NavAgentParams& params) {
   Place(a, position);
   activeIndex_[slot] = static_cast<uint32_t>(active_.size());
   active_.push_back(slot);
-  return NavAgentId{slot, generations_[slot]};
+  return NavAgentId{slot, a.generation};
 }
 
 void NavCrowd::RemoveAgent(NavAgentId id) {
@@ -109,7 +109,7 @@ void NavCrowd::RemoveAgent(NavAgentId id) {
   if (!a) return;
   LeaveTarget(*a);
   a->flags = 0;
-  ++generations_[id.slot];
+  ++a->generation;
   const uint32_t at = activeIndex_[id.slot];
   const uint32_t last = active_.back();
   active_[at] = last;
@@ -160,9 +160,16 @@ void NavCrowd::SetDestination(NavAgentId id, Vec3 destination) {
   }
 }
 
-void NavCrowd::SetSharedDestination(NavAgentId id, uint64_t key, Vec3 destination) {
+bool NavCrowd::SetSharedDestination(NavAgentId id, uint64_t key, Vec3 destination) {
   Agent* a = Find(id);
-  if (!a) return;
+  if (!a) return false;
+  if (a->target >= 0 && targets_[a->target].key == key) {
+    // Already following this key (keys of the fields in use are distinct): only the point moves.
+    targets_[a->target].position = destination;
+    a->flags |= kHasDestination;
+    a->flags &= static_cast<uint8_t>(~(kNeedsPlan | kHasPath));
+    return true;
+  }
   int found = -1, freeSlot = -1;
   for (int i = 0; i < kMaxSharedTargets; ++i) {
     if (targets_[i].users > 0 && targets_[i].key == key) {
@@ -175,7 +182,7 @@ void NavCrowd::SetSharedDestination(NavAgentId id, uint64_t key, Vec3 destinatio
   if (found < 0) {
     if (freeSlot < 0) {  // every field is in use: this one walks its own path
       SetDestination(id, destination);
-      return;
+      return false;
     }
     found = freeSlot;
     targets_[found].fieldCell = -2;
@@ -191,6 +198,7 @@ void NavCrowd::SetSharedDestination(NavAgentId id, uint64_t key, Vec3 destinatio
   t.position = destination;
   a->flags |= kHasDestination;
   a->flags &= static_cast<uint8_t>(~(kNeedsPlan | kHasPath));
+  return true;
 }
 
 void NavCrowd::ClearDestination(NavAgentId id) {
@@ -260,6 +268,12 @@ bool NavCrowd::ReachedDestination(NavAgentId id) const {
 float NavCrowd::RemainingDistance(NavAgentId id) const {
   const Agent* a = Find(id);
   return a ? a->remaining : 0.0f;
+}
+
+NavAgentState NavCrowd::State(NavAgentId id) const {
+  const Agent* a = Find(id);
+  if (!a) return {};
+  return NavAgentState{a->position, a->velocity, a->remaining, (a->flags & kReached) != 0};
 }
 
 void NavCrowd::RefreshTargets() {

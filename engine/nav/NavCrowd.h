@@ -48,6 +48,14 @@ struct NavCrowdSettings {
                                     // another square of this size (units)
 };
 
+// What the navigation step reads back for one agent, in one lookup.
+struct NavAgentState {
+  Vec3 position{0.0f};
+  Vec2 velocity{0.0f};  // on the ground plane (x, z)
+  float remaining = 0.0f;
+  bool reached = false;
+};
+
 struct NavCrowdStats {
   int fieldRefreshes = 0;  // shared distance fields recomputed since the crowd was made
   int pathPlans = 0;       // own paths planned since the crowd was made
@@ -77,7 +85,9 @@ class NavCrowd {
   void SetParams(NavAgentId id, const NavAgentParams& params);
   NavAgentParams Params(NavAgentId id) const;
   void SetDestination(NavAgentId id, Vec3 destination);
-  void SetSharedDestination(NavAgentId id, uint64_t key, Vec3 destination);
+  // Returns true when the agent steers on the shared field; false when it is not in the crowd or
+  // every field is taken by other keys (it then walks its own path there).
+  bool SetSharedDestination(NavAgentId id, uint64_t key, Vec3 destination);
   void ClearDestination(NavAgentId id);
   // A stopped agent stands at once and keeps its destination; resuming goes on toward it.
   void SetStopped(NavAgentId id, bool stopped);
@@ -98,6 +108,8 @@ class NavCrowd {
   bool ReachedDestination(NavAgentId id) const;
   // Walking distance left to the destination as of the last update (0 without a destination).
   float RemainingDistance(NavAgentId id) const;
+  // Position, velocity, remaining distance and reached together (defaults for an invalid handle).
+  NavAgentState State(NavAgentId id) const;
 
   // Advances every agent by dt seconds (dt <= 0 moves nothing).
   void Update(float dt);
@@ -122,6 +134,7 @@ class NavCrowd {
     float remaining = 0.0f;
     uint8_t flags = 0;
     int8_t target = -1;  // shared target index, -1 for an own destination
+    uint32_t generation = 1;  // of the slot; here so a handle lookup reads one cache line
   };
   struct Path {  // cold: own-path agents only
     Vec3 destination{0.0f};
@@ -160,7 +173,6 @@ class NavCrowd {
   NavCrowdStats stats_;
   std::vector<Agent> agents_;
   std::vector<Path> paths_;
-  std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> active_;  // slots in update order
   std::vector<uint32_t> activeIndex_;  // slot -> position in active_

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/nav/DestinationSetter.h"
 #include "engine/nav/Navigation.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       radius(other.radius),
       updateRotation(other.updateRotation),
       isStopped_(other.isStopped_) {}
+
+NavMeshAgent::~NavMeshAgent() {
+  if (linkedSource_) linkedSource_->linked_ = nullptr;
+}
 
 void NavMeshAgent::OnEnable() {
   navigation_ = engine().GetSystem<Navigation>();
@@ -64,20 +69,27 @@ void NavMeshAgent::SetDestination(Vec3 point) {
   destination_ = point;
   hasDestination_ = true;
   shared_ = false;
+  onSharedField_ = false;
   if (navigation_) navigation_->Crowd().SetDestination(id_, point);
 }
 
 void NavMeshAgent::SetSharedDestination(Vec3 point, uint64_t key) {
+  // The same point on the same field again (a setter whose target stands still): nothing changes.
+  // Every agent of one key is given the same point, so the field's point is this one too.
+  if (onSharedField_ && navigation_ && key == sharedKey_ && point == destination_) return;
   destination_ = point;
   hasDestination_ = true;
   shared_ = true;
   sharedKey_ = key;
-  if (navigation_) navigation_->Crowd().SetSharedDestination(id_, key, point);
+  onSharedField_ = navigation_ && navigation_->Crowd().SetSharedDestination(id_, key, point);
 }
 
 void NavMeshAgent::ResetPath() {
   hasDestination_ = false;
   shared_ = false;
+  onSharedField_ = false;
+  reached_ = false;
+  remaining_ = 0.0f;
   if (navigation_) navigation_->Crowd().ClearDestination(id_);
 }
 
@@ -106,14 +118,12 @@ void NavMeshAgent::SetStoppingDistance(float units) {
   PushParams();
 }
 
-bool NavMeshAgent::ReachedDestination() const {
-  return navigation_ && navigation_->Crowd().ReachedDestination(id_);
-}
+bool NavMeshAgent::ReachedDestination() const { return navigation_ && reached_; }
 
 float NavMeshAgent::RemainingDistance() const {
   if (!hasDestination_) return 0.0f;
   if (!navigation_) return Distance(transform().Position(), destination_);
-  return navigation_->Crowd().RemainingDistance(id_);
+  return remaining_;
 }
 
 Vec3 NavMeshAgent::Velocity() const { return navigation_ ? navigation_->Crowd().Velocity(id_) : Vec3(0.0f); }
@@ -127,7 +137,7 @@ bool NavMeshAgent::Warp(Vec3 point) {
   }
   const bool placed = navigation_->Crowd().Warp(id_, point);
   transform().SetPosition(navigation_->Crowd().Position(id_));
-  writtenVersion_ = transform().Version();
+  navigation_->agents_[static_cast<size_t>(index_)].writtenVersion = transform().Version();
   return placed;
 }
 

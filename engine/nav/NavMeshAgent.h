@@ -22,6 +22,7 @@
 namespace engine {
 
 class Navigation;
+class NavDestinationSource;
 template <class C>
 class TypeBuilder;
 
@@ -34,6 +35,7 @@ class NavMeshAgent : public Component {
   // A copy (template cloning) takes the designer values and the move switch, never the runtime
   // registration of the original.
   NavMeshAgent(const NavMeshAgent& other);
+  ~NavMeshAgent() override;
 
   // Designer fields.
   float speed = 3.5f;             // top speed, units per second
@@ -79,19 +81,23 @@ class NavMeshAgent : public Component {
 
  private:
   friend class Navigation;
+  friend class NavDestinationSource;
   NavAgentParams Params() const;
   void PushParams();
 
   Navigation* navigation_ = nullptr;
   NavAgentId id_;
   int index_ = -1;  // place in the system's list
-  uint64_t writtenVersion_ = 0;
   Vec3 destination_{0.0f};
   uint64_t sharedKey_ = 0;
+  float remaining_ = 0.0f;  // the crowd's answers as of the last step, kept here for the game's reads
+  bool reached_ = false;
   bool hasDestination_ = false;
   bool shared_ = false;
+  bool onSharedField_ = false;  // the crowd has it on the shared field of sharedKey_ at destination_
   bool isStopped_ = false;
   bool warnedNoSystem_ = false;
+  NavDestinationSource* linkedSource_ = nullptr;  // the source holding this agent directly
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/DestinationSetter.h"
+#include "engine/nav/Heading.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 
@@ -19,7 +20,7 @@ Navigation::Navigation(Engine& engine, NavCrowdSettings crowd) : engine_(engine)
 
 Navigation::~Navigation() {
   // Components still registered (a scene torn down after the system) must not call back here.
-  for (NavMeshAgent* a : agents_) a->navigation_ = nullptr, a->index_ = -1;
+  for (AgentRecord& r : agents_) r.agent->navigation_ = nullptr, r.agent->index_ = -1;
   for (NavDestinationSource* s : sources_) s->navigation_ = nullptr, s->index_ = -1;
 }
 
@@ -29,9 +30,9 @@ bool Navigation::BuildNavMesh(const NavBuildInput& input, const NavBuildSettings
   if (!ok) engine_.log().Error(error);
   crowd_.SetNavMesh(ok ? &mesh_ : nullptr);
   // The crowd placed every agent on the new mesh: move their objects there.
-  for (NavMeshAgent* a : agents_) {
-    a->transform().SetPosition(crowd_.Position(a->id_));
-    a->writtenVersion_ = a->transform().Version();
+  for (AgentRecord& r : agents_) {
+    r.transform->SetPosition(crowd_.Position(r.id));
+    r.writtenVersion = r.transform->Version();
   }
   return ok;
 }
@@ -79,17 +80,23 @@ void Navigation::AfterSceneLoad() {
 
 void Navigation::Join(NavMeshAgent& agent) {
   agent.id_ = crowd_.AddAgent(agent.transform().Position(), agent.Params());
+  agent.onSharedField_ = false;
   if (agent.hasDestination_) {
     if (agent.shared_) {
-      crowd_.SetSharedDestination(agent.id_, agent.sharedKey_, agent.destination_);
+      agent.onSharedField_ = crowd_.SetSharedDestination(agent.id_, agent.sharedKey_, agent.destination_);
     } else {
       crowd_.SetDestination(agent.id_, agent.destination_);
     }
   }
   crowd_.SetStopped(agent.id_, agent.isStopped_);
+  agent.reached_ = false;
+  agent.remaining_ = 0.0f;
   agent.navigation_ = this;
   agent.index_ = static_cast<int>(agents_.size());
-  agents_.push_back(&agent);
+  AgentRecord& record = agents_.emplace_back();
+  record.agent = &agent;
+  record.transform = &agent.transform();
+  record.id = agent.id_;
   if (!crowd_.IsOnNavMesh(agent.id_)) {
     const Vec3 p = agent.transform().Position();
     engine_.log().Warning("NavMeshAgent on '" + agent.gameObject().name + "': no walkable ground within " +
@@ -97,19 +104,20 @@ void Navigation::Join(NavMeshAgent& agent) {
                           "; it stands until moved");
   }
   agent.transform().SetPosition(crowd_.Position(agent.id_));
-  agent.writtenVersion_ = agent.transform().Version();
+  record.writtenVersion = agent.transform().Version();
 }
 
 void Navigation::Leave(NavMeshAgent& agent) {
   crowd_.RemoveAgent(agent.id_);
   const int i = agent.index_;
-  if (i >= 0 && i < static_cast<int>(agents_.size()) && agents_[i] == &agent) {
+  if (i >= 0 && i < static_cast<int>(agents_.size()) && agents_[i].agent == &agent) {
     agents_[i] = agents_.back();
-    agents_[i]->index_ = i;
+    agents_[i].agent->index_ = i;
     agents_.pop_back();
   }
   agent.index_ = -1;
   agent.id_ = NavAgentId{};
+  agent.onSharedField_ = false;
 }
 
 void Navigation::Join(NavDestinationSource& source) {
@@ -132,27 +140,39 @@ void Navigation::AfterRoutines(float dt) {
   // Setters first, so this step walks toward where the targets are after the game's update.
   for (NavDestinationSource* s : sources_) s->PushDestination();
   // Objects moved by game code since the last step: the agent goes where the object was put.
-  for (NavMeshAgent* a : agents_) {
-    if (a->transform().Version() != a->writtenVersion_) crowd_.Warp(a->id_, a->transform().Position());
+  for (const AgentRecord& r : agents_) {
+    if (r.transform->Version() != r.writtenVersion) crowd_.Warp(r.id, r.transform->Position());
   }
   crowd_.Update(dt);
-  for (NavMeshAgent* a : agents_) WriteBack(*a, dt);
+  for (AgentRecord& r : agents_) WriteBack(r, dt);
 }
 
-void Navigation::WriteBack(NavMeshAgent& agent, float dt) {
-  Transform& t = agent.transform();
-  const Vec3 p = crowd_.Position(agent.id_);
+void Navigation::WriteBack(AgentRecord& record, float dt) {
+  NavMeshAgent& agent = *record.agent;
+  Transform& t = *record.transform;
+  const NavAgentState state = crowd_.State(record.id);
+  agent.reached_ = state.reached;
+  agent.remaining_ = state.remaining;
+  const Vec3 p = state.position;
   if (agent.updateRotation && !agent.isStopped_) {
     // Face the way it walks; once arrived, face the destination (a shooter keeps aiming at its target).
-    Vec3 facing = crowd_.Velocity(agent.id_);
-    if (facing.x * facing.x + facing.z * facing.z < 0.01f && crowd_.ReachedDestination(agent.id_)) facing = agent.destination_ - p;
+    Vec3 facing(state.velocity.x, 0.0f, state.velocity.y);
+    if (facing.x * facing.x + facing.z * facing.z < 0.01f && state.reached) facing = agent.destination_ - p;
     facing.y = 0.0f;
-    if (IsNonZero(facing)) t.SetPositionAndRotation(p, RotateTowards(t.Rotation(), LookRotation(facing, kUp), agent.angularSpeed * dt));
-    else t.SetPosition(p);
+    const float turn = agent.angularSpeed * dt;
+    // What this writes is always a heading, so the trig-free turn covers the agents; an object
+    // tilted by game code takes the general one.
+    if (!IsNonZero(facing)) {
+      t.SetPosition(p);
+    } else if (const Quat from = t.Rotation(); IsHeading(from) && turn >= 0.0f) {
+      t.SetPositionAndRotation(p, record.turn.Toward(from, HeadingAlong(facing.x, facing.z), turn));
+    } else {
+      t.SetPositionAndRotation(p, RotateTowards(from, LookRotation(facing, kUp), turn));
+    }
   } else {
     t.SetPosition(p);
   }
-  agent.writtenVersion_ = t.Version();
+  record.writtenVersion = t.Version();
 }
 
 }  // namespace engine

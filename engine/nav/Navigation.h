@@ -7,11 +7,13 @@
 // mesh, agents walk straight to their destinations on the ground plane. A scene unload drops the
 // mesh. Add it once: engine.AddSystem<Navigation>(engine).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
+#include "engine/nav/Heading.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 
@@ -19,6 +21,7 @@ namespace engine {
 
 class Engine;
 class NavMeshAgent;
+class Transform;
 class NavDestinationSource;
 
 class Navigation : public System {
@@ -53,12 +56,22 @@ class Navigation : public System {
   void Leave(NavMeshAgent& agent);
   void Join(NavDestinationSource& source);
   void Leave(NavDestinationSource& source);
-  void WriteBack(NavMeshAgent& agent, float dt);
+  // One live agent as the step walks them, in order: the component, its transform and crowd
+  // handle (no pointer chasing to find them), the transform version it last wrote and its turn
+  // limit's cached half-angle cosine and sine.
+  struct AgentRecord {
+    NavMeshAgent* agent = nullptr;
+    Transform* transform = nullptr;
+    NavAgentId id;
+    uint64_t writtenVersion = 0;
+    HeadingTurn turn;
+  };
+  void WriteBack(AgentRecord& record, float dt);
 
   Engine& engine_;
   NavMesh mesh_;
   NavCrowd crowd_;
-  std::vector<NavMeshAgent*> agents_;
+  std::vector<AgentRecord> agents_;
   std::vector<NavDestinationSource*> sources_;
   std::vector<class NavMeshSource*> sceneSources_;  // scratch for BuildFromScene
 };

@@ -176,6 +176,44 @@ TEST_F(NavigationTest, DestinationSetterFollowsItsTargetUntilSwitchedOff) {
   EXPECT_LE(FlatDistance(b->transform().Position(), Vec3(10.0f, 0.0f, 15.0f)), 1.5f);
 }
 
+TEST_F(NavigationTest, SetterTakesOverAgainAfterGameCodeAndFindsANewAgentOnItsObject) {
+  BuildWall();
+  GameObject* hero = MakeTarget(Vec3(0.0f, 0.0f, 10.0f));  // stands still throughout
+  NavMeshAgent* a = MakeAgent("A", Vec3(-6.0f, 0.0f, -10.0f));
+  DestinationSetter* setter = a->gameObject().AddComponent<DestinationSetter>();
+  setter->SetTarget(hero);
+  engine.Step(30);
+  ASSERT_EQ(a->Destination(), hero->transform().Position());
+  // Game code forgets or replaces the destination; the next step the setter gives the target again.
+  a->ResetPath();
+  EXPECT_FALSE(a->ReachedDestination());
+  EXPECT_EQ(a->RemainingDistance(), 0.0f);
+  engine.Step();
+  EXPECT_TRUE(a->HasDestination());
+  EXPECT_GT(a->RemainingDistance(), 5.0f);
+  a->SetDestination(Vec3(6.0f, 0.0f, -10.0f));
+  engine.Step();
+  EXPECT_EQ(a->Destination(), hero->transform().Position());
+  engine.Step(60 * 8);
+  EXPECT_TRUE(a->ReachedDestination());
+  EXPECT_EQ(nav.Crowd().Stats().pathPlans, 0);
+
+  // The agent component goes and another comes: the setter drives the new one.
+  GameObject& object = a->gameObject();
+  engine.scene().DestroyComponent(a);
+  engine.Step();
+  NavMeshAgent* next = object.AddComponent<NavMeshAgent>();
+  engine.Step();
+  EXPECT_EQ(next->Destination(), hero->transform().Position());
+  EXPECT_GT(next->RemainingDistance(), 0.0f);
+  // The setter goes first, then the agent: neither is left holding the other.
+  engine.scene().DestroyComponent(setter);
+  engine.Step();
+  engine.scene().DestroyComponent(next);
+  engine.Step();
+  EXPECT_EQ(nav.AgentCount(), 0);
+}
+
 TEST_F(NavigationTest, CirclingSetterKeepsTheDestinationOnItsRadiusAndTheAgentGoesRound) {
   BuildWall();
   GameObject* hero = MakeTarget(Vec3(-10.0f, 0.0f, 8.0f));
