@@ -34,6 +34,10 @@ class HandleTable {
     return s.generation == h.generation ? s.object : nullptr;
   }
   size_t LiveCount() const { return live_; }
+  // Hints the cache at the slot Get(h) reads, for loops that look up many handles; changes nothing.
+  void Prefetch(Handle h) const {
+    if (h.index < slots_.size()) __builtin_prefetch(&slots_[h.index]);
+  }
 
   // The live table with this number, or nullptr once it is destroyed.
   static const HandleTable* Find(uint32_t id);

@@ -45,7 +45,20 @@ void Animation::Animate(float dt) {
   const float unscaled = engine_.time().UnscaledDeltaTime();
   // Only those present when the phase began; later joiners wait for the next frame.
   const size_t animatorCount = animators_.size();
+  // Animators are scattered in memory and each update is short: fetch an animator a few turns
+  // ahead, and what its update writes a little later (once the animator itself is in).
+  constexpr size_t kFetchAhead = 8;
+  constexpr size_t kPoseAhead = 4;
   for (size_t i = 0; i < animatorCount; ++i) {
+    if (i + kFetchAhead < animatorCount) {
+      const char* ahead = reinterpret_cast<const char*>(animators_[i + kFetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+    }
+    if (i + kPoseAhead < animatorCount) {
+      if (const Animator* next = animators_[i + kPoseAhead]) next->PrefetchUpdate();
+    }
     Animator* a = animators_[i];
     // Objects destroyed this frame are still listed until the frame ends; they are done.
     if (!a || a->gameObject().IsDestroyed()) continue;

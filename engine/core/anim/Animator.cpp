@@ -64,20 +64,37 @@ void Animator::OnEnable() {
   // re-enabling reuses the storage).
   scratch_.clear();
   gameObject().GetComponentsInChildren<MeshRenderer>(scratch_, true);
-  renderers_.clear();
-  for (MeshRenderer* r : scratch_) renderers_.emplace_back(r);
+  renderer_.Reset();
+  moreRenderers_.clear();
+  for (MeshRenderer* r : scratch_) {
+    if (renderer_.IsNull()) {
+      renderer_ = r;
+    } else {
+      moreRenderers_.emplace_back(r);
+    }
+  }
   PushPose();
   system_ = &Animation::Of(engine());
   system_->Add(this);
 }
 
 void Animator::RefreshPoseKind() {
-  poseKind_ = machine_ && state_ >= 0 ? PoseKindFromClip(CurrentClipName()) : PoseKind::Still;
+  if (!machine_ || state_ < 0) {
+    poseKind_ = PoseKind::Still;
+    return;
+  }
+  const auto& s = machine_->States()[state_];
+  poseKind_ = s.blendClips.empty() ? s.pose : s.blendClips[dominantClip_].pose;
 }
 
 void Animator::PushPose() {
-  for (const Ref<MeshRenderer>& r : renderers_) {
-    if (MeshRenderer* m = r.Get()) m->pose = Pose{poseKind_, StateTime()};
+  const Pose pose{poseKind_, StateTime()};
+  if (MeshRenderer* m = renderer_.Get()) {
+    m->pose = pose;
+    poseHint_ = &m->pose;
+  }
+  for (const Ref<MeshRenderer>& r : moreRenderers_) {
+    if (MeshRenderer* m = r.Get()) m->pose = pose;
   }
 }
 
@@ -110,6 +127,7 @@ void Animator::Restart() {
       case AnimatorParameterKind::Bool: floats_[i] = params[i].defaultBool ? 1.0f : 0.0f; break;
     }
   }
+  latched_ = 0;
   state_ = machine_->DefaultState();
   previous_ = -1;
   stateTime_ = previousTime_ = 0.0;
@@ -149,14 +167,21 @@ int Animator::Param(std::string_view name, AnimatorParameterKind kind, const cha
 
 bool Animator::WritesAllowed() const { return gameObject().ActiveInHierarchy(); }
 
+// Trigger writes keep the count of latched triggers: with none latched, an update only tests
+// the transitions that need no trigger.
+void Animator::Latch(int trigger, bool on) {
+  latched_ += static_cast<int>(on) - static_cast<int>(floats_[trigger] != 0.0f);
+  floats_[trigger] = on ? 1.0f : 0.0f;
+}
+
 void Animator::SetTrigger(std::string_view name) {
   int i = Param(name, AnimatorParameterKind::Trigger, "SetTrigger");
-  if (i >= 0 && WritesAllowed()) floats_[i] = 1.0f;
+  if (i >= 0 && WritesAllowed()) Latch(i, true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   int i = Param(name, AnimatorParameterKind::Trigger, "ResetTrigger");
-  if (i >= 0) floats_[i] = 0.0f;
+  if (i >= 0) Latch(i, false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -244,23 +269,18 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
   return true;
 }
 
-bool Animator::TakeTransition() {
+bool Animator::TakeTransition(const std::vector<int>& candidates) {
   const auto& all = machine_->Transitions();
-  auto tryList = [&](const std::vector<int>& list) {
-    for (int index : list) {
-      const auto& t = all[index];
-      if (t.to == state_ && t.from < 0 && !t.canTransitionToSelf) continue;
-      if (t.trigger >= 0 && floats_[t.trigger] == 0.0f) continue;
-      if (t.hasExitTime && NormalizedTime() < t.exitTime) continue;
-      if (!ConditionsHold(t)) continue;
-      if (t.trigger >= 0) floats_[t.trigger] = 0.0f;
-      Enter(t.to, t.duration);
-      return true;
-    }
-    return false;
-  };
-  if (tryList(machine_->AnyStateTransitions())) return true;
-  return tryList(machine_->States()[state_].transitions);
+  for (int index : candidates) {
+    const auto& t = all[index];
+    if (t.trigger >= 0 && floats_[t.trigger] == 0.0f) continue;
+    if (t.hasExitTime && NormalizedTime() < t.exitTime) continue;
+    if (!ConditionsHold(t)) continue;
+    if (t.trigger >= 0) Latch(t.trigger, false);
+    Enter(t.to, t.duration);
+    return true;
+  }
+  return false;
 }
 
 void Animator::Enter(int state, float fadeSeconds) {
@@ -269,6 +289,7 @@ void Animator::Enter(int state, float fadeSeconds) {
   state_ = state;
   stateTime_ = 0.0;
   dominantClip_ = 0;
+  blendWeights_.clear();  // a blend state fills them in its updates
   fadeSeconds_ = fadeSeconds;
   fadeWeight_ = fadeSeconds > 0.0f ? 0.0f : 1.0f;
   if (fadeWeight_ >= 1.0f) previous_ = -1;
@@ -330,7 +351,9 @@ bool Animator::FireEvent(const AnimatorController::State& state, const AnimatorC
 void Animator::Advance(float dt) {
   if (!machine_ || state_ < 0 || !(dt > 0.0f)) return;
   const double step = static_cast<double>(dt) * std::max(0.0f, speed);
-  if (TakeTransition()) RefreshPoseKind();
+  // Any-state transitions first, then the state's own (see AnimatorController::State).
+  const auto& from = machine_->States()[state_];
+  if (TakeTransition(latched_ > 0 ? from.candidates : from.untriggered)) RefreshPoseKind();
 
   if (previous_ >= 0) {
     previousTime_ += step * machine_->States()[previous_].speed;
@@ -343,7 +366,7 @@ void Animator::Advance(float dt) {
   const double before = stateTime_;
   const double after = before + step * s.speed;
   stateTime_ = after;
-  UpdateBlend();
+  if (!s.blendClips.empty()) UpdateBlend();
   PushPose();
   if (s.events.empty() || after <= before) return;
 

@@ -101,9 +101,17 @@ class Animator : public Component {
   void Advance(float dt);
 
  private:
+  friend class Animation;
+  // Asks the memory system for what the next update touches outside the animator (the system
+  // runs this a few animators ahead).
+  void PrefetchUpdate() const {
+    if (const HandleTable* table = HandleTable::Find(renderer_.GetHandle().table)) table->Prefetch(renderer_.GetHandle());
+    __builtin_prefetch(poseHint_, 1);
+  }
+
   int Param(std::string_view name, AnimatorParameterKind kind, const char* operation) const;
   bool WritesAllowed() const;
-  bool TakeTransition();
+  bool TakeTransition(const std::vector<int>& candidates);
   bool ConditionsHold(const AnimatorController::Transition& t) const;
   void Enter(int state, float fadeSeconds);
   void UpdateBlend();
@@ -116,20 +124,28 @@ class Animator : public Component {
   void Bind(bool force);
   void RefreshPoseKind();
   void PushPose();
+  void Latch(int trigger, bool on);
 
-  std::shared_ptr<const AnimatorController> owned_;
+  // Read by every update, kept together (the fade's and the blend's fields only while fading or
+  // blending).
   const AnimatorController* machine_ = nullptr;
-  std::vector<float> floats_;  // per parameter: float value, bool as 0/1, trigger as 0/1
-  std::vector<float> blendWeights_;
+  double stateTime_ = 0.0;
   int state_ = -1;
   int previous_ = -1;
-  double stateTime_ = 0.0;
-  double previousTime_ = 0.0;
   float fadeWeight_ = 1.0f;
   float fadeSeconds_ = 0.0f;
   int dominantClip_ = 0;
+  int latched_ = 0;  // triggers set and not yet consumed
   PoseKind poseKind_ = PoseKind::Still;
-  std::vector<Ref<MeshRenderer>> renderers_;
+  // The models posed: nearly always one, held here; any others after it.
+  Ref<MeshRenderer> renderer_;
+  Pose* poseHint_ = nullptr;  // where renderer_'s pose was last written: a cache hint, never read
+  std::vector<Ref<MeshRenderer>> moreRenderers_;
+  double previousTime_ = 0.0;
+  std::vector<float> blendWeights_;
+  std::vector<float> floats_;  // per parameter: float value, bool as 0/1, trigger as 0/1
+
+  std::shared_ptr<const AnimatorController> owned_;
   std::vector<MeshRenderer*> scratch_;
   Animation* system_ = nullptr;
   mutable std::vector<std::string> warnedParameters_;

@@ -100,12 +100,14 @@ std::unique_ptr<AnimatorController> AnimatorController::Build(const AnimatorCont
         if (s.blendClips[b].clip.empty()) {
           problem(at + "/blend/clips/" + std::to_string(b) + "/clip", "must name a clip");
         }
-        state.blendClips.push_back({s.blendClips[b].clip, s.blendClips[b].position});
+        state.blendClips.push_back(
+            {s.blendClips[b].clip, s.blendClips[b].position, PoseKindFromClip(s.blendClips[b].clip)});
       }
       if (state.clip.empty() && !state.blendClips.empty()) state.clip = state.blendClips[0].clip;
     } else if (state.clip.empty()) {
       state.clip = state.name;
     }
+    state.pose = PoseKindFromClip(state.clip);
     c->states_.push_back(std::move(state));
   }
 
@@ -179,6 +181,18 @@ std::unique_ptr<AnimatorController> AnimatorController::Build(const AnimatorCont
       }
     }
     c->transitions_.push_back(std::move(tr));
+  }
+
+  for (size_t i = 0; i < c->states_.size(); ++i) {
+    State& state = c->states_[i];
+    for (int index : c->anyState_) {
+      const Transition& t = c->transitions_[index];
+      if (t.to != static_cast<int>(i) || t.canTransitionToSelf) state.candidates.push_back(index);
+    }
+    state.candidates.insert(state.candidates.end(), state.transitions.begin(), state.transitions.end());
+    for (int index : state.candidates) {
+      if (c->transitions_[index].trigger < 0) state.untriggered.push_back(index);
+    }
   }
 
   if (!local.empty()) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/render/Model.h"
 
 namespace engine {
 
@@ -101,6 +102,7 @@ class AnimatorController {
   struct BlendClip {
     std::string clip;
     Vec2 position;
+    PoseKind pose = PoseKind::Idle;  // PoseKindFromClip(clip)
   };
   struct State {
     std::string name;
@@ -113,6 +115,14 @@ class AnimatorController {
     int blendY = -1;
     std::vector<BlendClip> blendClips;
     std::vector<int> transitions;  // indexes into Transitions(), in content order
+    // What an update tests in this state, worked out once by Build:
+    //   candidates   the any-state transitions that may leave it (not those re-entering it
+    //                without canTransitionToSelf), then its own, each in content order
+    //   untriggered  the candidates without a trigger, in the same order: while no trigger is
+    //                latched no other candidate can hold
+    std::vector<int> candidates;
+    std::vector<int> untriggered;
+    PoseKind pose = PoseKind::Idle;  // PoseKindFromClip(clip)
   };
   struct Condition {
     int parameter;

@@ -265,6 +265,42 @@ TEST_F(AnimatorTest, TriggersSetWhileTheObjectIsBeingActivatedAreKept) {
   EXPECT_EQ(anim->CurrentStateName(), "Win0");
 }
 
+// An update skips the triggered transitions while no trigger is latched, so every way of setting,
+// re-setting, resetting and consuming a trigger must leave the latched ones counted.
+TEST_F(AnimatorTest, EveryLatchedTriggerIsStillTakenHoweverItWasSetOrReset) {
+  GameObject* enemy = scene.CreateObject("Enemy");
+  Animator* anim = enemy->AddComponent<Animator>(Build(EnemyMachine()));
+  anim->ResetTrigger("Win0");  // not latched: resetting it changes nothing
+  anim->SetTrigger("Attack");
+  anim->SetTrigger("Attack");
+  engine.Step();
+  EXPECT_EQ(anim->CurrentStateName(), "Attack");
+  EXPECT_FALSE(anim->IsTriggerSet("Attack")) << "set twice, consumed once";
+
+  // Two latched at once: the first transition takes its own, the other waits for the next update.
+  anim->SetTrigger("Win0");
+  anim->SetTrigger("Die");
+  engine.Step();
+  EXPECT_EQ(anim->CurrentStateName(), "Die");
+  engine.Step();
+  EXPECT_EQ(anim->CurrentStateName(), "Win0");
+
+  // Cleared by a reset or by a restart, a trigger no longer pulls; set again, it does.
+  anim->SetTrigger("Run0");
+  anim->ResetTrigger("Run0");
+  engine.Step();
+  EXPECT_EQ(anim->CurrentStateName(), "Win0");
+  anim->SetTrigger("Attack");
+  enemy->SetActive(false);
+  enemy->SetActive(true);
+  EXPECT_FALSE(anim->IsTriggerSet("Attack"));
+  engine.Step();
+  EXPECT_EQ(anim->CurrentStateName(), "Run0");
+  anim->SetTrigger("Attack");
+  engine.Step();
+  EXPECT_EQ(anim->CurrentStateName(), "Attack");
+}
+
 TEST_F(AnimatorTest, ClipQueryExitTimeAndBlendStates) {
   // The flying boss: a blend-free travel clip with a fixed name, an aim loop, a ranged attack
   // that returns to Attack at its exit time, and a 2D locomotion blend.
