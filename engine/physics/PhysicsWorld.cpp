@@ -57,6 +57,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   colliders_.reserve(256);
   bodies_.reserve(64);
   queryScratch_.reserve(256);
+  placements_.reserve(256);
   childScratch_.reserve(16);
 }
 
@@ -146,6 +147,7 @@ void PhysicsWorld::Join(RigidBody& b) {
   b.parentVersion_ = b.parent_ ? b.parent_->Version() : 0;
   b.version_ = t.Version();
   b.layer_ = b.gameObject().layer;
+  b.ridersScaled_ = false;
   b.world_ = this;
   b.listIndex_ = static_cast<int>(bodies_.size());
   bodies_.push_back(&b);
@@ -207,6 +209,7 @@ void PhysicsWorld::AttachTo(Collider& c, RigidBody* body) {
   // A collider on its body's own object moves, scales and changes layer with the body: the body's
   // pass of the sync covers it. The others are synced on their own.
   const bool riding = c.body_ && &c.body_->gameObject() == &c.gameObject();
+  if (riding) c.body_->ridersScaled_ = false;
   if (riding || !c.world_) {
     SwapRemove(colliders_, c);
   } else if (c.listIndex_ < 0) {
@@ -226,13 +229,42 @@ void PhysicsWorld::PushColliderPose(Collider& c) {
 
 // ---- stepping
 
+void PhysicsWorld::FlushPlacements() {
+  if (placements_.empty()) return;
+  simulation_.SetBodyPoses(placements_);
+  placements_.clear();
+}
+
 void PhysicsWorld::Sync(bool stepping) {
   // Between steps nothing needs a look when no transform was written since the last sync (layers
   // are read at every step).
   const uint64_t writes = engine_.scene().PoseWrites();
   if (!stepping && writes == syncedWrites_) return;
-  for (RigidBody* b : bodies_) {
-    Transform& t = b->gameObject().transform();
+  // Moved bodies' poses are collected and pushed in batches; anything else that changes the
+  // simulation pushes the batch first, so the simulation sees the changes in the order of this
+  // loop.
+  placements_.clear();
+  const size_t count = bodies_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Bodies, their objects and transforms are scattered in memory: ask for those a few places
+    // ahead (the body first, then, once it is in, what it points to).
+    if (i + 16 < count) {
+      const auto* ahead = reinterpret_cast<const char*>(bodies_[i + 16]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+    }
+    if (i + 8 < count) {
+      GameObject& ahead = bodies_[i + 8]->gameObject();
+      const auto* at = reinterpret_cast<const char*>(&ahead.transform());
+      __builtin_prefetch(&ahead.layer);
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + 64);
+      __builtin_prefetch(at + sizeof(Transform) - 1);
+    }
+    RigidBody* b = bodies_[i];
+    GameObject& o = b->gameObject();
+    Transform& t = o.transform();
     if (stepping && !b->isKinematic) {
       // Carried while the parent moved since the last step (see the header).
       Transform* parent = t.Parent();
@@ -245,12 +277,13 @@ void PhysicsWorld::Sync(bool stepping) {
         carried = true;
       }
       if (carried != b->carried_) {
+        FlushPlacements();
         b->carried_ = carried;
         simulation_.SetCarried(b->id_, carried);
       }
     }
-    GameObject& o = b->gameObject();
     if (o.layer != b->layer_) {
+      FlushPlacements();
       b->layer_ = o.layer;
       for (Collider* c : b->attached_) {
         if (&c->gameObject() != &o) continue;
@@ -259,20 +292,26 @@ void PhysicsWorld::Sync(bool stepping) {
       }
     }
     if (t.Version() != b->version_) {
-      simulation_.SetBodyPose(b->id_, WorldPose(t));
+      placements_.push_back(physics::BodyPlacement{b->id_, WorldPose(t)});
       b->version_ = t.Version();
       // Colliders on the body's own object moved with it: only their scale may have changed.
-      for (Collider* c : b->attached_) {
-        if (&c->gameObject() != &b->gameObject() || c->version_ == b->version_) continue;
-        c->version_ = b->version_;
-        const Vec3 scale = t.LossyScale();
-        if (scale != c->scale_) {
-          c->scale_ = scale;
-          simulation_.SetScale(c->id_, scale);
+      const Vec3 scale = t.LossyScale();
+      if (!b->ridersScaled_ || scale != b->ridingScale_) {
+        FlushPlacements();
+        b->ridingScale_ = scale;
+        b->ridersScaled_ = true;
+        for (Collider* c : b->attached_) {
+          if (&c->gameObject() != &o) continue;
+          c->version_ = b->version_;
+          if (scale != c->scale_) {
+            c->scale_ = scale;
+            simulation_.SetScale(c->id_, scale);
+          }
         }
       }
     }
   }
+  FlushPlacements();
   // By index: re-resolving a body can take a collider off this list.
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider* c = colliders_[i];

@@ -113,6 +113,7 @@ class PhysicsWorld : public System {
   void AttachTo(Collider& c, RigidBody* body);
   void PushColliderPose(Collider& c);
   void Sync(bool stepping);
+  void FlushPlacements();
   void WriteBack();
   void Dispatch();
   void Deliver(const physics::ContactEvent& e, Collider& self, Collider& other);
@@ -125,6 +126,7 @@ class PhysicsWorld : public System {
   std::vector<Collider*> colliders_;
   std::vector<RigidBody*> bodies_;
   std::vector<physics::ColliderId> queryScratch_;
+  std::vector<physics::BodyPlacement> placements_;  // body poses of the sync, pushed in batches
   std::vector<Collider*> childScratch_;
   uint64_t stepCount_ = 0;
   uint64_t syncedWrites_ = ~0ull;  // the scene's PoseWrites() when the world last caught up

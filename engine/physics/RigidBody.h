@@ -104,6 +104,8 @@ class RigidBody : public Component {
   uint64_t version_ = 0;
   uint64_t parentVersion_ = 0;
   int layer_ = 0;  // its object's layer as last pushed to the colliders riding on it
+  Vec3 ridingScale_{1.0f};     // the scale every collider riding on it has, when ridersScaled_
+  bool ridersScaled_ = false;  // false once a collider started riding: look at each again
   bool carried_ = false;
   int listIndex_ = -1;
   Vec3 velocity_{0.0f};  // while not in the world

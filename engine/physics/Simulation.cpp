@@ -156,6 +156,7 @@ struct BodyRec : ObjInfo {
   btRigidBody* rb = nullptr;
   btCompoundShape* compound = nullptr;
   std::vector<uint32_t> colliders;      // attached, in attach order
+  ColliderRec* solo = nullptr;          // the one attached collider, when there is exactly one
   std::vector<uint32_t> childColliders;  // compound child i is collider childColliders[i]
   Pose pose;
   Vec3 linearAccel{0.0f};   // from forces and accelerations, applied at the next step
@@ -599,12 +600,9 @@ struct Simulation::Impl {
       world->addCollisionObject(c.object, static_cast<int>(c.index), -1);
       c.objectInWorld = true;
       c.proxy = c.object->getBroadphaseHandle();
-      FeedAabb(c, false, true);
-      RefreshPairs(c.object);
-    } else {
-      FeedAabb(c, false, true);
-      RefreshPairs(c.object);
     }
+    FeedAabb(c, false, true);
+    RefreshPairs(c.object);
   }
 
   void Deactivate(ColliderRec& c) {
@@ -719,14 +717,34 @@ struct Simulation::Impl {
     }
   }
 
+  void SetSolo(BodyRec& b) { b.solo = b.colliders.size() == 1 ? colliders[b.colliders[0]].get() : nullptr; }
+
   // Moves the attached colliders to the body's pose; swept when the step moved the body.
   void FollowBody(BodyRec& b, bool swept) {
-    for (uint32_t ci : b.colliders) {
-      ColliderRec& c = *colliders[ci];
-      c.objectPose = c.localIsIdentity ? b.pose : Compose(b.pose, c.local);
-      UpdateCentre(c);
-      if (!c.inCompound && c.active) FeedAabb(c, swept);
+    if (b.solo) {
+      Follow(b, *b.solo, swept);
+      return;
     }
+    for (uint32_t ci : b.colliders) Follow(b, *colliders[ci], swept);
+  }
+
+  void Follow(const BodyRec& b, ColliderRec& c, bool swept) {
+    c.objectPose = c.localIsIdentity ? b.pose : Compose(b.pose, c.local);
+    UpdateCentre(c);
+    if (!c.inCompound && c.active) FeedAabb(c, swept);
+  }
+
+  // Teleport: a dynamic body keeps its velocity; its colliders follow without a sweep.
+  void PlaceBody(BodyRec& b, const Pose& pose) {
+    b.pose = pose;
+    if (b.Simulated()) {
+      // Kinematic and carried bodies never read their Bullet body; RebuildBody refreshes it.
+      const btTransform t = Bt(pose);
+      b.rb->setWorldTransform(t);
+      b.rb->setInterpolationWorldTransform(t);
+      if (b.inWorld) world->updateSingleAabb(b.rb);
+    }
+    FollowBody(b, false);
   }
 
   void MarkSweepStart(BodyRec& b) {
@@ -847,6 +865,16 @@ struct Simulation::Impl {
       const btVector3 r(c.effRadius, c.effRadius, c.effRadius);
       mn = t.getOrigin() - r;
       mx = t.getOrigin() + r;
+      return;
+    }
+    if (c.kind == ShapeKind::Capsule) {
+      // Bullet's capsule box from the record, without a visit to the shape.
+      btVector3 half(c.effRadius, c.effRadius, c.effRadius);
+      half[c.axis] = c.effRadius + c.effHalfSegment;
+      const btMatrix3x3 basis = t.getBasis().absolute();
+      const btVector3 extent = half.dot3(basis[0], basis[1], basis[2]);
+      mn = t.getOrigin() - extent;
+      mx = t.getOrigin() + extent;
       return;
     }
     c.shape->getAabb(t, mn, mx);
@@ -1397,6 +1425,7 @@ void Simulation::Attach(ColliderId id, BodyId body, const Pose& local) {
   c->local = local;
   c->localIsIdentity = IsIdentity(local);
   b->colliders.push_back(id.index);
+  m.SetSolo(*b);
   m.RebuildBody(*b);
 }
 
@@ -1424,6 +1453,7 @@ void Simulation::Detach(ColliderId id) {
   if (!c || c->body == kNone) return;
   BodyRec& b = *m.bodies[c->body];
   std::erase(b.colliders, id.index);
+  m.SetSolo(b);
   c->body = kNone;
   c->inCompound = false;
   m.RebuildBody(b);
@@ -1499,17 +1529,31 @@ void Simulation::SetBodyEnabled(BodyId id, bool enabled) {
 
 void Simulation::SetBodyPose(BodyId id, const Pose& pose) {
   Impl& m = *impl_;
-  BodyRec* b = m.B(id);
-  if (!b) return;
-  b->pose = pose;
-  if (b->Simulated()) {
-    // Kinematic and carried bodies never read their Bullet body; RebuildBody refreshes it.
-    const btTransform t = Bt(pose);
-    b->rb->setWorldTransform(t);
-    b->rb->setInterpolationWorldTransform(t);
-    if (b->inWorld) m.world->updateSingleAabb(b->rb);
+  if (BodyRec* b = m.B(id)) m.PlaceBody(*b, pose);
+}
+
+void Simulation::SetBodyPoses(std::span<const BodyPlacement> placements) {
+  Impl& m = *impl_;
+  // The records are scattered: ask for the ones a few places ahead while placing this one.
+  constexpr size_t kAhead = 6;
+  const size_t n = placements.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) {
+      const uint32_t ahead = placements[i + 2 * kAhead].body.index;
+      if (ahead < m.bodies.size()) __builtin_prefetch(m.bodies[ahead].get());
+    }
+    if (i + kAhead < n) {
+      const uint32_t ahead = placements[i + kAhead].body.index;
+      if (ahead < m.bodies.size()) {
+        if (const ColliderRec* c = m.bodies[ahead]->solo) {
+          __builtin_prefetch(reinterpret_cast<const char*>(c));
+          __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+          __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
+        }
+      }
+    }
+    if (BodyRec* b = m.B(placements[i].body)) m.PlaceBody(*b, placements[i].pose);
   }
-  m.FollowBody(*b, false);
 }
 
 Pose Simulation::BodyPose(BodyId id) const {

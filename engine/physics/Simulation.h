@@ -105,6 +105,11 @@ struct ContactEvent {
   uint32_t epochA = 0, epochB = 0;
 };
 
+struct BodyPlacement {
+  BodyId body;
+  Pose pose;
+};
+
 struct RayHit {
   ColliderId collider;
   Vec3 point{0.0f};
@@ -180,6 +185,8 @@ class Simulation {
   void SetBodyEnabled(BodyId id, bool enabled);
   // Teleport: a dynamic body keeps its velocity; its colliders follow without a sweep.
   void SetBodyPose(BodyId id, const Pose& pose);
+  // SetBodyPose for each in turn (cheaper for many bodies).
+  void SetBodyPoses(std::span<const BodyPlacement> placements);
   Pose BodyPose(BodyId id) const;
   void SetKind(BodyId id, BodyKind kind);
   BodyKind Kind(BodyId id) const;

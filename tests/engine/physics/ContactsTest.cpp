@@ -1,6 +1,12 @@
 // Contacts: trigger enter/exit for every pairing of body kinds, enter on joining inside a volume,
 // contacts ended from inside callbacks, collision enter, the layer table, delivery to the body's
-// object, pairs on one body, and switching a collider between trigger and solid.
+// object, pairs on one body, switching a collider between trigger and solid, and a dense moving
+// crowd against a brute-force check.
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -244,6 +250,85 @@ TEST_F(ContactsTest, SwitchingSolidToTriggerAtRunTime) {
   EXPECT_EQ(Probe(item).events, (Events{"enter Ground", "enter Collector"}));
   EXPECT_EQ(Probe(ground).events, (Events{"enter Item"}));
   EXPECT_EQ(item->transform().Position(), rest);
+}
+
+// A dense crowd of solids moved through their transforms (kinematic bodies and body-less
+// colliders, which only ever pair with triggers) while some switch between trigger and solid each
+// step: the reported contacts, sphere queries and rays must match a brute-force check every step.
+TEST_F(ContactsTest, DenseCrowdSwitchingTriggersMatchesBruteForce) {
+  constexpr int kCount = 48;
+  constexpr float kRadius = 0.5f, kArea = 7.0f;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> in(-kArea * 0.5f, kArea * 0.5f), step(-0.3f, 0.3f);
+  std::vector<GameObject*> crowd;
+  std::vector<bool> trigger(kCount, false);
+  for (int i = 0; i < kCount; ++i) {
+    crowd.push_back(Sphere("S" + std::to_string(i), {in(rng), 0.0f, in(rng)}, kRadius, false,
+                           i % 3 == 2 ? Body::None : Body::Kinematic));
+  }
+  auto index = [&](const std::string& name) { return std::stoi(name.substr(1)); };
+  std::set<std::pair<int, int>> touching;  // as told by the events
+  for (int round = 0; round < 150; ++round) {
+    for (int i = 0; i < kCount; ++i) {
+      Vec3 p = crowd[i]->transform().Position() + Vec3(step(rng), 0.0f, step(rng));
+      p = glm::clamp(p, Vec3(-kArea * 0.5f, 0.0f, -kArea * 0.5f), Vec3(kArea * 0.5f, 0.0f, kArea * 0.5f));
+      crowd[i]->transform().SetPosition(p);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const int i = static_cast<int>(rng() % kCount);
+      trigger[i] = !trigger[i];
+      Col(crowd[i]).SetTrigger(trigger[i]);
+      // The switch ends its contacts silently.
+      std::erase_if(touching, [&](const auto& pr) { return pr.first == i || pr.second == i; });
+    }
+    Steps(1);
+    for (int i = 0; i < kCount; ++i) {
+      for (const std::string& e : Probe(crowd[i]).events) {
+        const int j = index(e.substr(e.find(' ') + 1));
+        const std::pair<int, int> key{std::min(i, j), std::max(i, j)};
+        if (e.starts_with("enter ")) touching.insert(key);
+        else if (e.starts_with("exit ")) touching.erase(key);
+        else ADD_FAILURE() << "round " << round << ": " << e;
+      }
+      Probe(crowd[i]).events.clear();
+    }
+    std::set<std::pair<int, int>> expected;
+    for (int i = 0; i < kCount; ++i) {
+      for (int j = i + 1; j < kCount; ++j) {
+        const float d = glm::distance(crowd[i]->transform().Position(), crowd[j]->transform().Position());
+        if ((trigger[i] || trigger[j]) && d <= 2.0f * kRadius) expected.insert({i, j});
+      }
+    }
+    ASSERT_EQ(touching, expected) << "round " << round;
+
+    const Vec3 centre(in(rng), 0.0f, in(rng));
+    std::vector<Collider*> found;
+    physics.OverlapSphere(centre, 1.0f, engine::kAllLayers, found);
+    std::vector<Collider*> near;
+    for (GameObject* o : crowd) {
+      if (glm::distance(o->transform().Position(), centre) <= 1.0f + kRadius) near.push_back(&Col(o));
+    }
+    ASSERT_EQ(found, near) << "round " << round;
+
+    // A ray along +x from outside the crowd hits the nearest solid whose sphere it crosses.
+    const float z = in(rng);
+    int nearest = -1;
+    float nearestX = 1e9f;
+    for (int i = 0; i < kCount; ++i) {
+      const Vec3 p = crowd[i]->transform().Position();
+      const float dz = p.z - z;
+      if (trigger[i] || std::abs(dz) >= kRadius) continue;
+      const float x = p.x - std::sqrt(kRadius * kRadius - dz * dz);
+      if (x < nearestX) nearestX = x, nearest = i;
+    }
+    engine::RaycastHit hit;
+    const bool any = physics.Raycast({-10.0f, 0.0f, z}, {1.0f, 0.0f, 0.0f}, 100.0f, engine::kAllLayers, hit);
+    ASSERT_EQ(any, nearest >= 0) << "round " << round;
+    if (any) {
+      EXPECT_EQ(hit.collider, &Col(crowd[nearest])) << "round " << round;
+      EXPECT_NEAR(hit.point.x, nearestX, 1e-2f);
+    }
+  }
 }
 
 }  // namespace
