@@ -4,35 +4,27 @@
 #include <cmath>
 
 namespace engine {
+namespace {
 
-Quat HeadingAlong(float x, float z) {
-  const float inv = 1.0f / std::sqrt(x * x + z * z);
-  const float c = z * inv, s = x * inv;  // cosine and sine of the full angle from +z toward +x
-  // The larger of w and y is taken from its square root and kept positive, as LookRotation does.
-  if (c >= 0.0f) {
-    const float w = std::sqrt((1.0f + c) * 0.5f);
-    return Quat(w, 0.0f, s * 0.5f / w, 0.0f);
-  }
-  const float y = std::sqrt((1.0f - c) * 0.5f);
-  return Quat(s * 0.5f / y, 0.0f, y, 0.0f);
-}
+constexpr float kDegToRad = 0.017453292519943295f;
+// How far past the cosine of half the limit the plain dot product must be. Unit quaternions
+// stored as floats are off by a few 1e-7 at most, so this leaves a wide margin, yet turns within
+// reach by a hundredth of a degree still take the quick answer.
+constexpr float kReachMargin = 1e-5f;
+
+}  // namespace
 
 Quat HeadingTurn::Toward(Quat from, Quat to, float maxDegrees) {
-  if (maxDegrees >= 180.0f) return to;
+  if (!(maxDegrees >= 0.0f)) return RotateTowards(from, to, maxDegrees);
   if (maxDegrees != degrees_) {
-    const float half = maxDegrees * (0.5f * 0.017453292519943295f);
     degrees_ = maxDegrees;
-    cosHalf_ = std::cos(half);
-    sinHalf_ = std::sin(half);
+    // Half the angle between two rotations is at most 90 degrees; beyond a whole turn the limit
+    // reaches everything.
+    reachDot_ = std::cos(std::min(maxDegrees, 360.0f) * 0.5f * kDegToRad) + kReachMargin;
   }
-  const float dot = from.w * to.w + from.y * to.y;  // cosine of half the angle between them
-  const float d = std::fabs(dot);
-  if (d > 1.0f - 1e-6f || d >= cosHalf_) return to;
-  // Which way is shorter: the sign of the half-angle sine toward `to` (or toward -to, the same
-  // rotation, when that one is nearer).
-  const float side = (dot < 0.0f ? -1.0f : 1.0f) * (from.w * to.y - from.y * to.w);
-  const float s = side < 0.0f ? -sinHalf_ : sinHalf_;
-  return Quat(from.w * cosHalf_ - from.y * s, 0.0f, from.y * cosHalf_ + from.w * s, 0.0f);
+  const float d = std::fabs(from.w * to.w + from.x * to.x + from.y * to.y + from.z * to.z);
+  if (d >= reachDot_) return to;
+  return RotateTowards(from, to, maxDegrees);
 }
 
 }  // namespace engine

@@ -111,6 +111,11 @@ class NavCrowd {
   // Position, velocity, remaining distance and reached together (defaults for an invalid handle).
   NavAgentState State(NavAgentId id) const;
 
+  // Asks for the agent's data to be brought into cache ahead of a read (no effect otherwise).
+  void Prefetch(NavAgentId id) const {
+    if (id.slot < agents_.size()) __builtin_prefetch(&agents_[id.slot]);
+  }
+
   // Advances every agent by dt seconds (dt <= 0 moves nothing).
   void Update(float dt);
 

@@ -85,18 +85,20 @@ class NavMeshAgent : public Component {
   NavAgentParams Params() const;
   void PushParams();
 
+  // What the game's per-frame reads and the navigation's write-back touch sits together, right
+  // after the designer fields.
   Navigation* navigation_ = nullptr;
-  NavAgentId id_;
-  int index_ = -1;  // place in the system's list
-  Vec3 destination_{0.0f};
-  uint64_t sharedKey_ = 0;
   float remaining_ = 0.0f;  // the crowd's answers as of the last step, kept here for the game's reads
   bool reached_ = false;
   bool hasDestination_ = false;
+  bool isStopped_ = false;
   bool shared_ = false;
   bool onSharedField_ = false;  // the crowd has it on the shared field of sharedKey_ at destination_
-  bool isStopped_ = false;
   bool warnedNoSystem_ = false;
+  Vec3 destination_{0.0f};
+  NavAgentId id_;
+  int index_ = -1;  // place in the system's list
+  uint64_t sharedKey_ = 0;
   NavDestinationSource* linkedSource_ = nullptr;  // the source holding this agent directly
 };
 

@@ -135,16 +135,52 @@ void Navigation::Leave(NavDestinationSource& source) {
   source.index_ = -1;
 }
 
+namespace {
+
+// The per-agent loops below touch objects spread over the heap (components, transforms): each
+// asks for the ones a few places ahead so their memory is on its way when they come up.
+constexpr size_t kAhead = 8;
+
+void Prefetch(const void* object, size_t bytes) {
+  const char* p = static_cast<const char*>(object);
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+}
+
+// A transform and the scene pointer its object keeps just before it (read by every write).
+void PrefetchTransform(const Transform* t) {
+  Prefetch(reinterpret_cast<const char*>(t) - sizeof(void*), sizeof(Transform) + sizeof(void*));
+}
+
+}  // namespace
+
 void Navigation::AfterRoutines(float dt) {
   if (!(dt > 0.0f)) return;
   // Setters first, so this step walks toward where the targets are after the game's update.
-  for (NavDestinationSource* s : sources_) s->PushDestination();
+  const size_t sourceCount = sources_.size();
+  for (size_t i = 0; i < sourceCount; ++i) {
+    if (i + kAhead < sourceCount) Prefetch(sources_[i + kAhead], sizeof(NavDestinationSource) + 32);
+    if (i + kAhead / 2 < sourceCount) {
+      if (const NavMeshAgent* a = sources_[i + kAhead / 2]->linked_) Prefetch(a, sizeof(NavMeshAgent));
+    }
+    sources_[i]->PushDestination();
+  }
   // Objects moved by game code since the last step: the agent goes where the object was put.
-  for (const AgentRecord& r : agents_) {
+  const size_t n = agents_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) PrefetchTransform(agents_[i + kAhead].transform);
+    const AgentRecord& r = agents_[i];
     if (r.transform->Version() != r.writtenVersion) crowd_.Warp(r.id, r.transform->Position());
   }
   crowd_.Update(dt);
-  for (AgentRecord& r : agents_) WriteBack(r, dt);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const AgentRecord& ahead = agents_[i + kAhead];
+      Prefetch(ahead.agent, sizeof(NavMeshAgent));
+      PrefetchTransform(ahead.transform);
+      crowd_.Prefetch(ahead.id);
+    }
+    WriteBack(agents_[i], dt);
+  }
 }
 
 void Navigation::WriteBack(AgentRecord& record, float dt) {
@@ -159,15 +195,10 @@ void Navigation::WriteBack(AgentRecord& record, float dt) {
     Vec3 facing(state.velocity.x, 0.0f, state.velocity.y);
     if (facing.x * facing.x + facing.z * facing.z < 0.01f && state.reached) facing = agent.destination_ - p;
     facing.y = 0.0f;
-    const float turn = agent.angularSpeed * dt;
-    // What this writes is always a heading, so the trig-free turn covers the agents; an object
-    // tilted by game code takes the general one.
-    if (!IsNonZero(facing)) {
-      t.SetPosition(p);
-    } else if (const Quat from = t.Rotation(); IsHeading(from) && turn >= 0.0f) {
-      t.SetPositionAndRotation(p, record.turn.Toward(from, HeadingAlong(facing.x, facing.z), turn));
+    if (IsNonZero(facing)) {
+      t.SetPositionAndRotation(p, record.turn.Toward(t.Rotation(), LookRotation(facing, kUp), agent.angularSpeed * dt));
     } else {
-      t.SetPositionAndRotation(p, RotateTowards(from, LookRotation(facing, kUp), turn));
+      t.SetPosition(p);
     }
   } else {
     t.SetPosition(p);

@@ -58,7 +58,7 @@ class Navigation : public System {
   void Leave(NavDestinationSource& source);
   // One live agent as the step walks them, in order: the component, its transform and crowd
   // handle (no pointer chasing to find them), the transform version it last wrote and its turn
-  // limit's cached half-angle cosine and sine.
+  // limit's cached reach.
   struct AgentRecord {
     NavMeshAgent* agent = nullptr;
     Transform* transform = nullptr;
