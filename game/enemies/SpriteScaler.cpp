@@ -46,6 +46,8 @@ void SpriteScaler::OnStart() {
 }
 
 void SpriteScaler::OnUpdate() {
+  // Most markers are idle most frames: they then touch nothing but their own flags.
+  if (!startFadeOutTimer && !startToFade) return;
   const float dt = engine().time().DeltaTime();
   if (startFadeOutTimer) {
     timerToFadeOut += dt;

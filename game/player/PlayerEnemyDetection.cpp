@@ -85,32 +85,30 @@ void PlayerEnemyDetection::SelectNearestEnemyToTurnTowardsPlayer() {
 engine::Transform* PlayerEnemyDetection::GetNearestEnemyInAngle(engine::Vec3 origin, float minAngle, float maxAngle,
                                                                 float minDistanceToShoot) {
   if (gameFinished || !hasColliders_ || !thereIsAnEnemyToShoot) return nullptr;
-  // Narrow in place, order kept: later readers this frame see only what is far enough.
-  size_t kept = 0;
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    const engine::Collider* c = colliders[i].Get();
-    if (c && engine::Distance(origin, c->transform().Position()) > minDistanceToShoot) colliders[kept++] = colliders[i];
-  }
-  colliders.resize(kept);
-  if (colliders.empty()) return nullptr;
   const engine::GameObject* model = rotatingObject.Get();
   const engine::Vec3 forward = model ? model->transform().Forward() : transform().Forward();
   const engine::Vec3 up = transform().Up();
+  // One pass narrows in place (order kept: later readers this frame see only what is far enough)
+  // and picks the nearest kept collider inside the sector. The angle is worked out only for a
+  // collider nearer than the best so far: a farther one could not be chosen whatever its angle.
   float best = std::numeric_limits<float>::infinity();
   engine::Transform* nearest = nullptr;
-  for (const engine::Ref<engine::Collider>& ref : colliders) {
-    engine::Collider* c = ref.Get();
+  size_t kept = 0;
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    engine::Collider* c = colliders[i].Get();
     if (!c) continue;
     const engine::Vec3 position = c->transform().Position();
+    const float dist = engine::Distance(origin, position);
+    if (!(dist > minDistanceToShoot)) continue;
+    colliders[kept++] = colliders[i];
+    if (!(dist < best)) continue;
     const engine::Vec3 u = engine::Normalized(position - origin);
     const float a = engine::SignedAngle(forward, u, up);
     if (a < minAngle || a > maxAngle || a > fieldOfViewAngle) continue;
-    const float dist = engine::Distance(origin, position);
-    if (dist < best && dist > minDistanceToShoot) {
-      nearest = &c->transform();
-      best = dist;
-    }
+    nearest = &c->transform();
+    best = dist;
   }
+  colliders.resize(kept);
   return nearest;
 }
 

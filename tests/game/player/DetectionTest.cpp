@@ -150,6 +150,25 @@ TEST(PlayerEnemyDetectionTest, FieldOfViewCapsTheSector) {
   EXPECT_NE(w.detection->GetNearestEnemyInAngle(Vec3(0.0f), -180.0f, 180.0f, 0.0f), nullptr);
 }
 
+// A nearer collider outside the sector must not stand in the way of a farther one inside it,
+// whichever of the two the gathering lists first.
+TEST(PlayerEnemyDetectionTest, ANearerEnemyOutsideTheSectorDoesNotHideOneInside) {
+  for (bool insideFirst : {true, false}) {
+    World w;
+    w.AddCharacter({.canMove = true});
+    if (insideFirst) w.AddEnemy("Inside", Vec3(0.5f, 0.0f, 7.0f));
+    w.AddEnemy("NearOutside", Vec3(-3.0f, 0.0f, -1.0f));
+    w.AddEnemy("NearerOutside", Vec3(1.0f, 0.0f, -2.0f));
+    if (!insideFirst) w.AddEnemy("Inside", Vec3(0.5f, 0.0f, 7.0f));
+    w.engine.Step();
+    engine::Transform* got = w.detection->GetNearestEnemyInAngle(Vec3(0.0f), -45.0f, 45.0f, 0.0f);
+    ASSERT_NE(got, nullptr) << "inside first: " << insideFirst;
+    EXPECT_EQ(got->gameObject().name, "Inside") << "inside first: " << insideFirst;
+    // Nothing was narrowed away: all three stay gathered, in the query's order.
+    EXPECT_EQ(w.detection->GetAllEnemiesInRange().size(), 3u);
+  }
+}
+
 TEST(PlayerEnemyDetectionTest, EnemiesWithinTheMinimumDistanceAreDroppedFromTheGathering) {
   World w;
   w.AddCharacter({.canMove = true});
