@@ -179,7 +179,7 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
 // The broadphase pair rule: see the contact rules in Simulation.h. Records are found through the
 // index each proxy carries in its filter group (our filter decides, Bullet's group and mask are
 // unused), one load fewer than through the Bullet object.
-struct PairFilter : btOverlapFilterCallback {
+struct PairFilter final : btOverlapFilterCallback {
   const std::vector<std::unique_ptr<ColliderRec>>* colliders = nullptr;
   const std::vector<std::unique_ptr<BodyRec>>* bodies = nullptr;
 
@@ -216,6 +216,107 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     pair.m_algorithm = nullptr;
   }
 }
+
+// Bullet's tree broadphase with two shortcuts that leave its state exactly as Bullet's own code
+// would: a proxy kept in the moving set without touching its tree leaf, and the pair search of a
+// leaf that moved done here, asking for tree nodes before they are needed and dropping the pairs
+// the filter refuses before they reach the pair cache.
+class Broadphase : public btDbvtBroadphase {
+ public:
+  explicit Broadphase(const PairFilter* filter) : filter_(filter) { stack_.reserve(128); }
+
+  // setAabb with the box the proxy already has: its leaf's volume holds that box (every update
+  // leaves it so), so Bullet would only move the proxy to the current stage.
+  void KeepMoving(btBroadphaseProxy* absproxy) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    ++m_updates_call;
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+  }
+
+  // Bullet's rule: a box inside the leaf's volume leaves the tree alone, a box that grew out of it
+  // is widened by gDbvtMargin, a jump off it re-inserts the leaf; a changed leaf looks for pairs.
+  void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher*) override {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool docollide = false;
+    if (proxy->stage == STAGECOUNT) {
+      m_sets[1].remove(proxy->leaf);
+      proxy->leaf = m_sets[0].insert(aabb, proxy);
+      docollide = true;
+    } else {
+      ++m_updates_call;
+      if (Intersect(proxy->leaf->volume, aabb)) {
+        const btVector3 delta = aabbMin - proxy->m_aabbMin;
+        btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+        if (delta[0] < 0) velocity[0] = -velocity[0];
+        if (delta[1] < 0) velocity[1] = -velocity[1];
+        if (delta[2] < 0) velocity[2] = -velocity[2];
+        if (m_sets[0].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+          ++m_updates_done;
+          docollide = true;
+        }
+      } else {
+        m_sets[0].update(proxy->leaf, aabb);
+        ++m_updates_done;
+        docollide = true;
+      }
+    }
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+    if (!docollide) return;
+    m_needcleanup = true;
+    if (m_deferedcollide) return;
+    CollideLeaf(m_sets[1].m_root, proxy->leaf);
+    CollideLeaf(m_sets[0].m_root, proxy->leaf);
+  }
+
+ private:
+  // btDbvt::collideTTpersistentStack(root, leaf) with Bullet's tree collider: the same nodes in
+  // the same order (last child first), so pairs enter the cache in Bullet's order.
+  void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
+    if (!root) return;
+    stack_.clear();
+    stack_.push_back(root);
+    auto* self = static_cast<btBroadphaseProxy*>(leaf->data);
+    do {
+      const btDbvtNode* n = stack_.back();
+      stack_.pop_back();
+      if (n == leaf || !Intersect(n->volume, leaf->volume)) continue;
+      if (n->isinternal()) {
+        __builtin_prefetch(n->childs[0]);
+        __builtin_prefetch(n->childs[1]);
+        stack_.push_back(n->childs[0]);
+        stack_.push_back(n->childs[1]);
+        continue;
+      }
+      ++m_newpairs;
+      auto* other = static_cast<btBroadphaseProxy*>(n->data);
+      if (!filter_->needBroadphaseCollision(other, self)) continue;
+      m_paircache->addOverlappingPair(other, self);
+    } while (!stack_.empty());
+  }
+
+  static void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+  }
+  static void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0]) item->links[0]->links[1] = item->links[1];
+    else list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+  }
+
+  const PairFilter* filter_;
+  std::vector<const btDbvtNode*> stack_;
+};
 
 struct ProxyCollector : btBroadphaseAabbCallback {
   std::vector<btCollisionObject*>* out = nullptr;
@@ -299,7 +400,7 @@ struct Simulation::Impl {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     dispatcher->setNearCallback(NearCallback);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<Broadphase>(&filter);
     // We fatten boxes ourselves (Tuning); Bullet's own prediction scales with the box size, not
     // with the motion.
     broadphase->setVelocityPrediction(0.0f);
@@ -508,9 +609,7 @@ struct Simulation::Impl {
     if (inside) {
       // Keep a moving proxy in the broadphase's moving set (cheap; a proxy left alone for two
       // steps migrates to the resting set, and the way back costs a tree update).
-      if (static_cast<btDbvtProxy*>(proxy)->stage != btDbvtBroadphase::STAGECOUNT) {
-        broadphase->setAabb(proxy, c.fatMin, c.fatMax, dispatcher.get());
-      }
+      if (static_cast<btDbvtProxy*>(proxy)->stage != btDbvtBroadphase::STAGECOUNT) broadphase->KeepMoving(proxy);
       return;
     }
     const bool jumped = !swept && glm::dot(motion, motion) > kJumpFactor * kJumpFactor * c.minExtent * c.minExtent + 1.0f;
@@ -1149,7 +1248,7 @@ struct Simulation::Impl {
   Tuning tuning;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<Broadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<World> world;
   PairFilter filter;
