@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -223,6 +224,13 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // the filter refuses before they reach the pair cache.
 class Broadphase : public btDbvtBroadphase {
  public:
+  // The filter mask of a passive proxy: a standalone solid collider, which pairs only with
+  // triggers and simulated bodies, so two of them are refused without a look at their records.
+  // Our filter decides pairs, so the mask is free; the top bit stays set because Bullet's sweeps
+  // for CCD test it against a body's (negative) filter group.
+  static constexpr int kPassiveMask = INT_MIN;
+  static constexpr int kOtherMask = -1;
+
   explicit Broadphase(const PairFilter* filter) : filter_(filter) { stack_.reserve(128); }
 
   // setAabb with the box the proxy already has: its leaf's volume holds that box (every update
@@ -284,6 +292,7 @@ class Broadphase : public btDbvtBroadphase {
     stack_.clear();
     stack_.push_back(root);
     auto* self = static_cast<btBroadphaseProxy*>(leaf->data);
+    const bool selfPassive = self->m_collisionFilterMask == kPassiveMask;
     do {
       const btDbvtNode* n = stack_.back();
       stack_.pop_back();
@@ -297,6 +306,7 @@ class Broadphase : public btDbvtBroadphase {
       }
       ++m_newpairs;
       auto* other = static_cast<btBroadphaseProxy*>(n->data);
+      if (selfPassive && other->m_collisionFilterMask == kPassiveMask) continue;
       if (!filter_->needBroadphaseCollision(other, self)) continue;
       m_paircache->addOverlappingPair(other, self);
     } while (!stack_.empty());
@@ -700,6 +710,7 @@ struct Simulation::Impl {
       c.objectInWorld = true;
       c.proxy = c.object->getBroadphaseHandle();
     }
+    c.proxy->m_collisionFilterMask = c.trigger ? Broadphase::kOtherMask : Broadphase::kPassiveMask;
     FeedAabb(c, false, true);
     RefreshPairs(c.object);
   }
