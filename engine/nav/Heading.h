@@ -1,5 +1,6 @@
 #pragma once
-// Turning agents toward where they walk, cheaply and with exactly RotateTowards' results.
+// Facing agents the way they walk, cheaply and with exactly LookRotation's and RotateTowards'
+// results.
 //
 // RotateTowards(from, to, maxDegrees) measures the angle between the two rotations (two
 // normalisations and an arc cosine) and returns `to` when it is within reach, which is nearly
@@ -12,6 +13,10 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+
+// LookRotation(Vec3(x, 0, z), kUp), bit for bit: the same float operations with the ones on the
+// up vector's zero and one terms written out, inline.
+Quat LookAlongGround(float x, float z);
 
 class HeadingTurn {
  public:

@@ -16,6 +16,25 @@ using engine::Quat;
 
 bool SameBits(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
+TEST(HeadingTest, LookingAlongTheGroundIsLookRotationBitForBit) {
+  // Every direction round the circle at several lengths, the axes with both signs of zero, and
+  // lengths down to where LookRotation gives up.
+  int checked = 0;
+  auto check = [&](float x, float z) {
+    const Quat want = engine::LookRotation(engine::Vec3(x, 0.0f, z), engine::kUp);
+    const Quat got = engine::LookAlongGround(x, z);
+    EXPECT_TRUE(SameBits(got, want)) << x << ", " << z;
+    ++checked;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const float a = static_cast<float>(i) * (6.2831853f / 20000.0f);
+    for (float len : {1e-4f, 0.37f, 1.0f, 3.5f, 250.0f}) check(len * std::sin(a), len * std::cos(a));
+  }
+  for (float x : {0.0f, -0.0f, 1.0f, -1.0f, 2e-6f})
+    for (float z : {0.0f, -0.0f, 1.0f, -1.0f, 2e-6f}) check(x, z);
+  EXPECT_EQ(checked, 100025);
+}
+
 TEST(HeadingTest, TurnIsRotateTowardsBitForBit) {
   // Limits: negative, none, tiny, a frame's worth at two turning speeds, exactly the angles the
   // goals below lie at (the border), large, half a turn and more than a whole turn.
