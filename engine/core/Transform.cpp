@@ -35,16 +35,22 @@ const Mat4& Transform::LocalToWorld() const {
   return world_;
 }
 
+// A stale node answers from its parent's pose without building its own matrix (the same
+// arithmetic UpdateWorld does for that part, so the values are identical).
 Vec3 Transform::Position() const {
   if (!parent_) return localPosition_;
-  UpdateWorld();
-  return Vec3(world_[3]);
+  const uint64_t parentVersion = parent_->UpdateWorld();
+  if (worldVersion_ == (parentVersion > stamp_ ? parentVersion : stamp_)) return Vec3(world_[3]);
+  // Column 3 of parent * TRS(local), summed in the matrix product's order.
+  const Mat4& m = parent_->world_;
+  return Vec3(m[0] * localPosition_.x + m[1] * localPosition_.y + m[2] * localPosition_.z + m[3] * 1.0f);
 }
 
 Quat Transform::Rotation() const {
   if (!parent_) return localRotation_;
-  UpdateWorld();
-  return worldRotation_;
+  const uint64_t parentVersion = parent_->UpdateWorld();
+  if (worldVersion_ == (parentVersion > stamp_ ? parentVersion : stamp_)) return worldRotation_;
+  return glm::normalize(parent_->worldRotation_ * localRotation_);
 }
 
 void Transform::SetPosition(Vec3 p) {

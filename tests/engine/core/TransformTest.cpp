@@ -77,6 +77,41 @@ TEST_F(TransformTest, VersionChangesWhenTheWorldPoseMayHaveChanged) {
   EXPECT_NE(child.Version(), v);
 }
 
+// Writes only stamp the written node; a deep child read after its grandparent, its parent or its
+// own pose changed (reparenting included) must see exactly what a full matrix rebuild gives.
+TEST_F(TransformTest, StaleChildrenReadTheSameWorldPoseAsAFreshRebuild) {
+  Transform& root = scene.CreateObject("root")->transform();
+  Transform& mid = scene.CreateObject("mid", &root)->transform();
+  Transform& leaf = scene.CreateObject("leaf", &mid)->transform();
+  Transform& other = scene.CreateObject("other")->transform();
+  root.SetLocalScale({1.5f, 0.5f, 2.0f});
+  mid.SetLocalPosition({0.3f, 1.7f, -2.1f});
+  mid.SetLocalRotation(Euler(10, 33, -7));
+  leaf.SetLocalPosition({-0.9f, 0.4f, 1.3f});
+  leaf.SetLocalRotation(Euler(-20, 5, 70));
+  other.SetPosition({4, 0, -3});
+  other.SetRotation(Euler(0, -45, 0));
+  auto expectFresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const Vec3 p = leaf.Position();  // answered from the parent's pose while stale
+    const Quat q = leaf.Rotation();
+    const Mat4& m = leaf.LocalToWorld();  // rebuilt
+    EXPECT_EQ(p, Vec3(m[3]));
+    EXPECT_EQ(q, leaf.Rotation());
+    EXPECT_EQ(p, leaf.Position());
+  };
+  root.SetPositionAndRotation({1, 2, 3}, Euler(0, 120, 15));
+  expectFresh("root moved");
+  mid.SetLocalRotation(Euler(40, -60, 5));
+  expectFresh("parent turned");
+  leaf.SetLocalPosition({2, -1, 0.5f});
+  expectFresh("leaf moved");
+  const Vec3 before = leaf.Position();
+  mid.SetParent(&other, false);
+  EXPECT_NE(leaf.Position(), before);
+  expectFresh("parent reparented");
+}
+
 TEST_F(TransformTest, ChildrenKeepTheirOrderAndActivationFollowsTheParent) {
   GameObject* root = scene.CreateObject("root");
   GameObject* a = scene.CreateObject("a", &root->transform());
