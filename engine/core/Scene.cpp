@@ -162,7 +162,10 @@ void Scene::RunList(int kind, void (*call)(Component&)) {
   list.iterating = true;
   // Components added during the pass are first called by the next pass.
   const size_t count = list.items.size();
+  // The components lie all over the heap: ask for the ones a few calls ahead while this one runs.
+  constexpr size_t kAhead = 4;
   for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     if (Component* c = list.items[i]) call(*c);
   }
   list.iterating = false;
