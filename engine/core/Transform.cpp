@@ -54,7 +54,13 @@ Quat Transform::Rotation() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-  localPosition_ = parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f)) : p;
+  if (parent_) {
+    // Pools and folders usually sit at the origin: no inverse is needed to place their children.
+    const Mat4& parentWorld = parent_->LocalToWorld();
+    localPosition_ = parentWorld == Mat4(1.0f) ? p : Vec3(glm::inverse(parentWorld) * Vec4(p, 1.0f));
+  } else {
+    localPosition_ = p;
+  }
   MarkDirty();
 }
 
