@@ -39,8 +39,8 @@ class ContentTest : public ::testing::Test {
     return t ? &t->gameObject() : nullptr;
   }
 
+  engine::Content content;  // outlives the engine, whose teardown still reads its records
   engine::Engine engine;
-  engine::Content content;
 };
 
 TEST_F(ContentTest, TemplateBuildsObjectsWithValuesAndReferencesIntoEachCopy) {

@@ -35,9 +35,10 @@ class World {
   explicit World(const std::map<std::string, std::string>& files = BaseFiles(), bool withPool = true);
   ~World();
 
+  // The content first: it outlives the engine, whose teardown still reads its records.
+  engine::Content content;
   engine::Engine engine;
   testing_support::LogCapture logs{engine.log()};
-  engine::Content content;
   game::LevelManager* level = nullptr;
   game::EnemyPool* pool = nullptr;
   engine::GameObject* player = nullptr;

@@ -69,8 +69,8 @@ class LevelRun {
   bool Done();
   double GameTime();
 
+  engine::Content content;  // outlives the engine, whose teardown still reads its records
   engine::Engine engine;
-  engine::Content content;
   game::LevelManager* level = nullptr;
   game::EnemyPool* pool = nullptr;
   game::EnemySpawner* spawner = nullptr;

@@ -53,9 +53,10 @@ class World {
   explicit World(const WorldSetup& setup = {}, const std::map<std::string, std::string>& files = BaseFiles());
   ~World();
 
+  // The content first: it outlives the engine, whose teardown still reads its records.
+  engine::Content content;
   engine::Engine engine;
   testing_support::LogCapture logs{engine.log()};
-  engine::Content content;
   engine::PhysicsWorld& physics;
   game::PlayerStatsScriptable stats;
 
