@@ -58,6 +58,9 @@ class Component : public Object {
   Scene& scene() const;
   Log& log() const;
   const TypeInfo& Type() const { return *type_; }
+  // Its object is marked for destruction (GameObject::IsDestroyed), read without touching the
+  // object: systems stepping long lists of components check it per item.
+  bool ObjectDestroyed() const { return objectDestroyed_; }
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -90,6 +93,7 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyMarked_ = false;
+  bool objectDestroyed_ = false;
   int listSlot_[3] = {-1, -1, -1};  // positions in the scene's update lists
 };
 

@@ -22,6 +22,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const TypeInfo& ty
   Component& c = *component;
   c.owner_ = this;
   c.type_ = &type;
+  c.objectDestroyed_ = destroyMarked_;
   scene_->Register(c);
   components_.push_back(std::move(component));
   if (activeInHierarchy_) {

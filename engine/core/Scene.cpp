@@ -273,6 +273,7 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
 void Scene::MarkDestroyed(GameObject& o) {
   o.destroyMarked_ = true;
   for (auto& c : o.components_) {
+    c->objectDestroyed_ = true;
     RemoveFromLists(*c);
     Unqueue(*c);
   }

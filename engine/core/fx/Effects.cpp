@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 // Objects destroyed this frame stay listed until the frame ends; they are done.
-bool Running(const Component* c) { return c && !c->gameObject().IsDestroyed(); }
+bool Running(const Component* c) { return c && !c->ObjectDestroyed(); }
 }  // namespace
 
 Effects& Effects::Of(Engine& engine) {
@@ -36,7 +36,14 @@ void Effects::SetAwake(ParticleEmitter* emitter, bool awake) {
 template <class T>
 void Effects::Step(EffectList<T>& list, float dt) {
   // Only those listed when the phase began; effects switched on meanwhile start next frame.
+  // The components and their objects lie all over the heap: the ones a few steps ahead are asked
+  // for while this one runs (the component first, then, once it is near, its transform).
+  constexpr size_t kFar = 8, kNear = 4;
   for (size_t i = 0, n = list.items.size(); i < n; ++i) {
+    if (i + kFar < n && list.awake[i + kFar]) __builtin_prefetch(list.items[i + kFar]);
+    if (i + kNear < n && list.awake[i + kNear]) {
+      if (const T* ahead = list.items[i + kNear]) __builtin_prefetch(&ahead->transform());
+    }
     if (!list.awake[i]) continue;
     if (T* t = list.items[i]; Running(t)) t->Simulate(dt);
   }

@@ -115,11 +115,16 @@ TEST_F(LifecycleTest, DestroyStopsCallbacksAtOnceAndFreesAtTheEndOfTheFrame) {
   engine.Step();
   journal.clear();
   bool checked = false;
+  std::vector<std::string> lateJournal;  // kept apart: the order below is the victim's own
   killer->onUpdate = [&](Probe&) {
     if (checked) return;
+    EXPECT_FALSE(victim->ObjectDestroyed());
     scene.Destroy(ref.Get());
     EXPECT_TRUE(ref);  // still readable during the frame
     EXPECT_TRUE(ref->IsDestroyed());
+    // Its components know without asking the object, also one added after the mark.
+    EXPECT_TRUE(victim->ObjectDestroyed());
+    EXPECT_TRUE(ref->AddComponent<Probe>(&lateJournal, "late")->ObjectDestroyed());
     checked = true;
   };
   engine.Step();
