@@ -147,9 +147,8 @@ Vec3 Template::Position() const { return data_->nodes.empty() ? Vec3(0.0f) : dat
 Quat Template::Rotation() const { return data_->nodes.empty() ? kIdentity : data_->nodes[0].rotation; }
 Vec3 Template::Scale() const { return data_->nodes.empty() ? Vec3(1.0f) : data_->nodes[0].scale; }
 
-std::vector<const Component*> Template::PrototypesAt(std::string_view path) const {
-  std::vector<const Component*> out;
-  if (data_->nodes.empty()) return out;
+int Template::NodeAt(std::string_view path) const {
+  if (data_->nodes.empty()) return -1;
   int node = 0;
   if (path == ".") path = {};
   while (!path.empty() && node >= 0) {
@@ -165,9 +164,24 @@ std::vector<const Component*> Template::PrototypesAt(std::string_view path) cons
     node = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }
+  return node;
+}
+
+std::vector<const Component*> Template::PrototypesAt(std::string_view path) const {
+  std::vector<const Component*> out;
+  const int node = NodeAt(path);
   if (node < 0) return out;
   for (const ComponentProto& p : data_->nodes[static_cast<size_t>(node)].components) out.push_back(p.proto.get());
   return out;
+}
+
+const Component* Template::FindPrototype(std::string_view path, bool (*match)(const Component*)) const {
+  const int node = NodeAt(path);
+  if (node < 0) return nullptr;
+  for (const ComponentProto& p : data_->nodes[static_cast<size_t>(node)].components) {
+    if (match(p.proto.get())) return p.proto.get();
+  }
+  return nullptr;
 }
 
 }  // namespace engine

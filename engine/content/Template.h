@@ -44,18 +44,22 @@ class Template {
 
   // The template's own copy of a component (what instances copy their fields from), at `path`
   // below the root ("" or "." = the root): for cross-record checks and tools. Null when absent.
+  // Allocates nothing: the game asks for prototypes while it plays (damage numbers on a hit).
   template <class T>
   const T* Prototype(std::string_view path = {}) const {
-    for (const Component* c : PrototypesAt(path)) {
-      if (auto* t = dynamic_cast<const T*>(c)) return t;
-    }
-    return nullptr;
+    return dynamic_cast<const T*>(
+        FindPrototype(path, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }));
   }
   std::vector<const Component*> PrototypesAt(std::string_view path) const;
 
   const TemplateData& Data() const { return *data_; }
 
  private:
+  // The node at `path` ("" or "." = the root), or -1.
+  int NodeAt(std::string_view path) const;
+  // The first prototype at `path` that `match` accepts, or null.
+  const Component* FindPrototype(std::string_view path, bool (*match)(const Component*)) const;
+
   std::unique_ptr<TemplateData> data_;
 };
 
