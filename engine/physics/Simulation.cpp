@@ -1,6 +1,7 @@
 #include "engine/physics/Simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -218,12 +219,83 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   }
 }
 
-// Bullet's tree broadphase with two shortcuts that leave its state exactly as Bullet's own code
-// would: a proxy kept in the moving set without touching its tree leaf, and the pair search of a
-// leaf that moved done here, asking for tree nodes before they are needed and dropping the pairs
-// the filter refuses before they reach the pair cache.
+// Bullet's tree broadphase with a third tree for passive proxies, standalone solid colliders
+// (static, body-less or on kinematic and carried bodies). Two of them never pair (a pair needs a
+// trigger or a body Bullet moves, see PairFilter), so a passive leaf that moves looks for pairs in
+// the other two trees only, never in its own: a dense crowd of kinematic colliders does not walk
+// its neighbours whenever one of them leaves its box. Passive leaves stay in their tree (no
+// migration between Bullet's moving and resting sets). Queries, the pair search of the other
+// proxies and the projectile walk see all three trees, Bullet's two sets first.
+// Besides, a proxy is kept in the moving set without touching its tree leaf, and the pair search
+// of a leaf that moved is done here, asking for tree nodes before they are needed and dropping
+// the pairs the filter refuses before they reach the pair cache.
 class Broadphase : public btDbvtBroadphase {
  public:
+  // The stage of a passive proxy: on none of Bullet's stage lists.
+  static constexpr int kPassiveStage = STAGECOUNT + 1;
+
+  // Moves a proxy between the passive tree and Bullet's moving set, keeping its box and its
+  // pairs. The caller looks for the pairs the move may have made possible (Impl::RefreshPairs).
+  void SetPassive(btBroadphaseProxy* absproxy, bool passive) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    if ((proxy->stage == kPassiveStage) == passive) return;
+    const btDbvtVolume volume = proxy->leaf->volume;
+    if (passive) {
+      (proxy->stage == STAGECOUNT ? m_sets[1] : m_sets[0]).remove(proxy->leaf);
+      ListRemove(proxy, m_stageRoots[proxy->stage]);
+      proxy->leaf = passive_.insert(volume, proxy);
+      proxy->stage = kPassiveStage;
+    } else {
+      passive_.remove(proxy->leaf);
+      proxy->leaf = m_sets[0].insert(volume, proxy);
+      proxy->stage = m_stageCurrent;
+      ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+    }
+    m_needcleanup = true;
+  }
+
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    SetPassive(proxy, false);
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+  }
+
+  void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override {
+    btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    if (!passive_.m_root) return;
+    AabbTester tester{callback};
+    passive_.collideTV(passive_.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), tester);
+  }
+
+  void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback,
+               const btVector3& aabbMin, const btVector3& aabbMax) override {
+    btDbvtBroadphase::rayTest(rayFrom, rayTo, callback, aabbMin, aabbMax);
+    if (!passive_.m_root) return;
+    RayTester tester{callback};
+    passive_.rayTestInternal(passive_.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse, callback.m_signs,
+                             callback.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
+  }
+
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+    // The passive tree kept in shape the way Bullet keeps its moving set: a pass per step.
+    passive_.optimizeIncremental(1);
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  }
+
+  void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override {
+    btDbvtBroadphase::getBroadphaseAabb(aabbMin, aabbMax);
+    if (!passive_.m_root) return;
+    if (!m_sets[0].m_root && !m_sets[1].m_root) {
+      aabbMin = passive_.m_root->volume.Mins();
+      aabbMax = passive_.m_root->volume.Maxs();
+      return;
+    }
+    aabbMin.setMin(passive_.m_root->volume.Mins());
+    aabbMax.setMax(passive_.m_root->volume.Maxs());
+  }
+
+  // The trees in the order queries and the projectile walk visit them.
+  std::array<const btDbvt*, 3> Trees() const { return {&m_sets[0], &m_sets[1], &passive_}; }
+
   // The filter mask of a passive proxy: a standalone solid collider, which pairs only with
   // triggers and simulated bodies, so two of them are refused without a look at their records.
   // Our filter decides pairs, so the mask is free; the top bit stays set because Bullet's sweeps
@@ -235,8 +307,10 @@ class Broadphase : public btDbvtBroadphase {
 
   // setAabb with the box the proxy already has: its leaf's volume holds that box (every update
   // leaves it so), so Bullet would only move the proxy to the current stage.
+  // Passive proxies are on no stage list: nothing to do for them.
   void KeepMoving(btBroadphaseProxy* absproxy) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    if (proxy->stage >= STAGECOUNT) return;
     ++m_updates_call;
     ListRemove(proxy, m_stageRoots[proxy->stage]);
     proxy->stage = m_stageCurrent;
@@ -250,6 +324,22 @@ class Broadphase : public btDbvtBroadphase {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
     bool docollide = false;
+    if (proxy->stage == kPassiveStage) {
+      if (Intersect(proxy->leaf->volume, aabb)) {
+        docollide = passive_.update(proxy->leaf, aabb, btVector3(0, 0, 0), gDbvtMargin);
+      } else {
+        passive_.update(proxy->leaf, aabb);
+        docollide = true;
+      }
+      proxy->m_aabbMin = aabbMin;
+      proxy->m_aabbMax = aabbMax;
+      if (!docollide) return;
+      m_needcleanup = true;
+      if (m_deferedcollide) return;
+      CollideLeaf(m_sets[1].m_root, proxy->leaf);
+      CollideLeaf(m_sets[0].m_root, proxy->leaf);
+      return;
+    }
     if (proxy->stage == STAGECOUNT) {
       m_sets[1].remove(proxy->leaf);
       proxy->leaf = m_sets[0].insert(aabb, proxy);
@@ -282,9 +372,21 @@ class Broadphase : public btDbvtBroadphase {
     if (m_deferedcollide) return;
     CollideLeaf(m_sets[1].m_root, proxy->leaf);
     CollideLeaf(m_sets[0].m_root, proxy->leaf);
+    CollideLeaf(passive_.m_root, proxy->leaf);
   }
 
  private:
+  struct AabbTester : btDbvt::ICollide {
+    explicit AabbTester(btBroadphaseAabbCallback& cb) : callback(cb) {}
+    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btDbvtProxy*>(leaf->data)); }
+    btBroadphaseAabbCallback& callback;
+  };
+  struct RayTester : btDbvt::ICollide {
+    explicit RayTester(btBroadphaseRayCallback& cb) : callback(cb) {}
+    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btDbvtProxy*>(leaf->data)); }
+    btBroadphaseRayCallback& callback;
+  };
+
   // btDbvt::collideTTpersistentStack(root, leaf) with Bullet's tree collider: the same nodes in
   // the same order (last child first), so pairs enter the cache in Bullet's order.
   void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf) {
@@ -326,6 +428,8 @@ class Broadphase : public btDbvtBroadphase {
 
   const PairFilter* filter_;
   std::vector<const btDbvtNode*> stack_;
+  btDbvt passive_;
+  btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };
 
 struct ProxyCollector : btBroadphaseAabbCallback {
@@ -619,7 +723,8 @@ struct Simulation::Impl {
     if (inside) {
       // Keep a moving proxy in the broadphase's moving set (cheap; a proxy left alone for two
       // steps migrates to the resting set, and the way back costs a tree update).
-      if (static_cast<btDbvtProxy*>(proxy)->stage != btDbvtBroadphase::STAGECOUNT) broadphase->KeepMoving(proxy);
+      // Passive proxies have a tree of their own and never migrate.
+      if (static_cast<btDbvtProxy*>(proxy)->stage < btDbvtBroadphase::STAGECOUNT) broadphase->KeepMoving(proxy);
       return;
     }
     const bool jumped = !swept && glm::dot(motion, motion) > kJumpFactor * kJumpFactor * c.minExtent * c.minExtent + 1.0f;
@@ -711,6 +816,7 @@ struct Simulation::Impl {
       c.proxy = c.object->getBroadphaseHandle();
     }
     c.proxy->m_collisionFilterMask = c.trigger ? Broadphase::kOtherMask : Broadphase::kPassiveMask;
+    broadphase->SetPassive(c.proxy, !c.trigger);
     FeedAabb(c, false, true);
     RefreshPairs(c.object);
   }
@@ -1135,15 +1241,15 @@ struct Simulation::Impl {
       g.last = static_cast<uint32_t>(i + 1);
       fastBoxes.push_back(box);
     }
-    for (const btDbvt& tree : broadphase->m_sets) {
-      if (!tree.m_root) continue;
+    for (const btDbvt* tree : broadphase->Trees()) {
+      if (!tree->m_root) continue;
       if (work.size() < fastGroups.size()) work.resize(2 * fastGroups.size());
       workTop = 0;
       for (uint32_t g = 0; g < fastGroups.size(); ++g) {
         work[workTop] = g;
-        workTop += Reaches(fastGroups[g].min, fastGroups[g].max, tree.m_root->volume) ? 1 : 0;
+        workTop += Reaches(fastGroups[g].min, fastGroups[g].max, tree->m_root->volume) ? 1 : 0;
       }
-      if (workTop > 0) Walk(tree.m_root, 0, workTop);
+      if (workTop > 0) Walk(tree->m_root, 0, workTop);
     }
     bool meet = false;
     for (int l = 0; l < 32 && !meet; ++l) meet = (fastLayers & Bit(l)) && (layerMasks[l] & fastLayers);
