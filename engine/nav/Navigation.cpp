@@ -7,6 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/DestinationSetter.h"
@@ -141,14 +142,9 @@ namespace {
 // asks for the ones a few places ahead so their memory is on its way when they come up.
 constexpr size_t kAhead = 8;
 
-void Prefetch(const void* object, size_t bytes) {
-  const char* p = static_cast<const char*>(object);
-  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
-}
-
 // A transform and the scene pointer its object keeps just before it (read by every write).
 void PrefetchTransform(const Transform* t) {
-  Prefetch(reinterpret_cast<const char*>(t) - sizeof(void*), sizeof(Transform) + sizeof(void*));
+  PrefetchBytes(reinterpret_cast<const char*>(t) - sizeof(void*), sizeof(Transform) + sizeof(void*));
 }
 
 }  // namespace
@@ -158,9 +154,9 @@ void Navigation::AfterRoutines(float dt) {
   // Setters first, so this step walks toward where the targets are after the game's update.
   const size_t sourceCount = sources_.size();
   for (size_t i = 0; i < sourceCount; ++i) {
-    if (i + kAhead < sourceCount) Prefetch(sources_[i + kAhead], sizeof(NavDestinationSource) + 32);
+    if (i + kAhead < sourceCount) PrefetchBytes(sources_[i + kAhead], sizeof(NavDestinationSource) + 32);
     if (i + kAhead / 2 < sourceCount) {
-      if (const NavMeshAgent* a = sources_[i + kAhead / 2]->linked_) Prefetch(a, sizeof(NavMeshAgent));
+      if (const NavMeshAgent* a = sources_[i + kAhead / 2]->linked_) PrefetchBytes(a, sizeof(NavMeshAgent));
     }
     sources_[i]->PushDestination();
   }
@@ -175,7 +171,7 @@ void Navigation::AfterRoutines(float dt) {
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const AgentRecord& ahead = agents_[i + kAhead];
-      Prefetch(ahead.agent, sizeof(NavMeshAgent));
+      PrefetchBytes(ahead.agent, sizeof(NavMeshAgent));
       PrefetchTransform(ahead.transform);
       crowd_.Prefetch(ahead.id);
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -249,18 +250,12 @@ void PhysicsWorld::Sync(bool stepping) {
     // Bodies, their objects and transforms are scattered in memory: ask for those a few places
     // ahead (the body first, then, once it is in, what it points to).
     if (i + 16 < count) {
-      const auto* ahead = reinterpret_cast<const char*>(bodies_[i + 16]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-      __builtin_prefetch(ahead + 128);
+      PrefetchBytes(bodies_[i + 16], 3 * kCacheLine);
     }
     if (i + 8 < count) {
       GameObject& ahead = bodies_[i + 8]->gameObject();
-      const auto* at = reinterpret_cast<const char*>(&ahead.transform());
       __builtin_prefetch(&ahead.layer);
-      __builtin_prefetch(at);
-      __builtin_prefetch(at + 64);
-      __builtin_prefetch(at + sizeof(Transform) - 1);
+      PrefetchBytes(&ahead.transform(), sizeof(Transform));
     }
     RigidBody* b = bodies_[i];
     GameObject& o = b->gameObject();

@@ -16,6 +16,7 @@
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 #include <LinearMath/btTransformUtil.h>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/detail/ContactTable.h"
 #include "engine/physics/detail/Geometry.h"
 
@@ -1761,11 +1762,7 @@ void Simulation::SetBodyPoses(std::span<const BodyPlacement> placements) {
     if (i + kAhead < n) {
       const uint32_t ahead = placements[i + kAhead].body.index;
       if (ahead < m.bodies.size()) {
-        if (const ColliderRec* c = m.bodies[ahead]->solo) {
-          __builtin_prefetch(reinterpret_cast<const char*>(c));
-          __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-          __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
-        }
+        PrefetchBytes(m.bodies[ahead]->solo, 3 * kCacheLine);
       }
     }
     if (BodyRec* b = m.B(placements[i].body)) m.PlaceBody(*b, placements[i].pose);

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/anim/Animator.h"
@@ -32,11 +33,6 @@ constexpr float kRearrangeDistance = 15.0f;
 constexpr float kDamagePopupHeight = 3.0f;
 // The enemy whose frame step ran last: the next one tells it where its own reads are.
 engine::Ref<EnemyBehaviour> gPreviousUpdated;
-
-void PrefetchLines(const void* p, int lines) {
-  const char* c = static_cast<const char*>(p);
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(c + 64 * i);
-}
 
 void PrefetchSlot(engine::Handle h) {
   if (const engine::HandleTable* table = engine::HandleTable::Find(h.table)) table->Prefetch(h);
@@ -117,13 +113,13 @@ void EnemyBehaviour::PrefetchNextEnemy() {
   // cold by the time its frame step comes round again, and each read waits for the one before.
   // The steps run in the same order frame after frame, so each enemy asks for the next one's data
   // while its own step runs: by the time the next step starts, the reads are on their way.
-  PrefetchLines(next_.self, sizeof(EnemyBehaviour) / 64 + 1);
-  PrefetchLines(next_.object, sizeof(engine::GameObject) / 64 + 1);
+  engine::PrefetchBytes(next_.self, sizeof(EnemyBehaviour) + engine::kCacheLine);
+  engine::PrefetchBytes(next_.object, sizeof(engine::GameObject) + engine::kCacheLine);
   PrefetchSlot(next_.agent);
   PrefetchSlot(next_.renderer);
-  PrefetchLines(next_.agentObject, 2);
-  PrefetchLines(next_.rendererObject, 2);
-  PrefetchLines(next_.rendererTransform, sizeof(engine::Transform) / 64 + 1);
+  engine::PrefetchBytes(next_.agentObject, 2 * engine::kCacheLine);
+  engine::PrefetchBytes(next_.rendererObject, 2 * engine::kCacheLine);
+  engine::PrefetchBytes(next_.rendererTransform, sizeof(engine::Transform) + engine::kCacheLine);
   if (EnemyBehaviour* previous = gPreviousUpdated.Get(); previous && previous != this) {
     previous->next_ = {this, &gameObject(), agent.GetHandle(), meshRenderer.GetHandle(), lastAgent_, lastRenderer_,
                        lastRendererTransform_};

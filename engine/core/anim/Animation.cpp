@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/anim/AimSolver.h"
 #include "engine/core/anim/Animator.h"
 
@@ -51,10 +52,7 @@ void Animation::Animate(float dt) {
   constexpr size_t kPoseAhead = 4;
   for (size_t i = 0; i < animatorCount; ++i) {
     if (i + kFetchAhead < animatorCount) {
-      const char* ahead = reinterpret_cast<const char*>(animators_[i + kFetchAhead]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-      __builtin_prefetch(ahead + 128);
+      PrefetchBytes(animators_[i + kFetchAhead], 3 * kCacheLine);
     }
     if (i + kPoseAhead < animatorCount) {
       if (const Animator* next = animators_[i + kPoseAhead]) next->PrefetchUpdate();
