@@ -7,7 +7,15 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ui/Button.h"
+#include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/Image.h"
+#include "engine/core/ui/RectTransform.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/platform/input/SdlInput.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -235,6 +243,68 @@ TEST(SdlInputEngine, QueuedEventsReachTheEngineInput) {
   engine.Step(1);
   EXPECT_TRUE(engine.input().PauseRequested());
   EXPECT_FALSE(engine.input().PointerHeld());
+  engine.input().SetBackend(nullptr);
+  SDL_Quit();
+}
+
+// The desktop menu's case: the mouse rests over START while the player taps the movement keys.
+// Keys are not a pointer, so no key ever presses or clicks what lies under the mouse.
+TEST(SdlInputEngine, AMovementKeyNeverClicksTheButtonUnderTheMouse) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  engine::EngineOptions eo;
+  eo.echoLog = false;
+  engine::Engine engine(eo);
+  testing_support::LogCapture log(engine.log());
+  auto backend = std::make_unique<SdlInput>();
+  backend->SetSizes(Vec2(1080, 1920), Vec2(1080, 1920));
+  engine.input().SetBackend(std::move(backend));
+  engine::UiSystem& ui = engine::UiSystem::AddTo(engine);
+  engine::GameObject* canvas = engine.scene().CreateObject("MenuCanvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* start = engine.scene().BeginBuild("StartButton");
+  auto* rect = start->AddComponent<engine::RectTransform>();
+  rect->SetAnchors(Vec2(0.5f), Vec2(0.5f));
+  rect->SetSizeDelta(Vec2(400, 400));  // pixels 340..740 x 760..1160
+  start->AddComponent<engine::Image>();
+  int clicks = 0;
+  start->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+  engine.scene().EndBuild(*start, &canvas->transform());
+  SDL_Event rest = MouseMove(540, 960);
+  SDL_PushEvent(&rest);
+  engine.Step(2);
+
+  const struct {
+    SDL_Scancode code;
+    SDL_Keycode sym;
+  } keys[] = {{SDL_SCANCODE_W, SDLK_w}, {SDL_SCANCODE_A, SDLK_a}, {SDL_SCANCODE_S, SDLK_s},
+              {SDL_SCANCODE_D, SDLK_d}, {SDL_SCANCODE_UP, SDLK_UP}, {SDL_SCANCODE_LEFT, SDLK_LEFT}};
+  for (const auto& k : keys) {
+    SDL_Event down = KeyEvent(SDL_KEYDOWN, k.code, k.sym);
+    SDL_PushEvent(&down);
+    engine.Step(1);
+    EXPECT_FALSE(engine.input().PointerHeld()) << k.sym;
+    EXPECT_EQ(ui.PointerOwner(), nullptr) << k.sym;
+    engine.Step(2);
+    SDL_Event up = KeyEvent(SDL_KEYUP, k.code, k.sym);
+    SDL_PushEvent(&up);
+    engine.Step(2);
+  }
+  // A tap and a key down and up between two frames: still no click.
+  SDL_Event down = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
+  SDL_Event up = KeyEvent(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w);
+  SDL_PushEvent(&down);
+  SDL_PushEvent(&up);
+  engine.Step(3);
+  EXPECT_EQ(clicks, 0);
+
+  // The mouse itself still clicks it.
+  SDL_Event press = MouseButton(SDL_MOUSEBUTTONDOWN, 540, 960);
+  SDL_PushEvent(&press);
+  engine.Step(1);
+  SDL_Event release = MouseButton(SDL_MOUSEBUTTONUP, 540, 960);
+  SDL_PushEvent(&release);
+  engine.Step(1);
+  EXPECT_EQ(clicks, 1);
   engine.input().SetBackend(nullptr);
   SDL_Quit();
 }
