@@ -1,5 +1,6 @@
-// The SDL input back end, fed synthetic SDL events: mouse, first-finger touch, WASD / arrows and
-// a controller's stick all become the same pointer and joystick state; focus loss asks for a pause.
+// The SDL input back end, fed synthetic SDL events: mouse and first-finger touch become the
+// pointer, WASD / arrows and a controller's stick the move axis (never the pointer, so a key never
+// clicks a button); focus loss asks for a pause.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST_F(SdlInputTest, AClickBetweenTwoFramesStillShows) {
   EXPECT_FALSE(f.pointerPressed);
 }
 
-// Keyboard and stick feed the same joystick axes and hold the pointer while deflected.
+// Keyboard and stick feed the same move axis, and neither holds the pointer.
 struct AxisCase {
   const char* name;
   std::vector<SDL_Event> events;
@@ -144,9 +145,9 @@ TEST_P(MovementAxis, BecomesTheJoystickAxis) {
   const InputFrame f = Feed(GetParam().events);
   EXPECT_NEAR(f.moveAxis.x, GetParam().axis.x, 1e-3f);
   EXPECT_NEAR(f.moveAxis.y, GetParam().axis.y, 1e-3f);
-  const bool deflected = glm::length(GetParam().axis) > 0.0f;
-  EXPECT_EQ(f.pointerPressed, deflected);
-  EXPECT_EQ(f.pointerWentDown, deflected);
+  // The devices as they are: movement is no pointer (the interface folds it into the joystick).
+  EXPECT_FALSE(f.pointerPressed);
+  EXPECT_FALSE(f.pointerWentDown);
 }
 
 const float kDiag = 0.70710678f;
@@ -233,8 +234,9 @@ TEST(SdlInputEngine, QueuedEventsReachTheEngineInput) {
   SDL_PushEvent(&up);
   SDL_PushEvent(&key);
   engine.Step(1);
-  // The mouse let go, but D holds the pointer and steers right: the movement keeps going.
-  EXPECT_TRUE(engine.input().PointerHeld());
+  // The mouse let go; D steers right through the move axis and is no pointer.
+  EXPECT_FALSE(engine.input().PointerHeld());
+  EXPECT_TRUE(engine.input().PointerUp());
   EXPECT_EQ(engine.input().MoveAxis(), Vec2(1, 0));
   EXPECT_TRUE(engine.input().GetKeyDown(Key::D));
 
