@@ -83,6 +83,9 @@ class PlayerMovement : public engine::Component {
     bool held = false;
     bool up = false;
   };
+  // The joystick's hold counts as last read (see Joystick::HoldsBegun).
+  uint32_t seenHoldsBegun_ = 0;
+  uint32_t seenHoldsEnded_ = 0;
   Press ReadPress();
   engine::Vec2 JoystickAxes() const;
   engine::Vec3 Velocity() const;
@@ -92,9 +95,6 @@ class PlayerMovement : public engine::Component {
   float GetFloat(const char* name) const;
   void SubscribeEvents(bool enable);
 
-  // The joystick's hold counts as last read (see Joystick::HoldsBegun).
-  uint32_t seenHoldsBegun_ = 0;
-  uint32_t seenHoldsEnded_ = 0;
   bool subscribed_ = false;
 };
 
