@@ -1,9 +1,11 @@
 #include "game/collectables/CollectableItem.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -126,6 +128,10 @@ void CollectableItem::DirectCollecting() {
     gotoplayer = false;
     Arrive();
   }
+}
+
+void CollectableItem::WarnNoReceiver(const char* typeName) {
+  log().Warning(std::string(Type().name) + ": no " + typeName + " on the character; the pick-up had no effect");
 }
 
 void CollectableItem::Arrive() {

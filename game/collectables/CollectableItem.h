@@ -74,8 +74,19 @@ class CollectableItem : public engine::Component {
  protected:
   engine::Ref<PlayerCollector> collector;
 
+  // The receiver of a kind's effect on the character, found when the effect is applied; missing,
+  // it is logged and the effect skipped.
+  template <class T>
+  T* Receiver(const char* typeName) {
+    engine::GameObject* player = target.Get();
+    T* receiver = player ? player->GetComponent<T>() : nullptr;
+    if (!receiver) WarnNoReceiver(typeName);
+    return receiver;
+  }
+
  private:
   void Arrive();
+  void WarnNoReceiver(const char* typeName);
 };
 
 }  // namespace game

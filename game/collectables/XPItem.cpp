@@ -23,6 +23,12 @@ XPItem::XPItem(const XPItem& other)
 void XPItem::OnCreate() {
   if (engine::Transform* parent = transform().Parent()) parentObject = &parent->gameObject();
   originalLocalPosition = transform().LocalPosition();
+  // The trail readies its points the first time it is shown; showing it once here, while the pool
+  // fills, keeps that out of the first flight.
+  if (engine::GameObject* trail = trailVFX.Get(); trail && !trail->ActiveSelf()) {
+    trail->SetActive(true);
+    trail->SetActive(false);
+  }
 }
 
 void XPItem::SetXPAmount(int amount, PlayerController* targetTransform) {

@@ -150,12 +150,14 @@ void PlayerSkillController::UltiStarted() {
   if (WeaponUser* weapons = gameObject().GetComponent<WeaponUser>()) weapons->StopShooting();
   if (PlayerMovement* movement = gameObject().GetComponent<PlayerMovement>()) movement->StartUltiMovement();
   if (PlayerController* player = gameObject().GetComponent<PlayerController>()) player->OnUltiStage();
+  // The heads-up display's side of the ultimate starts here once the display exists.
 }
 
 void PlayerSkillController::UltiFinished() {
   if (WeaponUser* weapons = gameObject().GetComponent<WeaponUser>()) weapons->StartShooting();
   if (PlayerMovement* movement = gameObject().GetComponent<PlayerMovement>()) movement->StopUltiMovement();
   if (PlayerController* player = gameObject().GetComponent<PlayerController>()) player->OnUltiStopped();
+  // The heads-up display's side of the ultimate ends here once the display exists.
   ultiLoaded = false;
 }
 

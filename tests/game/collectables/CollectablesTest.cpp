@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -18,8 +19,14 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/GameModule.h"
+#include "game/collectables/BulletItem.h"
 #include "game/collectables/CoinItem.h"
 #include "game/collectables/CoinManager.h"
+#include "game/collectables/DamageItem.h"
+#include "game/collectables/DefenseItem.h"
+#include "game/collectables/ElectricBallItem.h"
+#include "game/collectables/FireRateItem.h"
+#include "game/collectables/HeartItem.h"
 #include "game/collectables/XPItem.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/flow/LevelManager.h"
@@ -28,6 +35,7 @@
 #include "game/player/PlayerController.h"
 #include "game/records/PlayerStatsScriptable.h"
 #include "game/skills/PlayerSkillController.h"
+#include "game/weapons/WeaponUser.h"
 #include "tests/support/LogCapture.h"
 
 namespace collectables_test {
@@ -59,13 +67,15 @@ struct Arena {
     controller->playerStatsPersistent = &stats;
     hero->AddComponent<game::PlayerCollector>()->collectibleItemParent = container;
     hero->AddComponent<game::PlayerSkillController>()->ultiLoadAmountsOnEveryStage = {1000};
+    weapons = hero->AddComponent<game::WeaponUser>();
     scene.EndBuild(*hero);
     engine.Step();
   }
 
-  // A coin of `amount` at `at`, gravity off so that only the kick and the collection move it.
-  game::CoinItem* Coin(Vec3 at, int amount = 1) {
-    engine::GameObject* o = engine.scene().BeginBuild("Coin");
+  // An item of kind K at `at`, gravity off so that only the kick and the collection move it.
+  template <class K>
+  K* Item(Vec3 at) {
+    engine::GameObject* o = engine.scene().BeginBuild("Item");
     o->tag = "Gem";
     o->transform().SetPosition(at);
     auto* body = o->AddComponent<engine::RigidBody>();
@@ -73,11 +83,15 @@ struct Arena {
     body->drag = 1.0f;
     auto* sphere = o->AddComponent<engine::SphereCollider>();
     sphere->radius = 0.3f;
-    auto* coin = o->AddComponent<game::CoinItem>();
-    coin->coinAmount = amount;
-    coin->itemCollider = sphere;
-    coin->rb = body;
+    auto* item = o->AddComponent<K>();
+    item->itemCollider = sphere;
+    item->rb = body;
     engine.scene().EndBuild(*o);
+    return item;
+  }
+  game::CoinItem* Coin(Vec3 at, int amount = 1) {
+    game::CoinItem* coin = Item<game::CoinItem>(at);
+    coin->coinAmount = amount;
     return coin;
   }
 
@@ -110,6 +124,7 @@ struct Arena {
   engine::GameObject* container = nullptr;
   engine::GameObject* hero = nullptr;
   game::PlayerController* controller = nullptr;
+  game::WeaponUser* weapons = nullptr;
 };
 
 TEST(CollectableItemTest, ANewItemJumpsUpIntoTheContainerAndSettlesAfterThreeSeconds) {
@@ -215,6 +230,92 @@ TEST(CollectableItemTest, WithoutACoinManagerTheCoinsAreReportedLost) {
   coin->DirectCollect();
   a.RunUntilCollected(coin);
   a.logs.Expect("CoinItem: no CoinManager in the scene; 6 coins were lost");
+}
+
+struct KindCase {
+  const char* name;
+  // Makes the item at the given place, with its amount.
+  game::CollectableItem* (*make)(Arena&, Vec3);
+  // The effect, checked after the item has arrived.
+  void (*check)(Arena&);
+};
+
+class KindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(KindTest, EachKindAppliesItsEffectOnceOnArrival) {
+  Arena a;
+  a.controller->OnTakeDamage(50.0f);
+  engine::Ref<game::CollectableItem> item = GetParam().make(a, Vec3(20.0f, 0.0f, 0.0f));
+  a.engine.Step();
+  item->transform().SetPosition(Vec3(2.0f, 0.0f, 0.0f));
+  item->CollectItem();
+  for (int i = 0; i < 240 && item; ++i) a.engine.Step();
+  EXPECT_FALSE(item);
+  GetParam().check(a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, KindTest,
+    ::testing::Values(
+        KindCase{"Heart",
+                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                   auto* i = a.Item<game::HeartItem>(at);
+                   i->healAmount = 20;
+                   return i;
+                 },
+                 [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->Health(), 70.0f); }},
+        KindCase{"Damage",
+                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                   auto* i = a.Item<game::DamageItem>(at);
+                   i->damageAmount = 0.02f;
+                   return i;
+                 },
+                 [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->DamageMultiplier(), 1.02f); }},
+        KindCase{"Defense",
+                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                   auto* i = a.Item<game::DefenseItem>(at);
+                   i->defenseAmount = 0.3f;
+                   return i;
+                 },
+                 [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->Defense(), 0.3f); }},
+        KindCase{"FireRate",
+                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                   auto* i = a.Item<game::FireRateItem>(at);
+                   i->fireRateIncreaseValue = 0.1f;
+                   return i;
+                 },
+                 [](Arena& a) {
+                   EXPECT_FLOAT_EQ(a.weapons->fireRateDecreaser, 0.1f);
+                   EXPECT_FLOAT_EQ(a.controller->totalAddedFireRate, 0.1f);
+                 }},
+        KindCase{"Bullet",
+                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                   auto* i = a.Item<game::BulletItem>(at);
+                   i->extraBulletCount = 2;
+                   return i;
+                 },
+                 [](Arena& a) {
+                   EXPECT_EQ(a.weapons->extraBullet, 2);
+                   EXPECT_EQ(a.controller->totalAddedExtraBullet, 2);
+                 }},
+        KindCase{"ElectricBall",
+                 [](Arena& a, Vec3 at) -> game::CollectableItem* { return a.Item<game::ElectricBallItem>(at); },
+                 [](Arena& a) {
+                   EXPECT_EQ(a.hero->GetComponent<game::PlayerSkillController>()->electricBallCounter, 1);
+                   EXPECT_EQ(a.logs.Count("Electric ball collected."), 1);
+                 }}),
+    [](const ::testing::TestParamInfo<KindCase>& p) { return std::string(p.param.name); });
+
+TEST(KindTest, AKindWhoseReceiverIsMissingSaysSo) {
+  Arena a;
+  a.engine.scene().DestroyComponent(a.weapons);
+  a.engine.Step();
+  engine::Ref<game::FireRateItem> item = a.Item<game::FireRateItem>(Vec3(2.0f, 0.0f, 0.0f));
+  a.engine.Step();
+  item->DirectCollect();
+  for (int i = 0; i < 120 && item; ++i) a.engine.Step();
+  a.logs.Expect("FireRateItem: no WeaponUser on the character; the pick-up had no effect");
+  EXPECT_FLOAT_EQ(a.controller->totalAddedFireRate, 0.0f);
 }
 
 // ---- The experience gem ----
