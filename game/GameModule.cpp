@@ -1,9 +1,11 @@
 #include "game/GameModule.h"
 
+#include "game/collectables/CollectableTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/player/PlayerStatsTypes.h"
 #include "game/player/PlayerTypes.h"
+#include "game/skills/SkillTypes.h"
 #include "game/tutorial/TutorialTypes.h"
 #include "game/weapons/WeaponTypes.h"
 
@@ -16,6 +18,8 @@ void RegisterGameTypes() {
   player::RegisterStatsTypes();
   weapons::RegisterTypes();
   tutorial::RegisterTypes();
+  collectables::RegisterTypes();
+  skills::RegisterTypes();
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "game/enemies/EnemyBulletObjectPool.h"
 #include "game/enemies/EnemyPool.h"
+#include "game/collectables/XPItem.h"
 #include "game/enemies/SpriteScaler.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
@@ -53,6 +54,7 @@ DS_FIELDS(EnemyBehaviour) {
   r.Field("enemyHealth", &EnemyBehaviour::enemyHealth).Min(0).Doc("full health, HP");
   r.Field("enemyPower", &EnemyBehaviour::enemyPower).Min(0).Doc("damage of one strike or shot, HP");
   r.Field("expAmount", &EnemyBehaviour::expAmount).Min(0).Doc("experience released at death");
+  r.Field("xpItem", &EnemyBehaviour::xpItem).Doc("the enemy's experience gem (a child)");
   r.Field("damagePopup", &EnemyBehaviour::damagePopup).Doc("the damage-number popup");
   r.Field("hitVFX", &EnemyBehaviour::hitVFX).Doc("effect played on a hit");
   r.Field("deathSprite", &EnemyBehaviour::deathSprite).Doc("shown at death, hidden when enabled");
@@ -228,6 +230,7 @@ void EnemyBehaviour::OnTakeDamage(float damageAmount, bool criticHit) {
 void EnemyBehaviour::Death() {
   if (engine::GameObject* sprite = deathSprite.Get()) sprite->SetActive(true);
   if (SpriteScaler* marker = targetIndicator.Get()) marker->ResetIndicator();
+  if (XPItem* gem = xpItem.Get()) gem->SetXPAmount(expAmount, playerController.Get());
   StopAgent();
   SetColliderEnabled(false);
   move = false;

@@ -31,6 +31,7 @@ namespace game {
 class EnemyBulletObjectPool;
 class PlayerController;
 class SpriteScaler;
+class XPItem;
 
 class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
  private:
@@ -84,6 +85,8 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
   float enemyPower = 0.0f;
   // Experience handed to the experience item at death.
   int expAmount = 0;
+  // The enemy's own experience gem, released at its death and reused with the enemy.
+  engine::Ref<XPItem> xpItem;
   float originalHealth = 0.0f;
   // Seconds off screen after which an enemy is recycled.
   float invisibleTime = 5.0f;

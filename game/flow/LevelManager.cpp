@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Scene.h"
+#include "game/collectables/CoinManager.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelGenerator.h"
 #include "game/player/LevelStartDrone.h"
@@ -113,6 +114,12 @@ int LevelManager::GetMaxLevelPlayerCanReach() const { return static_cast<int>(ex
 void LevelManager::AnEnemyHasBeednKilled() { ++totalKillCount; }
 
 void LevelManager::OnLevelEnd() {
+  // Won or lost, the level's coins are banked.
+  if (CoinManager* coins = CoinManager::Instance.Get()) {
+    coins->SaveTotalCoinOnLevelEnd();
+  } else {
+    log().Warning("LevelManager: no CoinManager in the scene; the level's coins were not saved");
+  }
   if (win) {
     if (LevelGenerator* generator = LevelGenerator::Instance.Get()) {
       generator->UpdateLevelData();

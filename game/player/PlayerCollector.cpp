@@ -1,7 +1,9 @@
 #include "game/player/PlayerCollector.h"
 
 #include "engine/content/Registry.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "game/collectables/CollectableItem.h"
 
 namespace game {
 
@@ -13,7 +15,7 @@ DS_FIELDS(PlayerCollector) {
 
 void PlayerCollector::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Gem")) return;
-  // The touched pick-up's CollectItem() is called here once the pick-ups exist.
+  if (CollectableItem* item = other.gameObject().GetComponentInParent<CollectableItem>()) item->CollectItem();
 }
 
 }  // namespace game

@@ -14,6 +14,8 @@
 #include "engine/physics/Collider.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/skills/PlayerSkillController.h"
+#include "game/skills/SkillController.h"
 
 namespace game {
 
@@ -189,7 +191,13 @@ void PlayerController::OnUpdateExtraBullet(int extraBulletAmount) {
 
 void PlayerController::OnGetExperience(int expAmount) {
   if (dead) return;
-  // Each gem charges the ultimate one step here once the skill inventory exists.
+  // One charge step per gem, whatever it carries; also at the maximum level.
+  if (PlayerSkillController* skills = PlayerSkillController::Instance.Get()) {
+    skills->AddAmountToUltiLoad();
+  } else if (!warnedNoSkillInventory_) {
+    warnedNoSkillInventory_ = true;
+    log().Warning("PlayerController: no PlayerSkillController in the scene; experience charges no ultimate");
+  }
   if (!atMaxLevel) {
     const int total = characterExperience + expAmount;
     if (total < experienceToLevelUp) {
@@ -210,7 +218,12 @@ void PlayerController::OnLevelUpCharacter() {
   ++characterLevel;
   if (characterLevel != maxLevel) {
     SetExperienceNeedToLevelUp();
-    // The skill choice opens here once the skill offers exist.
+    if (SkillController* skills = SkillController::Instance.Get()) {
+      skills->OpenSkillWindow();
+    } else if (!warnedNoSkillOffers_) {
+      warnedNoSkillOffers_ = true;
+      log().Warning("PlayerController: no SkillController in the scene; level-ups offer no skills");
+    }
   } else {
     atMaxLevel = true;
   }

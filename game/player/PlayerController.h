@@ -139,6 +139,8 @@ class PlayerController : public engine::Component {
 
   engine::Ref<engine::Animator> animator_;
   bool subscribed_ = false;
+  bool warnedNoSkillInventory_ = false;
+  bool warnedNoSkillOffers_ = false;
 };
 
 }  // namespace game

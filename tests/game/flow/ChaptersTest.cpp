@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/GameModule.h"
+#include "game/collectables/CoinManager.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelDataKeeper.h"
 #include "game/flow/LevelGenerator.h"
@@ -61,6 +62,7 @@ class ChaptersTest : public ::testing::Test {
       root->AddComponent<PreferenceManager>();
       root->AddComponent<LevelManager>()->levelTimeToEnd = 240.0f;
       root->AddComponent<LevelGenerator>()->levelData = &data;
+      root->AddComponent<CoinManager>();
       e.scene().EndBuild(*root);
     });
     source->Add("MainMenu", [](engine::Engine& e) { e.scene().CreateObject("MenuMarker"); });
@@ -107,6 +109,7 @@ TEST_F(ChaptersTest, LeavingALevelSavesTheChapterAndReturnsToTheMainMenu) {
     engine::Engine engine;
     LogCapture logs(engine.log());
     StoredValues::CurrentChapter.Write(engine.settings(), c.storedChapter);
+    StoredValues::TotalCoin.Write(engine.settings(), 30);
     Launch(engine);
     engine.Step();
     if (c.won) {
@@ -114,10 +117,13 @@ TEST_F(ChaptersTest, LeavingALevelSavesTheChapterAndReturnsToTheMainMenu) {
       EventManager::FinishTheLevel();
     }
     EXPECT_EQ(LevelManager::Instance->win, c.won);
+    // Won or lost, the level's coins are banked.
+    CoinManager::Instance->AddLevelCoin(7);
     LevelManager::Instance->OnLevelEnd();
     engine.Step();
     EXPECT_EQ(engine.scenes().ActiveName(), "MainMenu");
     EXPECT_EQ(StoredValues::CurrentChapter.Read(engine.settings()), c.expectedChapter);
+    EXPECT_EQ(StoredValues::TotalCoin.Read(engine.settings()), 37);
   }
 }
 

@@ -198,6 +198,10 @@ TEST_F(LaunchTest, TheLevelRunsItsClockAndAWonLevelAdvancesTheChapter) {
   for (int n = run.logs->Count("No available objects in the object pool for "); n > 0; --n) {
     run.logs->ExpectContains("No available objects in the object pool for ");
   }
+  // Until the heads-up display shows the skill window, the first level-up says so once.
+  if (run.logs->Contains("no heads-up display to show the skill window")) {
+    run.logs->ExpectContains("no heads-up display to show the skill window");
+  }
   // Until the chapters' bosses exist, the spawner says so at the boss stage.
   if (run.logs->Contains("the enemy pattern has no boss for chapter")) {
     run.logs->ExpectContains("the enemy pattern has no boss for chapter 0");

@@ -27,6 +27,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/records/PlayerStatsScriptable.h"
+#include "game/skills/PlayerSkillController.h"
 #include "tests/support/LogCapture.h"
 
 namespace health_test {
@@ -86,6 +87,8 @@ struct Hero {
     volume->radius = 1.0f;
     controller = player->AddComponent<game::PlayerController>();
     controller->playerStatsPersistent = &stats;
+    skills = player->AddComponent<game::PlayerSkillController>();
+    skills->ultiLoadAmountsOnEveryStage = {1000};
     controller->fogDamageToplayer = 25;
     controller->timeStepToTakeDamageFromFog = 1.0f;
     engine::GameObject* model = scene.CreateObject("Model", &player->transform());
@@ -107,7 +110,11 @@ struct Hero {
     game::EventManager::OnLose.Subscribe(engine::Handler<>::Of(&CountLose, nullptr));
     engine.Step();
   }
-  ~Hero() { game::EventManager::OnLose.Unsubscribe(engine::Handler<>::Of(&CountLose, nullptr)); }
+  ~Hero() {
+    game::EventManager::OnLose.Unsubscribe(engine::Handler<>::Of(&CountLose, nullptr));
+    // No skill offers in this level: the first level-up says so once.
+    if (logs.Contains("level-ups offer no skills")) logs.ExpectContains("level-ups offer no skills");
+  }
 
   // A trigger box on the given tag, 10 units away until moved onto the character.
   engine::BoxCollider* AddVolume(const std::string& tag) {
@@ -128,6 +135,7 @@ struct Hero {
   engine::GameObject* player = nullptr;
   engine::SphereCollider* volume = nullptr;
   game::PlayerController* controller = nullptr;
+  game::PlayerSkillController* skills = nullptr;
   engine::Animator* animator = nullptr;
   engine::Slider* bar = nullptr;
 };
@@ -307,6 +315,8 @@ TEST_P(ExperienceTest, OneLevelPerGemWithTheSurplusCarriedOver) {
   EXPECT_EQ(h.controller->characterExperience, c.experience);
   EXPECT_EQ(h.controller->atMaxLevel, c.atMax);
   EXPECT_EQ(h.controller->redundancyExp, 0);
+  // Every gem charges the ultimate one step, the level-up gems and those at the maximum too.
+  EXPECT_FLOAT_EQ(h.skills->ultiAmount, static_cast<float>(c.gems.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,220 @@
+#include "game/skills/PlayerSkillController.h"
+
+#include <string>
+
+#include "engine/content/Registry.h"
+#include "engine/content/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/collectables/ElectricBallShowcase.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerMovement.h"
+#include "game/records/SkillData.h"
+#include "game/skills/PassiveSkill.h"
+#include "game/skills/Skill.h"
+#include "game/weapons/WeaponUser.h"
+
+namespace game {
+
+DS_FIELDS(PlayerSkillController) {
+  r.Doc("The character's skills in their slots, the shared cooldown multiplier, the ultimate's charge and the "
+        "electric balls carried.");
+  r.Field("generalCooldownMultiplier", &PlayerSkillController::generalCooldownMultiplier).Min(0);
+  r.Field("maxSkillCapacity", &PlayerSkillController::maxSkillCapacity).Min(1).Doc("skill slots, active and passive");
+  r.Field("electricBallShowCasePrefab", &PlayerSkillController::electricBallShowCasePrefab)
+      .Doc("template with an ElectricBallShowcase on its root");
+  r.Field("missleBackpackParent", &PlayerSkillController::missleBackpackParent).Doc("mount of the missile skill");
+  r.Field("grenadeLauncherParent", &PlayerSkillController::grenadeLauncherParent).Doc("mount of the launcher skill");
+  r.Field("ultiLoadAmountsOnEveryStage", &PlayerSkillController::ultiLoadAmountsOnEveryStage)
+      .Min(1).Count(1).Doc("charge the ultimate needs, one entry per stage");
+  r.Field("ultiIncreaseStepAmount", &PlayerSkillController::ultiIncreaseStepAmount).Min(0).Doc("charge per experience gain");
+  r.Check([](const PlayerSkillController& p, engine::CheckContext& ctx) {
+    if (p.electricBallShowCasePrefab && !p.electricBallShowCasePrefab->Prototype<ElectricBallShowcase>()) {
+      ctx.Error("/electricBallShowCasePrefab", "must be a template with ElectricBallShowcase on its root (\"" +
+                                                   p.electricBallShowCasePrefab->Name() + "\" has none)");
+    }
+  });
+}
+
+PlayerSkillController::PlayerSkillController(const PlayerSkillController& other)
+    : Component(other),
+      generalCooldownMultiplier(other.generalCooldownMultiplier),
+      maxSkillCapacity(other.maxSkillCapacity),
+      electricBallShowCasePrefab(other.electricBallShowCasePrefab),
+      missleBackpackParent(other.missleBackpackParent),
+      grenadeLauncherParent(other.grenadeLauncherParent),
+      ultiLoadAmountsOnEveryStage(other.ultiLoadAmountsOnEveryStage),
+      ultiIncreaseStepAmount(other.ultiIncreaseStepAmount) {}
+
+void PlayerSkillController::OnCreate() { Instance = this; }
+
+void PlayerSkillController::OnEnable() {
+  if (IsStarted()) SubscribeEvents(true);
+}
+
+void PlayerSkillController::OnStart() {
+  if (!ultiLoadAmountsOnEveryStage.empty()) ultiLoadAmount = static_cast<float>(ultiLoadAmountsOnEveryStage[0]);
+  SubscribeEvents(true);
+}
+
+void PlayerSkillController::OnDisable() { SubscribeEvents(false); }
+
+void PlayerSkillController::CreateSkillObject(const engine::Template* skillPrefab, SkillType skillType) {
+  if (skillType == SkillType::Passive) {
+    AddPassiveSkill(skillPrefab);
+  } else {
+    AddActiveSkill(skillPrefab);
+  }
+}
+
+void PlayerSkillController::AddActiveSkill(const engine::Template* skillPrefab) {
+  AddSkill(skillPrefab, availableActiveSkills);
+}
+
+void PlayerSkillController::AddPassiveSkill(const engine::Template* skillPrefab) {
+  AddSkill(skillPrefab, availablePassiveSkills);
+}
+
+template <class S>
+void PlayerSkillController::AddSkill(const engine::Template* skillPrefab, std::vector<engine::Ref<S>>& owned) {
+  const S* prototype = skillPrefab ? skillPrefab->Prototype<S>() : nullptr;
+  if (!prototype) {
+    log().Warning(std::string("PlayerSkillController: the skill template ") +
+                  (skillPrefab ? "\"" + skillPrefab->Name() + "\" has no skill of that family on its root" : "is missing") +
+                  "; nothing granted");
+    return;
+  }
+  for (const engine::Ref<S>& ref : owned) {
+    if (S* skill = ref.Get(); skill && skill->skillName == prototype->skillName) {
+      skill->UpgradeSkill();
+      return;
+    }
+  }
+  engine::GameObject* object = skillPrefab->Instantiate(scene(), &transform());
+  S* skill = object->GetComponent<S>();
+  owned.emplace_back(skill);
+  allSelectedSkills.emplace_back(skill);
+  ++skillCounter;
+  if (skillCounter == maxSkillCapacity) PlayerSelectedAllSkills.Raise();
+}
+
+SkillBase* PlayerSkillController::CheckAndAssignIfSkillIsAlreadyTaken(const SkillData& selectedSkill) const {
+  if (selectedSkill.skillType == SkillType::Passive) {
+    for (const engine::Ref<PassiveSkill>& ref : availablePassiveSkills) {
+      if (PassiveSkill* s = ref.Get(); s && s->skillName == selectedSkill.skillName) return s;
+    }
+  } else {
+    for (const engine::Ref<Skill>& ref : availableActiveSkills) {
+      if (Skill* s = ref.Get(); s && s->skillName == selectedSkill.skillName) return s;
+    }
+  }
+  return nullptr;
+}
+
+void PlayerSkillController::UpdateCooldownMultiplier(float ratio) {
+  // Reductions compound: two of 0.1 leave 0.81.
+  generalCooldownMultiplier *= 1.0f - ratio;
+  for (const engine::Ref<Skill>& ref : availableActiveSkills) {
+    if (Skill* s = ref.Get(); s && !s->continuousSkill) s->UpdateCooldownTime();
+  }
+}
+
+engine::Transform* PlayerSkillController::GetMissileBackpackTransformParent() const {
+  engine::GameObject* mount = missleBackpackParent.Get();
+  return mount ? &mount->transform() : nullptr;
+}
+
+engine::Transform* PlayerSkillController::GetGrenadeLauncherTransformParent() const {
+  engine::GameObject* mount = grenadeLauncherParent.Get();
+  return mount ? &mount->transform() : nullptr;
+}
+
+void PlayerSkillController::AddAmountToUltiLoad() {
+  if (ultiLoaded) return;
+  ultiAmount += ultiIncreaseStepAmount;
+  // The heads-up ultimate button's cover (1 - ultiAmount / ultiLoadAmount) is set here once the
+  // display exists.
+  if (ultiAmount >= ultiLoadAmount) {
+    // The "ulti" banner, the ultimate button's activation and its empty cover come with the
+    // heads-up display and the ultimate.
+    ultiAmount = 0.0f;
+    ultiLoaded = true;
+  }
+}
+
+void PlayerSkillController::UltiStarted() {
+  if (WeaponUser* weapons = gameObject().GetComponent<WeaponUser>()) weapons->StopShooting();
+  if (PlayerMovement* movement = gameObject().GetComponent<PlayerMovement>()) movement->StartUltiMovement();
+  if (PlayerController* player = gameObject().GetComponent<PlayerController>()) player->OnUltiStage();
+  // The heads-up display's side of the ultimate starts here once the display exists.
+}
+
+void PlayerSkillController::UltiFinished() {
+  if (WeaponUser* weapons = gameObject().GetComponent<WeaponUser>()) weapons->StartShooting();
+  if (PlayerMovement* movement = gameObject().GetComponent<PlayerMovement>()) movement->StopUltiMovement();
+  if (PlayerController* player = gameObject().GetComponent<PlayerController>()) player->OnUltiStopped();
+  // The heads-up display's side of the ultimate ends here once the display exists.
+  ultiLoaded = false;
+}
+
+void PlayerSkillController::UpdateUltiLoadAmount() {
+  const size_t next = static_cast<size_t>(ultiLoadAmountIndex) + 1;
+  if (next >= ultiLoadAmountsOnEveryStage.size()) {
+    log().Warning("PlayerSkillController: no ultimate charge for stage " + std::to_string(next + 1) + " (the list has " +
+                  std::to_string(ultiLoadAmountsOnEveryStage.size()) + "); the charge stays at " +
+                  std::to_string(static_cast<int>(ultiLoadAmount)));
+    return;
+  }
+  ultiLoadAmountIndex = static_cast<int>(next);
+  ultiLoadAmount = static_cast<float>(ultiLoadAmountsOnEveryStage[next]);
+}
+
+void PlayerSkillController::ElectricBallCollected() {
+  ++electricBallCounter;
+  // The heads-up counter shows the new count here once the display exists.
+}
+
+void PlayerSkillController::GetElectericBall(engine::Vec3 targetPosition) {
+  --electricBallCounter;
+  if (electricBallShowCasePrefab) {
+    engine::GameObject* ball =
+        electricBallShowCasePrefab->Instantiate(scene(), transform().Position(), engine::kIdentity);
+    if (ElectricBallShowcase* showcase = ball->GetComponent<ElectricBallShowcase>()) showcase->SetTarget(targetPosition);
+  }
+}
+
+void PlayerSkillController::EventManager_OnWin() {
+  // No skill acts during the loot time and the extraction.
+  for (const engine::Ref<SkillBase>& ref : allSelectedSkills) {
+    if (SkillBase* s = ref.Get()) scene().Destroy(&s->gameObject());
+  }
+}
+
+void PlayerSkillController::Instance_StageCompleted() { UpdateUltiLoadAmount(); }
+
+void PlayerSkillController::SubscribeEvents(bool enable) {
+  if (enable == subscribed_) return;
+  subscribed_ = enable;
+  using H = engine::Handler<>;
+  if (enable) {
+    EventManager::OnWin.Subscribe(H::Of<&PlayerSkillController::EventManager_OnWin>(this));
+    if (LevelManager* level = LevelManager::Instance.Get()) {
+      level->StageCompleted.Subscribe(H::Of<&PlayerSkillController::Instance_StageCompleted>(this));
+      stageSubscribed_ = true;
+    }
+  } else {
+    EventManager::OnWin.Unsubscribe(H::Of<&PlayerSkillController::EventManager_OnWin>(this));
+    if (stageSubscribed_) {
+      if (LevelManager* level = LevelManager::Instance.Get()) {
+        level->StageCompleted.Unsubscribe(H::Of<&PlayerSkillController::Instance_StageCompleted>(this));
+      }
+      stageSubscribed_ = false;
+    }
+  }
+}
+
+}  // namespace game

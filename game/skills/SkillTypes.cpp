@@ -1,0 +1,25 @@
+#include "game/skills/SkillTypes.h"
+
+#include "engine/content/Registry.h"
+#include "game/records/SkillUIScriptable.h"
+#include "game/skills/PassiveSkill.h"
+#include "game/skills/PlayerSkillController.h"
+#include "game/skills/Skill.h"
+#include "game/skills/SkillController.h"
+#include "game/skills/SkillShowcase.h"
+
+namespace game::skills {
+
+void RegisterTypes() {
+  auto& r = engine::Types();
+  r.RegisterEnum<SkillType>("SkillType", {{"Active", SkillType::Active}, {"Passive", SkillType::Passive}});
+  r.RegisterRecord<SkillUIScriptable>();
+  r.RegisterComponent<PlayerSkillController>();
+  r.RegisterComponent<SkillController>();
+  r.RegisterComponent<SkillShowcase>();
+  r.RegisterComponent<SkillShowcaseItem>();
+  r.RegisterComponent<Skill>();
+  r.RegisterComponent<PassiveSkill>();
+}
+
+}  // namespace game::skills
