@@ -264,11 +264,37 @@ class Mutator {
   std::mt19937 rng_;
 };
 
+// A pointer names a place in the document: the value itself, or the object a missing key belongs
+// in. Below an object made from a template it may name a value the template supplies.
+bool Resolves(const Json& doc, const std::string& pointer) {
+  if (pointer.empty()) return true;
+  try {
+    const Json::json_pointer p(pointer);
+    if (doc.contains(p) || doc.contains(p.parent_pointer())) return true;
+    for (Json::json_pointer up = p.parent_pointer(); !up.empty(); up = up.parent_pointer()) {
+      if (doc.contains(up) && doc[up].is_object() && doc[up].contains("template")) return true;
+    }
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // What every diagnostic must look like.
 void CheckDiagnostics(const engine::Content& content, const Mutation& m) {
   bool aboutTheFile = false, onTheChain = false;
   const std::string shown = "content/" + m.file;
+  std::map<std::string, Json> parsed;
   for (const engine::Diagnostic& d : content.Problems().All()) {
+    if (d.file.starts_with("content/") && !d.path.empty()) {
+      const std::string rel = d.file.substr(8);
+      auto file = m.files.find(rel);
+      if (file != m.files.end()) {
+        auto [it, fresh] = parsed.try_emplace(rel);
+        if (fresh) it->second = Json::parse(file->second, nullptr, false, true);
+        EXPECT_TRUE(it->second.is_discarded() || Resolves(it->second, d.path)) << m.kind << ": " << d.ToString();
+      }
+    }
     ASSERT_FALSE(d.file.empty());
     ASSERT_FALSE(d.message.empty());
     ASSERT_TRUE(d.path.empty() || d.path[0] == '/') << d.ToString();
