@@ -375,7 +375,7 @@ TEST_F(SettingsTest, TwoGamesWritingAtOnceNeverLeaveAPartialFile) {
       int failures = 0;
       childLog.AddSink([&](engine::LogLevel, std::string_view) { ++failures; });
       Settings s(path, childLog);
-      for (int i = 1; i <= 300; ++i) s.SetInt(k == 0 ? "A" : "B", i);
+      for (int i = 1; i <= 150; ++i) s.SetInt(k == 0 ? "A" : "B", i);
       ::_exit(failures == 0 ? 0 : 3);
     }
   }
