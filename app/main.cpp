@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/content/Content.h"
 #include "game/GameSetup.h"
+#include "game/flow/StoredValues.h"
 #ifdef DS_HAVE_PLATFORM
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   eo.seed = options.seed.value_or(options.headless ? 1 : static_cast<uint64_t>(
                                                           std::chrono::system_clock::now().time_since_epoch().count()));
   eo.settingsPath = options.settingsFile.empty() ? engine::Settings::DefaultPath() : options.settingsFile;
+  eo.settingsKeys = game::StoredValues::Keys();
   // Content is loaded once for the whole run and outlives the engine's scenes, which refer to it.
   auto content = std::make_unique<engine::Content>();
   auto engine = std::make_unique<engine::Engine>(eo);

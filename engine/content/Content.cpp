@@ -219,6 +219,84 @@ Content::~Content() = default;
 const Diagnostics& Content::Problems() const { return state_->problems; }
 const ProjectSettings& Content::Project() const { return state_->project; }
 
+namespace {
+
+constexpr int kMaxFolderDepth = 32;
+
+struct FolderWalk {
+  fs::path root;           // as given
+  fs::path canonicalRoot;  // every file read must resolve inside it
+  std::map<std::string, std::string>& files;
+  Diagnostics& problems;
+
+  std::string Rel(const fs::path& p) const { return p.lexically_relative(root).generic_string(); }
+
+  void ReadFile(const fs::path& path, const std::string& rel) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (!in && !in.eof()) {
+      problems.Error(Display(rel), "", "cannot be read");
+      return;
+    }
+    files[rel] = buf.str();
+  }
+
+  void Walk(const fs::path& folder, int depth) {
+    const std::string folderRel = Rel(folder);
+    const std::string shown = folderRel == "." ? "content" : Display(folderRel);
+    if (depth > kMaxFolderDepth) {
+      problems.Error(shown, "", "folders nested more than " + std::to_string(kMaxFolderDepth) + " deep are not read");
+      return;
+    }
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) {
+      problems.Error(shown, "", "this folder cannot be read (" + ec.message() + "); its files are missing");
+      return;
+    }
+    for (; it != end; it.increment(ec)) {
+      if (ec) break;
+      const fs::path& path = it->path();
+      const std::string leaf = path.filename().string();
+      if (!leaf.empty() && leaf[0] == '.') continue;
+      const std::string rel = Rel(path);
+      std::error_code sec;
+      const fs::file_status link = it->symlink_status(sec);
+      if (fs::is_symlink(link)) {
+        // A link may point at another file of the content folder, never out of it.
+        const fs::path target = fs::canonical(path, sec);
+        if (sec) {
+          problems.Error(Display(rel), "", "is a link that leads nowhere (" + sec.message() + ")");
+          continue;
+        }
+        const fs::path inside = target.lexically_relative(canonicalRoot);
+        if (inside.empty() || *inside.begin() == "..") {
+          problems.Error(Display(rel), "", "is a link out of the content folder (to " + target.string() + "); refused");
+          continue;
+        }
+        if (fs::is_directory(target, sec)) {
+          problems.Error(Display(rel), "", "is a link to a folder; folder links are not followed");
+          continue;
+        }
+      }
+      const fs::file_status status = it->status(sec);
+      if (fs::is_directory(status)) {
+        Walk(path, depth + 1);
+      } else if (path.extension() == ".json") {
+        if (fs::is_regular_file(status)) {
+          ReadFile(path, rel);
+        } else {
+          problems.Error(Display(rel), "", "is not a regular file");
+        }
+      }
+    }
+    if (ec) problems.Error(shown, "", "this folder could not be read to its end (" + ec.message() + ")");
+  }
+};
+
+}  // namespace
+
 bool Content::LoadFolder(const std::string& dir) {
   std::map<std::string, std::string> files;
   Diagnostics readProblems;
@@ -228,25 +306,8 @@ bool Content::LoadFolder(const std::string& dir) {
     state_->problems.Error(dir.empty() ? "content" : dir, "", "no content folder here");
     return false;
   }
-  fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const fs::path& path = it->path();
-    std::string leaf = path.filename().string();
-    if (!leaf.empty() && leaf[0] == '.') {
-      if (it->is_directory(ec)) it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file(ec) || path.extension() != ".json") continue;
-    std::string rel = fs::relative(path, dir, ec).generic_string();
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (!in && !in.eof()) {
-      readProblems.Error(Display(rel), "", "cannot be read");
-      continue;
-    }
-    files[rel] = buf.str();
-  }
+  FolderWalk walk{fs::path(dir), fs::canonical(dir, ec), files, readProblems};
+  walk.Walk(walk.root, 0);
   bool ok = LoadFiles(files);
   for (const Diagnostic& d : readProblems.All()) state_->problems.Error(d.file, d.path, d.message);
   return ok && readProblems.Empty();

@@ -2,6 +2,9 @@
 // Content problems, collected so that every one of them is reported at once.
 // Each reads "file: /json/pointer: what was expected (got what)", e.g.
 //   content/records/enemies.json: /entries/2/poolSize: must be >= 1 (got 0)
+// What content puts into a diagnostic is made safe for a terminal as it is recorded: control
+// characters are escaped (\u001b), long quoted pieces cut to 60 bytes and "...", and each part
+// of the line kept short, whatever the loader that reported it quoted.
 
 #include <iosfwd>
 #include <string>

@@ -13,7 +13,7 @@ Engine::Engine(EngineOptions options)
       routines_(time_, log_),
       scenes_(*this, log_) {
   log_.SetEchoToStderr(options_.echoLog);
-  settings_ = std::make_unique<Settings>(options_.settingsPath, log_);
+  settings_ = std::make_unique<Settings>(options_.settingsPath, log_, options_.settingsKeys);
   scene_ = std::make_unique<Scene>(*this);
 }
 

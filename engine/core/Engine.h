@@ -42,6 +42,9 @@ struct EngineOptions {
   uint64_t seed = 1;
   // Empty: settings live in memory only.
   std::string settingsPath;
+  // The keys the game stores and their ranges; values outside them are refused on load and on
+  // write. Empty: any int key is kept.
+  std::vector<SettingsKey> settingsKeys;
   // Frame length used by Step() (tests and headless runs).
   float fixedFrameSeconds = 1.0f / 60.0f;
   bool headless = true;

@@ -39,6 +39,17 @@ void LevelGenerator::OnStart() {
   }
   // The layout and the environment always come from the first entry.
   const LevelInfo& info = levelData->levelInfos.front();
+  // A stored chapter past the level data (a damaged file, or a record with fewer chapters than
+  // the one that stored it) would build a level without a layout: the first chapter is played.
+  const LevelInfo* selected = levelData->Selected();
+  const int chapters = static_cast<int>((selected ? *selected : info).miniBosses.size());
+  if (currentChapterIndex < 0 || (chapters > 0 && currentChapterIndex >= chapters)) {
+    log().Error("LevelGenerator: the stored \"CurrentChapter\" " + std::to_string(currentChapterIndex) +
+                " is not a chapter of the level data (it has " + std::to_string(chapters) +
+                "); chapter 0 is played and stored");
+    currentChapterIndex = 0;
+    StoredValues::CurrentChapter.Write(engine().settings(), 0);
+  }
   if (auto* environment = ChapterEntry(*this, info.levelEnvironments, currentChapterIndex, "levelEnvironments")) {
     environment->Instantiate(scene());
   }

@@ -20,7 +20,8 @@ constexpr const char* kMainMenuScene = "MainMenu";
 
 DS_FIELDS(LevelManager) {
   r.Field("playerCam", &LevelManager::playerCam).Doc("the play camera, switched off when the level is won");
-  r.Field("totalStepsInLevel", &LevelManager::totalStepsInLevel).Min(0).Doc("number of stages");
+  // Each stage boundary is kept and logged at the start: a huge count would exhaust memory.
+  r.Field("totalStepsInLevel", &LevelManager::totalStepsInLevel).Min(0).Max(1000).Doc("number of stages");
   r.Field("levelTimeToEnd", &LevelManager::levelTimeToEnd).Doc("seconds until the boss stage");
   r.Field("levelEndLootTime", &LevelManager::levelEndLootTime).Min(0).Doc("seconds of loot time after the boss");
   r.Field("experienceToLevelUp", &LevelManager::experienceToLevelUp)

@@ -1,5 +1,6 @@
 #include "game/flow/SceneSystem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -85,8 +86,16 @@ int SceneSystem::SceneToLoad() const {
                 std::to_string(kFirstRotatedIndex + t - 1));
     return kFirstRotatedIndex + t;
   }
-  // C++'s remainder is taken towards zero, as the rotation defines it.
-  return (level - 1) % rotated + kFirstRotatedIndex + t;
+  // Below level 1 the remainder (taken towards zero, as the rotation defines it) turns negative and
+  // would pick the logo or loading scene, which loop back here for ever. Stored values are checked
+  // on load; this catches a level set to nonsense while the game runs.
+  if (level < 1) {
+    log().Warning("SceneSystem: level " + std::to_string(level) + " is below 1; the rotation starts from level 1");
+    level = 1;
+  }
+  // In 64 bits, so that no level overflows on the way.
+  const int64_t step = (static_cast<int64_t>(level) - 1) % rotated;
+  return static_cast<int>(step) + kFirstRotatedIndex + t;
 }
 
 void SceneSystem::LoadLevel() {

@@ -1,8 +1,10 @@
 #pragma once
-// The four integers the game keeps between runs, with their defaults for a fresh install. Nothing
-// else is saved.
+// The four integers the game keeps between runs, with their defaults for a fresh install and the
+// range a stored value must lie in to be used. Nothing else is saved.
 
+#include <climits>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Settings.h"
 
@@ -11,17 +13,27 @@ namespace game {
 struct StoredValue {
   std::string_view key;
   int defaultValue;
+  int minValue;
+  int maxValue;
 
+  engine::SettingsKey Spec() const { return {key, defaultValue, minValue, maxValue}; }
   int Read(const engine::Settings& settings) const { return settings.GetInt(key, defaultValue); }
   void Write(engine::Settings& settings, int value) const { settings.SetInt(key, value); }
 };
 
 namespace StoredValues {
-inline constexpr StoredValue TotalCoin{"TotalCoin", 0};
-inline constexpr StoredValue CurrentLevel{"CurrentLevel", 1};
-inline constexpr StoredValue CurrentChapter{"CurrentChapter", 0};
+inline constexpr StoredValue TotalCoin{"TotalCoin", 0, 0, INT_MAX};
+// Levels count from 1; the scene rotation starts there.
+inline constexpr StoredValue CurrentLevel{"CurrentLevel", 1, 1, INT_MAX};
+// The upper bound is the level data's chapter count, which only the level generator knows.
+inline constexpr StoredValue CurrentChapter{"CurrentChapter", 0, 0, INT_MAX};
 // 0 or 1: 1 once the tutorial has been finished or skipped.
-inline constexpr StoredValue Tutorial{"Tutorial", 0};
+inline constexpr StoredValue Tutorial{"Tutorial", 0, 0, 1};
+
+// For the engine's settings: only these keys are kept, each within its range.
+inline std::vector<engine::SettingsKey> Keys() {
+  return {TotalCoin.Spec(), CurrentLevel.Spec(), CurrentChapter.Spec(), Tutorial.Spec()};
+}
 }  // namespace StoredValues
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -151,17 +152,36 @@ TEST_F(ChaptersTest, SelectedEntryGivesTheSceneNameAndTheChapter) {
   EXPECT_EQ(StoredValues::CurrentChapter.Read(engine.settings()), 0);
 }
 
-TEST_F(ChaptersTest, AChapterBeyondTheListsIsReportedAndNothingIsBuilt) {
+TEST_F(ChaptersTest, AStoredChapterOutsideTheLevelDataPlaysTheFirstChapter) {
+  for (int stored : {5, 7, 99999, INT_MAX, -1, INT_MIN}) {
+    SCOPED_TRACE(stored);
+    engine::Engine engine;
+    LogCapture logs(engine.log());
+    StoredValues::CurrentChapter.Write(engine.settings(), stored);
+    Launch(engine);
+    engine.Step();
+    logs.Expect("LevelGenerator: the stored \"CurrentChapter\" " + std::to_string(stored) +
+                " is not a chapter of the level data (it has 5); chapter 0 is played and stored");
+    EXPECT_EQ(LevelGenerator::Instance->currentChapterIndex, 0);
+    EXPECT_NE(engine.scene().Find("Layout"), nullptr);
+    EXPECT_NE(engine.scene().Find("Env"), nullptr);
+    EXPECT_EQ(StoredValues::CurrentChapter.Read(engine.settings()), 0);
+  }
+}
+
+TEST_F(ChaptersTest, APerChapterListShorterThanTheChaptersIsReportedAndNothingIsBuilt) {
   engine::Engine engine;
   LogCapture logs(engine.log());
-  StoredValues::CurrentChapter.Write(engine.settings(), 7);
+  data.levelInfos.front().levelPrefabs.resize(3);
+  data.levelInfos.front().levelEnvironments.resize(3);
+  StoredValues::CurrentChapter.Write(engine.settings(), 4);
   Launch(engine);
   engine.Step();
   logs.Expect(
-      "LevelGenerator: the level data has no levelEnvironments entry for chapter 7 (it lists 5); every per-chapter "
+      "LevelGenerator: the level data has no levelEnvironments entry for chapter 4 (it lists 3); every per-chapter "
       "list needs an entry for each chapter of miniBosses");
   logs.Expect(
-      "LevelGenerator: the level data has no levelPrefabs entry for chapter 7 (it lists 5); every per-chapter list "
+      "LevelGenerator: the level data has no levelPrefabs entry for chapter 4 (it lists 3); every per-chapter list "
       "needs an entry for each chapter of miniBosses");
   EXPECT_EQ(engine.scene().Find("Layout"), nullptr);
 }

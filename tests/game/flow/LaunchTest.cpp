@@ -40,6 +40,7 @@ struct GameRun {
   explicit GameRun(const std::string& settingsFile) {
     engine::EngineOptions options;
     options.settingsPath = settingsFile;
+    options.settingsKeys = StoredValues::Keys();
     options.echoLog = false;
     engine = std::make_unique<engine::Engine>(options);
     logs = std::make_unique<LogCapture>(engine->log());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -214,10 +215,16 @@ TEST(SceneSystemTest, SceneToLoadRotatesOverTheScenesAfterTheTutorial) {
       {false, 1, 13, 8, 5},
       // any non-zero "Tutorial" counts as done
       {false, 5, 1, 8, 3},
-      // the remainder is taken towards zero: level 0 reaches one scene before the rotation
-      {false, 0, 0, 5, 1},
       {true, 1, 6, 8, 2},
       {true, std::nullopt, std::nullopt, 3, 2},
+      // the largest level wraps like any other, without overflow
+      {false, 1, INT_MAX, 8, 3 + (INT_MAX - 1) % 5},
+      // below level 1 the remainder (taken towards zero) would pick the logo or loading scene,
+      // which load the rotation again for ever: such a level plays as level 1
+      {false, 0, 0, 5, 2},
+      {false, 0, -4, 5, 2},
+      {false, 1, -4, 8, 3},
+      {false, 1, INT_MIN, 8, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "single " << c.singleSceneGame << " tutorial " << c.tutorial.value_or(-1)
@@ -235,6 +242,10 @@ TEST(SceneSystemTest, SceneToLoadRotatesOverTheScenesAfterTheTutorial) {
     if (c.currentLevel) StoredValues::CurrentLevel.Write(launch.engine.settings(), *c.currentLevel);
     launch.Start();
     EXPECT_EQ(system->SceneToLoad(), c.expected);
+    if (c.currentLevel && *c.currentLevel < 1 && !c.singleSceneGame) {
+      launch.logs.Expect("SceneSystem: level " + std::to_string(*c.currentLevel) +
+                         " is below 1; the rotation starts from level 1");
+    }
   }
 }
 
