@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dropstrike: no content folder found (set DS_CONTENT_DIR, or run from the source tree)\n");
     return 1;
   }
+  engine->log().Debug("Content folder: " + contentDir);
   if (options.checkContent) return engine::CheckContent(contentDir, std::cout);
 
   if (!content->LoadFolder(contentDir)) {
