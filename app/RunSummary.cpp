@@ -64,7 +64,8 @@ std::string RunSummary::Line() const {
          " result=" + (results.empty() ? "-" : results) + " kills=" + std::to_string(o.kills) +
          " coins=" + std::to_string(o.coins) + " character_level=" + std::to_string(o.characterLevel) +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
-         " peak_enemies=" + std::to_string(o.peakEnemies) + " | mean_frame=" + Fixed(cost.meanFrameMs, 3) +
+         " peak_enemies=" + std::to_string(o.peakEnemies) +
+         " stopped=" + (o.stoppedBy.empty() ? "-" : o.stoppedBy) + " | mean_frame=" + Fixed(cost.meanFrameMs, 3) +
          "ms worst_frame=" + Fixed(cost.worstFrameMs, 3) + "ms bot=" + Fixed(cost.meanBotMs, 3) +
          "ms wall=" + Fixed(cost.wallSeconds, 2) + "s peak_heap=" +
          Fixed(static_cast<double>(cost.peakHeapBytes) / (1024.0 * 1024.0), 1) + "MiB";
@@ -82,7 +83,8 @@ std::string RunSummary::Json() const {
          ",\n    \"kills\": " + std::to_string(o.kills) + ",\n    \"coins\": " + std::to_string(o.coins) +
          ",\n    \"characterLevel\": " + std::to_string(o.characterLevel) +
          ",\n    \"gameSeconds\": " + Fixed(o.gameSeconds, 3) + ",\n    \"frames\": " + std::to_string(o.frames) +
-         ",\n    \"peakEnemies\": " + std::to_string(o.peakEnemies) + "\n  },\n  \"cost\": {\n    \"meanFrameMs\": " +
+         ",\n    \"peakEnemies\": " + std::to_string(o.peakEnemies) +
+         ",\n    \"stoppedBy\": " + Quoted(o.stoppedBy) + "\n  },\n  \"cost\": {\n    \"meanFrameMs\": " +
          Fixed(cost.meanFrameMs, 4) + ",\n    \"worstFrameMs\": " + Fixed(cost.worstFrameMs, 4) +
          ",\n    \"meanBotMs\": " + Fixed(cost.meanBotMs, 4) + ",\n    \"wallSeconds\": " + Fixed(cost.wallSeconds, 3) +
          ",\n    \"peakHeapBytes\": " + std::to_string(cost.peakHeapBytes) + "\n  }\n}\n";
@@ -209,24 +211,62 @@ RunSummary RunRecorder::Summary(double wallSeconds, const AutoplayBot* bot) cons
   return s;
 }
 
+RunDriver::RunDriver(engine::Engine& engine, uint64_t seed, int levels, bool backToMenu, const char* loopName)
+    : engine_(engine), recorder_(engine, seed), levels_(levels), backToMenu_(backToMenu), loopName_(loopName) {}
+
+bool RunDriver::AfterFrame(double frameMs) {
+  recorder_.AfterFrame(frameMs);
+  if (levels_ > 0 && recorder_.LevelsEnded() >= levels_) {
+    Stop("levels");
+    return false;
+  }
+  if (backToMenu_ && recorder_.StuckInEndedLevel() && !engine_.scenes().HasPendingLoad()) {
+    engine_.log().Info(std::string(loopName_) + ": the level offers no way out; back to " + kMainMenu);
+    engine_.scenes().LoadScene(kMainMenu);
+  }
+  return true;
+}
+
+void RunDriver::Stop(const char* reason) {
+  if (stoppedBy_.empty()) stoppedBy_ = reason;
+}
+
+RunSummary RunDriver::Summary(double wallSeconds, const AutoplayBot* bot) const {
+  RunSummary s = recorder_.Summary(wallSeconds, bot);
+  s.outcome.stoppedBy = stoppedBy_;
+  return s;
+}
+
 RunSummary RunHeadless(engine::Engine& engine, const HeadlessLimits& limits, uint64_t seed, const AutoplayBot* bot) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const float dt = engine.options().fixedFrameSeconds;
-  // A headless run without a limit stops after 30 minutes of frames.
-  const long maxFrames = limits.maxFrames >= 0 ? limits.maxFrames : static_cast<long>(30 * 60 / dt + 0.5f);
-  RunRecorder recorder(engine, seed);
-  for (long i = 0; i < maxFrames && !engine.QuitRequested(); ++i) {
+  // 64-bit arithmetic: the cap for 10,000 levels is a billion frames.
+  const double capSeconds = HeadlessLimits::kCapSecondsPerLevel * std::max(1, limits.levels);
+  const long capFrames = static_cast<long>(capSeconds / static_cast<double>(dt) + 0.5);
+  const long maxFrames = limits.maxFrames < 0 ? capFrames : limits.maxFrames;
+  RunDriver driver(engine, seed, limits.levels, true, "headless run");
+  for (long i = 0;; ++i) {
+    if (engine.QuitRequested()) {
+      driver.Stop("quit");
+      break;
+    }
+    if (i >= maxFrames) {
+      driver.Stop(limits.maxFrames < 0 ? "time_cap" : limits.framesFromSeconds ? "seconds" : "frames");
+      break;
+    }
     const auto t0 = Clock::now();
     engine.RunFrame(dt);
-    recorder.AfterFrame(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    if (limits.levels > 0 && recorder.LevelsEnded() >= limits.levels) break;
-    if (recorder.StuckInEndedLevel() && !engine.scenes().HasPendingLoad()) {
-      engine.log().Info("headless run: the level offers no way out; back to " + std::string(kMainMenu));
-      engine.scenes().LoadScene(kMainMenu);
-    }
+    if (!driver.AfterFrame(std::chrono::duration<double, std::milli>(Clock::now() - t0).count())) break;
   }
-  return recorder.Summary(std::chrono::duration<double>(Clock::now() - start).count(), bot);
+  if (driver.StoppedBy() == "time_cap") {
+    engine.log().Info("headless run: stopped at the cap of " + Fixed(capSeconds / 60.0, 0) +
+                      " minutes of frames" +
+                      (limits.levels > 0 ? " after " + std::to_string(driver.Recorder().LevelsEnded()) + " of " +
+                                               std::to_string(limits.levels) + " levels"
+                                         : std::string()));
+  }
+  return driver.Summary(std::chrono::duration<double>(Clock::now() - start).count(), bot);
 }
 
 }  // namespace app

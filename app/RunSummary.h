@@ -24,6 +24,7 @@
 // restarting the game would, and logs it. Results: "won" (the level manager's win), "lost" (the
 // character is dead), "over" (the clock ran out, nothing left to fight), "left" (another scene was
 // loaded while it was being played), "unfinished" (the run stopped in the level).
+// What ended the run is part of the outcome ("stopped=" in the line).
 
 #include <cstdint>
 #include <string>
@@ -65,6 +66,10 @@ struct RunOutcome {
   double gameSeconds = 0.0;
   long frames = 0;
   int peakEnemies = 0;
+  // What ended the run: "frames" (--frames), "seconds" (--seconds), "levels" (--levels), "quit"
+  // (the game or its window asked to), "time_cap" (the headless safety cap; see HeadlessLimits),
+  // "" while it runs.
+  std::string stoppedBy;
   bool operator==(const RunOutcome&) const = default;
 };
 
@@ -129,9 +134,42 @@ class RunRecorder {
   bool deadSeen_ = false;
 };
 
+// A headless run always ends: with no frame limit of its own it stops at a cap of 30 minutes of
+// frames, or 30 minutes per level when levels are counted (a level whose boss the bot can never
+// beat still lets the run end), and the summary says "time_cap".
 struct HeadlessLimits {
-  long maxFrames = -1;  // < 0: 30 minutes of frames
+  static constexpr double kCapSecondsPerLevel = 30.0 * 60.0;
+
+  long maxFrames = -1;  // < 0: no frame limit but the cap
   int levels = 0;       // > 0: stop once this many levels have ended
+  // maxFrames came from --seconds (the summary names the flag that ended the run).
+  bool framesFromSeconds = false;
+};
+
+// Counts a run's levels, sends a level with no way out back to "MainMenu" when more levels are
+// wanted, and says when the run is over. The headless loop and the windowed one both use it.
+class RunDriver {
+ public:
+  // `backToMenu`: leave an ended level that offers no way out (see above); `loopName` starts
+  // the line that says so.
+  RunDriver(engine::Engine& engine, uint64_t seed, int levels, bool backToMenu, const char* loopName);
+
+  // After every frame with its wall time in milliseconds. False once the levels asked for have ended.
+  bool AfterFrame(double frameMs);
+  // Ends the run for another reason (see RunOutcome::stoppedBy).
+  void Stop(const char* reason);
+  bool Stopped() const { return !stoppedBy_.empty(); }
+  const std::string& StoppedBy() const { return stoppedBy_; }
+  const RunRecorder& Recorder() const { return recorder_; }
+  RunSummary Summary(double wallSeconds, const AutoplayBot* bot = nullptr) const;
+
+ private:
+  engine::Engine& engine_;
+  RunRecorder recorder_;
+  int levels_;
+  bool backToMenu_;
+  const char* loopName_;
+  std::string stoppedBy_;
 };
 
 // Runs frames of the engine's fixed step until a limit is met or the engine is asked to quit,

@@ -559,19 +559,31 @@ void Content::Attach(Engine& engine) {
 std::string FindContentDir() {
   if (const char* env = std::getenv("DS_CONTENT_DIR"); env && *env) return env;
   std::error_code ec;
+  auto isContent = [&](const fs::path& dir) { return fs::is_regular_file(dir / "project.json", ec); };
   auto probe = [&](fs::path start) -> std::string {
     for (fs::path p = start; !p.empty(); p = p.parent_path()) {
-      if (fs::is_regular_file(p / "content" / "project.json", ec)) return (p / "content").string();
+      if (isContent(p / "content")) return (p / "content").string();
       if (p == p.parent_path()) break;
     }
     return {};
   };
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
+    // A binary in the source tree's build folder, then an installed one (content under share/).
     if (std::string found = probe(exe.parent_path()); !found.empty()) return found;
+#ifdef DS_CONTENT_FROM_BINDIR
+    const fs::path installed = (exe.parent_path() / DS_CONTENT_FROM_BINDIR).lexically_normal();
+    if (isContent(installed)) return installed.string();
+#endif
   }
   fs::path cwd = fs::current_path(ec);
-  if (!ec) return probe(cwd);
+  if (!ec) {
+    if (std::string found = probe(cwd); !found.empty()) return found;
+  }
+#ifdef DS_SOURCE_CONTENT_DIR
+  // A build folder outside the source tree: the source tree it was built from.
+  if (isContent(DS_SOURCE_CONTENT_DIR)) return DS_SOURCE_CONTENT_DIR;
+#endif
   return {};
 }
 

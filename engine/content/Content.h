@@ -102,8 +102,9 @@ class ContentSystem : public System {
 };
 
 // The content folder: $DS_CONTENT_DIR when set; else the first "content" folder holding a
-// project.json found next to the executable or in one of its parent folders, then in the working
-// folder or its parents. Empty when none is found.
+// project.json found next to the executable or in one of its parent folders, then the installed
+// one (../share/dropstrike/content from the executable's folder), then in the working folder or
+// its parents, then the source tree the build came from. Empty when none is found.
 std::string FindContentDir();
 
 // Loads the content folder and prints every problem, one per line, then a summary line. Returns

@@ -13,6 +13,8 @@ Engine::Engine(EngineOptions options)
       routines_(time_, log_),
       scenes_(*this, log_) {
   log_.SetEchoToStderr(options_.echoLog);
+  log_.SetEchoLevel(options_.echoLevel);
+  if (options_.logSink) log_.AddSink(options_.logSink);
   settings_ = std::make_unique<Settings>(options_.settingsPath, log_, options_.settingsKeys);
   scene_ = std::make_unique<Scene>(*this);
 }

@@ -48,8 +48,11 @@ struct EngineOptions {
   // Frame length used by Step() (tests and headless runs).
   float fixedFrameSeconds = 1.0f / 60.0f;
   bool headless = true;
-  // Echo log lines to stderr.
+  // Echo log lines to stderr, those at or above echoLevel.
   bool echoLog = true;
+  LogLevel echoLevel = LogLevel::Info;
+  // A sink in place before the engine logs anything (the app's log file gets the settings' lines).
+  Log::Sink logSink;
 };
 
 class Engine {

@@ -6,6 +6,7 @@ namespace engine {
 
 const char* ToString(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -13,10 +14,18 @@ const char* ToString(LogLevel level) {
   return "?";
 }
 
+std::optional<LogLevel> ParseLogLevel(std::string_view word) {
+  if (word == "error") return LogLevel::Error;
+  if (word == "warn" || word == "warning") return LogLevel::Warning;
+  if (word == "info") return LogLevel::Info;
+  if (word == "debug") return LogLevel::Debug;
+  return std::nullopt;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
   if (level == LogLevel::Warning) ++warnings_;
   if (level == LogLevel::Error) ++errors_;
-  if (echo_) {
+  if (echo_ && level >= echoLevel_) {
     std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
   }
   // A sink may add or remove sinks; iterate over a snapshot by index.

@@ -48,7 +48,7 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(Engine& engine, const Pla
     if (error) *error = "the renderer cannot start: " + why;
     return nullptr;
   }
-  engine.log().Info("OpenGL: " + impl->renderer->DriverDescription());
+  engine.log().Debug("OpenGL: " + impl->renderer->DriverDescription());
 
   RenderWorld::AddTo(engine);
   AudioSystem& audio = AudioSystem::AddTo(engine);
@@ -107,6 +107,12 @@ bool PlatformSession::WritePng(const std::string& path, const std::vector<uint8_
   return engine::WritePng(path, rgba, width, height, error);
 }
 
+bool PlatformSession::CaptureNow(std::vector<uint8_t>& rgba, int& width, int& height) {
+  impl_->renderSystem->RequestCapture();
+  impl_->renderSystem->Render();
+  return impl_->renderSystem->TakeCapture(rgba, width, height);
+}
+
 const RenderStats& PlatformSession::Stats() const { return impl_->renderSystem->Stats(); }
 
 std::string PlatformSession::VideoDriver() const { return impl_->window->VideoDriver(); }
@@ -118,6 +124,33 @@ bool PlatformSession::FullscreenToggleRequested() {
 }
 
 void PlatformSession::ToggleFullscreen() { impl_->window->ToggleFullscreen(); }
+
+bool DisplayAvailable(Log& log, std::string* error) { return Window::DisplayAvailable(log, error); }
+
+bool WriteOffscreenScreenshot(Engine& engine, const std::string& path, std::string* error) {
+  PlatformOptions po;
+  po.offscreen = true;
+  po.audio = false;
+  po.sdlInput = false;
+  po.vsync = false;
+  // The interface was laid out for the input's screen: draw it at that size.
+  const Vec2 screen = engine.input().ScreenSize();
+  po.width = static_cast<int>(screen.x);
+  po.height = static_cast<int>(screen.y);
+  std::string why;
+  auto session = PlatformSession::Open(engine, po, &why);
+  if (!session) {
+    if (error) *error = "no offscreen OpenGL to draw it (" + why + ")";
+    return false;
+  }
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!session->CaptureNow(rgba, w, h)) {
+    if (error) *error = "the frame could not be read back";
+    return false;
+  }
+  return PlatformSession::WritePng(path, rgba, w, h, error);
+}
 
 int RunWindowed(Engine& engine, const PlatformOptions& options) {
   std::string error;
@@ -132,7 +165,8 @@ int RunWindowed(Engine& engine, const PlatformOptions& options) {
   long frames = 0;
   double elapsed = 0.0;
   const bool wantShot = !options.screenshotPath.empty();
-  const bool limited = options.maxFrames >= 0 || options.maxSeconds >= 0;
+  // An afterFrame that may end the run makes the last frame unknown in advance.
+  const bool limited = (options.maxFrames >= 0 || options.maxSeconds >= 0) && !options.afterFrame;
   while (!engine.QuitRequested()) {
     if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
     if (options.maxSeconds >= 0 && elapsed >= options.maxSeconds - 1e-9) break;
@@ -148,6 +182,10 @@ int RunWindowed(Engine& engine, const PlatformOptions& options) {
     session->Frame(seconds);
     ++frames;
     elapsed += seconds;
+    if (options.afterFrame &&
+        !options.afterFrame(std::chrono::duration<double, std::milli>(Clock::now() - now).count())) {
+      break;
+    }
     // Pace to the game's target frame rate when vsync does not.
     const int fps = engine.time().TargetFrameRate();
     if (!options.vsync && !options.offscreen && fps > 0 && !options.fixedStep) {

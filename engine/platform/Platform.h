@@ -1,5 +1,5 @@
 #pragma once
-// The platform layer's face for the app: a window (or SDL's offscreen driver) with the OpenGL
+// The platform layer's face for the app: a window (or, when asked, SDL's offscreen driver) with the OpenGL
 // renderer, SDL input and audio bound to an Engine. No SDL or GL in this header.
 //
 //   engine::PlatformOptions po;         // size, fullscreen, frame limit, screenshot file...
@@ -8,10 +8,11 @@
 // RunWindowed registers what it needs on the engine (RenderWorld and AudioSystem when missing,
 // the SDL input back end unless told to keep the engine's own), runs frames until the frame or
 // time limit or a quit, writes the screenshot of the last frame if asked, and unbinds everything
-// before it returns. When no GL context can be had it logs one line suggesting --headless and
-// returns 1.
+// before it returns. When no display or no GL context can be had it logs one line suggesting
+// --headless and returns 1; it never falls back to rendering offscreen unasked.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,15 @@ struct PlatformOptions {
   long maxFrames = -1;         // stop after this many frames (-1: no limit)
   double maxSeconds = -1;      // stop after this much game time (unscaled; -1: no limit)
   std::string screenshotPath;  // PNG of the last frame
+  // Called after every frame with its wall time in milliseconds; returning false ends the run.
+  std::function<bool(double frameMs)> afterFrame;
 };
+
+class Log;
+
+// Whether SDL finds a display to open a window on; false with the reason in *error when not.
+// What the video libraries print to stderr while looking goes to the log's debug lines.
+bool DisplayAvailable(Log& log, std::string* error);
 
 // A window and renderer bound to an engine, for the app's loop, the smoke test and the benchmark.
 class PlatformSession {
@@ -54,6 +63,8 @@ class PlatformSession {
   void RequestCapture();
   // The captured picture, rows top first, RGBA. False when none was captured.
   bool TakeCapture(std::vector<uint8_t>& rgba, int& width, int& height);
+  // Draws the scene as the last frame left it, without running a frame, and reads it back.
+  bool CaptureNow(std::vector<uint8_t>& rgba, int& width, int& height);
   // Writes the captured picture as a PNG. False (with the reason in *error) when it cannot.
   static bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
                        std::string* error);
@@ -72,5 +83,10 @@ class PlatformSession {
 
 // The app's windowed (or offscreen) run. Returns the process exit code.
 int RunWindowed(Engine& engine, const PlatformOptions& options);
+
+// A headless run's screenshot: opens an offscreen session the size of the input's screen, draws
+// the scene as the last frame left it and writes the PNG. False with one line in *error when no
+// GL context can be had or the file cannot be written.
+bool WriteOffscreenScreenshot(Engine& engine, const std::string& path, std::string* error);
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/core/Log.h"
+#include "engine/platform/QuietStderr.h"
 
 namespace engine {
 namespace {
@@ -33,29 +37,74 @@ bool TryOpen(const WindowOptions& o, SDL_Window*& window, SDL_GLContext& context
   return true;
 }
 
+// Why SDL found no display, in terms of what the user can change.
+std::string NoDisplayReason() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool haveX11 = x11 && *x11, haveWayland = wayland && *wayland;
+  if (!haveX11 && !haveWayland) return "DISPLAY and WAYLAND_DISPLAY are not set";
+  std::string why = "SDL could not open ";
+  if (haveX11) why += std::string("DISPLAY=") + x11;
+  if (haveX11 && haveWayland) why += " or ";
+  if (haveWayland) why += std::string("WAYLAND_DISPLAY=") + wayland;
+  return why;
+}
+
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options, Log& log, std::string* error) {
-  if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+bool Window::StartVideo(bool offscreen, Log& log, std::string* error) {
+  // A hint, so SDL_VIDEODRIVER in the environment still wins; an earlier offscreen session's
+  // choice does not carry over to a window.
+  if (offscreen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
   // Keep the desktop compositor running and let touch and mouse stay apart.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    // A display that does not answer: the offscreen driver may still render.
-    const std::string first = SDL_GetError();
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      if (error) *error = "no video driver could start (" + first + ")";
-      return nullptr;
-    }
+  int started;
+  {
+    QuietStderr quiet(log, "video");
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
   }
+  if (started != 0) {
+    if (error) *error = std::string("no display (") + SDL_GetError() + ")";
+    return false;
+  }
+  // SDL itself falls back to its offscreen driver when no display answers: a window nobody sees,
+  // drawn as fast as the processor goes. Only a caller or SDL_VIDEODRIVER may ask for it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool askedFor = asked && std::string_view(asked).find(driver) != std::string_view::npos;
+  if ((driver == "offscreen" || driver == "dummy") && !askedFor) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = "no display (" + NoDisplayReason() + ")";
+    return false;
+  }
+  return true;
+}
+
+bool Window::DisplayAvailable(Log& log, std::string* error) {
+  if (!StartVideo(false, log, error)) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, Log& log, std::string* error) {
+  if (!StartVideo(options.offscreen, log, error)) return nullptr;
   std::unique_ptr<Window> w(new Window());
   w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::string why;
-  if (!TryOpen(options, window, context, why)) {
+  bool opened;
+  {
+    QuietStderr quiet(log, "video");
+    opened = TryOpen(options, window, context, why);
+  }
+  if (!opened) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (error) *error = "no OpenGL 3.3 context on the '" + w->driver_ + "' video driver (" + why + ")";
     return nullptr;
@@ -65,7 +114,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Log& log, std
   w->fullscreen_ = options.fullscreen;
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  log.Info("Video driver: " + w->driver_);
+  log.Debug("Video driver: " + w->driver_);
   return w;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The SDL window with its OpenGL context. Internal to engine_platform (no SDL in this header).
 //
-// With no display SDL falls back to its offscreen video driver (EGL on Mesa), where GL rendering
-// still works: headless screenshots and the CI smoke tests use that. `offscreen` asks for it
-// outright.
+// With no display, opening fails with one line ("no display (...)"): there is no silent fallback.
+// SDL's offscreen video driver (EGL on Mesa), where GL rendering still works, is used only when
+// asked for: `offscreen` (headless screenshots, the render tests) or SDL_VIDEODRIVER=offscreen.
 
 #include <memory>
 #include <string>
@@ -26,6 +26,8 @@ class Window {
   // Opens the window and makes its GL 3.3 core context current. Logs the video driver SDL chose.
   // On failure returns nullptr with one line in *error.
   static std::unique_ptr<Window> Open(const WindowOptions& options, Log& log, std::string* error);
+  // Whether a window could be opened on a display (SDL's video starts), without opening one.
+  static bool DisplayAvailable(Log& log, std::string* error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -42,6 +44,7 @@ class Window {
 
  private:
   Window() = default;
+  static bool StartVideo(bool offscreen, Log& log, std::string* error);
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::string driver_;

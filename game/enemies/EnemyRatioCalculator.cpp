@@ -26,7 +26,7 @@ void EnemyRatioCalculator::OnUpdate() {
   const std::vector<EnemyPatternForLevel>& entries = pool->enemyPatternInstance->enemyPattern;
   const float progress = level->ProgressedTimeRatio();
   for (size_t i = 0; i < entries.size() && i < lines_.size(); ++i) {
-    if (static_cast<float>(entries[i].availableAtTimePercentage) < progress) log().Info(lines_[i]);
+    if (static_cast<float>(entries[i].availableAtTimePercentage) < progress) log().Debug(lines_[i]);
   }
 }
 

@@ -44,6 +44,39 @@ TEST(OptionsTest, StressLoadAndLevelCount) {
   EXPECT_EQ(o.stress->enemies, 0);
 }
 
+TEST(OptionsTest, LogLevelsVersionAndRunLimitsAtTheirBounds) {
+  struct Case {
+    std::vector<const char*> args;
+    engine::LogLevel level;
+  };
+  const Case levels[] = {{{}, engine::LogLevel::Info},
+                         {{"--log-level", "error"}, engine::LogLevel::Error},
+                         {{"--log-level", "warn"}, engine::LogLevel::Warning},
+                         {{"--log-level", "info"}, engine::LogLevel::Info},
+                         {{"--log-level", "debug"}, engine::LogLevel::Debug}};
+  for (const Case& c : levels) {
+    app::Options o;
+    std::string err;
+    ASSERT_TRUE(Parse(c.args, o, err)) << err;
+    EXPECT_EQ(o.logLevel, c.level);
+  }
+  app::Options o;
+  std::string err;
+  ASSERT_TRUE(Parse({"--version"}, o, err)) << err;
+  EXPECT_TRUE(o.version);
+  EXPECT_EQ(std::string(app::VersionLine()).rfind("dropstrike ", 0), 0u);
+  ASSERT_TRUE(Parse({"--seconds", "1000000", "--levels", "10000", "--seed", "18446744073709551615",
+                     "--log", "./--headless"},
+                    o, err))
+      << err;
+  EXPECT_DOUBLE_EQ(*o.seconds, 1e6);
+  EXPECT_EQ(o.levels, 10000);
+  EXPECT_EQ(o.seed, UINT64_MAX);
+  EXPECT_EQ(o.logFile, "./--headless");
+  // --help wins over everything else.
+  ASSERT_TRUE(Parse({"--check-content", "--headless", "--help"}, o, err)) << err;
+}
+
 TEST(OptionsTest, BadFlagsAndValues) {
   struct Case {
     std::vector<const char*> args;
@@ -52,11 +85,34 @@ TEST(OptionsTest, BadFlagsAndValues) {
   const Case cases[] = {
       {{"--frobnicate"}, "unknown option \"--frobnicate\""},
       {{"--seed"}, "--seed needs a value"},
-      {{"--seed", "x1"}, "--seed needs a whole number (got \"x1\")"},
+      {{"--seed", "x1"}, "--seed needs a whole number from 0 to 18446744073709551615 (got \"x1\")"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615 (got \"-1\")"},
+      {{"--seed", "18446744073709551616"},
+       "--seed needs a whole number from 0 to 18446744073709551615 (got \"18446744073709551616\")"},
       {{"--frames", "-3"}, "--frames needs a whole number >= 0 (got \"-3\")"},
-      {{"--seconds", "soon"}, "--seconds needs a number >= 0 (got \"soon\")"},
+      {{"--seconds", "soon"}, "--seconds needs a number of seconds from 0 to 1000000 (got \"soon\")"},
+      {{"--seconds", "inf"}, "--seconds needs a number of seconds from 0 to 1000000 (got \"inf\")"},
+      {{"--seconds", "1e300"}, "--seconds needs a number of seconds from 0 to 1000000 (got \"1e300\")"},
+      {{"--seconds", "nan"}, "--seconds needs a number of seconds from 0 to 1000000 (got \"nan\")"},
+      {{"--seconds", "-0.5"}, "--seconds needs a number of seconds from 0 to 1000000 (got \"-0.5\")"},
+      {{"--seconds", "1000000.5"}, "--seconds needs a number of seconds from 0 to 1000000 (got \"1000000.5\")"},
       {{"--frames", "10x"}, "--frames needs a whole number >= 0 (got \"10x\")"},
-      {{"--levels", "0"}, "--levels needs a whole number >= 1 (got \"0\")"},
+      {{"--levels", "0"}, "--levels needs a whole number from 1 to 10000 (got \"0\")"},
+      {{"--levels", "10001"}, "--levels needs a whole number from 1 to 10000 (got \"10001\")"},
+      // A value never swallows the next flag, and an empty one is no value.
+      {{"--log", "--headless"}, "--log needs a value before the next flag (got \"--headless\")"},
+      {{"--frames", "--seconds", "3"}, "--frames needs a value before the next flag (got \"--seconds\")"},
+      {{"--scene", ""}, "--scene needs a value (got an empty one)"},
+      {{"--log-level", "loud"}, "--log-level needs one of error, warn, info, debug (got \"loud\")"},
+      // Each flag once.
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
+      {{"-h", "--help"}, "--help is given more than once"},
+      // A content check or description runs no game, so run flags would go unheard.
+      {{"--check-content", "--frames", "3"}, "--check-content runs no game; it does not go with --frames"},
+      {{"--describe-content", "f.md", "--headless"}, "--describe-content runs no game; it does not go with --headless"},
+      {{"--check-content", "--describe-content", "f.md"},
+       "--check-content and --describe-content each run alone; give one of them"},
       {{"--stress", "2000"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"2000\")"},
       {{"--stress", "2000,"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"2000,\")"},
       {{"--stress", "-1,5"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"-1,5\")"},

@@ -8,7 +8,7 @@ LogCapture::LogCapture(engine::Log& log, bool echo) : log_(log) {
   log_.SetEchoToStderr(echo);
   sink_ = log_.AddSink([this](engine::LogLevel level, std::string_view text) {
     lines_.push_back({level, std::string(text)});
-    expected_.push_back(level == engine::LogLevel::Info);
+    expected_.push_back(level < engine::LogLevel::Warning);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/audio/AudioSystem.h"
+#include "engine/platform/QuietStderr.h"
 
 namespace engine {
 
@@ -27,12 +28,21 @@ unsigned int OpenDevice(AudioSystem& audio, void* user, SDL_AudioCallback callba
 std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSystem& audio, Log& log) {
   std::unique_ptr<AudioDevice> d(new AudioDevice());
   d->audio_ = &audio;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) d->device_ = OpenDevice(audio, d.get(), &AudioDevice::Callback);
+  d->log_ = &log;
+  std::string why;
+  {
+    // ALSA prints a screenful of its own when there is no card; SDL's error says it in one line.
+    QuietStderr quiet(log, "audio");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) d->device_ = OpenDevice(audio, d.get(), &AudioDevice::Callback);
+    if (d->device_ == 0) {
+      why = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
   if (d->device_ == 0) {
     // No sound card (or no server): carry on in silence on SDL's dummy driver, which still
     // consumes the mix in real time so sounds start and end as they would.
-    log.Info(std::string("Audio: no device opens (") + SDL_GetError() + "); playing in silence");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    log.Info("No sound device (" + why + "); playing in silence");
     // Override: SDL_AUDIODRIVER in the environment would win over a plain hint.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -44,8 +54,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSystem& audio, Log& log) {
       return nullptr;
     }
   } else {
-    log.Info(std::string("Audio driver: ") +
-             (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    log.Debug(std::string("Audio driver: ") +
+              (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
   }
   d->driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
   audio.AttachOutput();
@@ -54,6 +64,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSystem& audio, Log& log) {
 }
 
 AudioDevice::~AudioDevice() {
+  QuietStderr quiet(*log_, "audio");
   SDL_CloseAudioDevice(device_);  // waits for the callback to finish
   audio_->DetachOutput();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include <unistd.h>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
@@ -160,6 +162,40 @@ TEST(WindowedRun, WithoutAGlContextSaysSoInOneLineAndSuggestsHeadless) {
   int errors = 0;
   for (const auto& line : log.Lines()) errors += line.level == engine::LogLevel::Error;
   EXPECT_EQ(errors, 1);
+}
+
+// A run that ends from afterFrame (the app's level count) stops at once; the last frame it drew is
+// the screenshot even though nobody knew in advance which one it would be.
+TEST(WindowedRun, AfterFrameEndsTheRunWithItsLastFrameAsTheScreenshot) {
+  engine::EngineOptions eo;
+  eo.headless = false;
+  eo.echoLog = false;
+  Engine engine(eo);
+  testing_support::LogCapture log(engine.log());
+  engine::BuildDemoScene(engine);
+  const auto path = std::filesystem::temp_directory_path() / ("ds-after-frame-" + std::to_string(getpid()) + ".png");
+  PlatformOptions po;
+  po.offscreen = true;
+  po.audio = false;
+  po.sdlInput = false;
+  po.vsync = false;
+  po.maxFrames = 100;
+  po.screenshotPath = path.string();
+  int calls = 0;
+  po.afterFrame = [&](double frameMs) {
+    EXPECT_GE(frameMs, 0.0);
+    return ++calls < 3;
+  };
+  const int rc = engine::RunWindowed(engine, po);
+  if (rc != 0 && log.Contains("No OpenGL window")) {
+    log.ExpectContains("No OpenGL window");
+    GTEST_SKIP() << "no OpenGL context can be created here at all";
+  }
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(engine.time().FrameCount(), 3u);
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
