@@ -13,9 +13,7 @@ AudioSystem* AudioSystem::Of(const Engine& engine) { return engine.GetSystem<Aud
 
 AudioSystem& AudioSystem::AddTo(Engine& engine) {
   if (AudioSystem* a = Of(engine)) return *a;
-  AudioSystem& a = engine.AddSystem<AudioSystem>(engine);
-  for (const SoundParams& p : DefaultSounds()) a.AddSound(p);
-  return a;
+  return engine.AddSystem<AudioSystem>(engine);
 }
 
 const SoundClip& AudioSystem::AddSound(const SoundParams& params) {

@@ -26,7 +26,8 @@ class AudioSystem : public System {
   explicit AudioSystem(Engine& engine, int sampleRate = kSampleRate);
 
   static AudioSystem* Of(const Engine& engine);
-  // Registers one on the engine unless there is one; loads DefaultSounds() into a new one.
+  // Registers one on the engine unless there is one. Its library starts empty: the sounds are
+  // content's (content/sounds/, referenced as assets) or added here with AddSound.
   static AudioSystem& AddTo(Engine& engine);
 
   // Synthesises and stores a sound under params.name (replacing one of that name).
