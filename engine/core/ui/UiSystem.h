@@ -36,6 +36,7 @@ class Button;
 class Canvas;
 class Component;
 class Engine;
+struct IconGlyphs;
 class Joystick;
 class Transform;
 class UiBehaviour;
@@ -62,6 +63,9 @@ class UiSystem : public System {
   const UiDrawList& DrawList() const { return drawList_; }
   // Null faces when the font files could not be read (reported once as an error).
   const TextFonts& Fonts() const { return fonts_; }
+  // The glyph table icon sprites draw their symbols from (content's); null: icons draw nothing.
+  void SetIconGlyphs(const IconGlyphs* icons) { icons_ = icons; }
+  const IconGlyphs* Icons() const { return icons_; }
   // The component that holds the pointer since the press, or null.
   Component* PointerOwner() const;
   // The front-most receiver at a screen point (pixels, top-left origin) in the last layout.
@@ -115,6 +119,7 @@ class UiSystem : public System {
   uint64_t nextSerial_ = 0;
   Ref<Component> captured_;
   ReceiverKind capturedKind_ = ReceiverKind::Blocker;
+  const IconGlyphs* icons_ = nullptr;
 };
 
 }  // namespace engine

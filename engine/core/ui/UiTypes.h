@@ -1,11 +1,16 @@
 #pragma once
-// Registers the interface components and their enums with the content registry. Inline so that
-// engine_core does not link engine_content: call it from code that does (the game's type
-// registration, tools, tests that load interface content).
+// Registers the interface components, their enums and the asset kind "glyphs" (one glyph table
+// per file in content/glyphs/: which symbol an icon sprite draws, see IconGlyphs.h) with the
+// content registry. Inline so that engine_core does not link engine_content: call it from code
+// that does (the game's type registration, tools, tests that load interface content).
+
+#include <memory>
+#include <vector>
 
 #include "engine/content/Registry.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/IconGlyphs.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Joystick.h"
 #include "engine/core/ui/RectTransform.h"
@@ -14,8 +19,20 @@
 
 namespace engine {
 
+inline std::unique_ptr<IconGlyphs> LoadIconGlyphsAsset(const AssetFile& file, Diagnostics& diagnostics) {
+  auto table = std::make_unique<IconGlyphs>();
+  std::vector<AssetProblem> problems;
+  const bool ok = ParseIconGlyphs(file.text, *table, problems);
+  for (const AssetProblem& p : problems) diagnostics.Error(file.path, p.path, p.message);
+  if (!ok) return nullptr;
+  table->name = file.name;
+  return table;
+}
+
 inline void RegisterUiTypes() {
   TypeRegistry& r = Types();
+  r.RegisterAssetKind<IconGlyphs>("glyphs", "glyphs", &LoadIconGlyphsAsset, {},
+                                  "which symbol an icon sprite draws (see engine/core/ui/IconGlyphs.h)");
   r.RegisterEnum<CanvasRenderMode>("CanvasRenderMode", {"ScreenSpace", "WorldSpace"});
   r.RegisterEnum<ScreenMatchMode>("ScreenMatchMode", {"MatchWidthOrHeight", "Expand", "Shrink"});
   r.RegisterEnum<FillMethod>("FillMethod", {"None", "Horizontal", "Vertical", "Radial"});
