@@ -1,9 +1,13 @@
 # Shared helpers for the project's targets.
 
-# Warnings for our own code; third-party headers come in as system headers.
+# Warnings for our own code; third-party headers come in as system headers. With DS_WERROR (CI)
+# they are errors.
 function(ds_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
                          -Wno-missing-field-initializers)
+  if(DS_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # ds_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds])
