@@ -8,7 +8,6 @@
 // The press is the primary pointer (first touch, left mouse button). On the desktop, keyboard
 // movement (WASD, arrows) counts as a press too, so the keys alone steer the character.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
