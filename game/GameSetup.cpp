@@ -41,9 +41,9 @@ void SetUpEngine(engine::Engine& engine, engine::Content& content) {
   engine::Tweens::Of(engine);
   engine::Animation::Of(engine);
   engine::Effects::Of(engine);
-  engine::UiSystem& ui = engine::UiSystem::AddTo(engine);
-  engine::AudioSystem::AddTo(engine);
-  engine::RenderWorld::AddTo(engine);
+  engine::UiSystem& ui = engine.AddSystem<engine::UiSystem>(engine);
+  engine.AddSystem<engine::AudioSystem>(engine);
+  engine.AddSystem<engine::RenderWorld>(engine);
 
   const engine::ProjectSettings& project = content.Project();
   for (int a = 0; a < engine::ProjectSettings::kMaxLayers; ++a) {

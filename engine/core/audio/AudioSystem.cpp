@@ -11,11 +11,6 @@ AudioSystem::AudioSystem(Engine& engine, int sampleRate) : engine_(engine), mixe
 
 AudioSystem* AudioSystem::Of(const Engine& engine) { return engine.GetSystem<AudioSystem>(); }
 
-AudioSystem& AudioSystem::AddTo(Engine& engine) {
-  if (AudioSystem* a = Of(engine)) return *a;
-  return engine.AddSystem<AudioSystem>(engine);
-}
-
 const SoundClip& AudioSystem::AddSound(const SoundParams& params) {
   auto clip = std::make_unique<SoundClip>(Synthesize(params, mixer_.SampleRate()));
   std::lock_guard lock(mutex_);

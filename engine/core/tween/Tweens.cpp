@@ -46,10 +46,7 @@ Tweens::Tweens(Engine& engine) : engine_(engine) {
 
 Tweens::~Tweens() { Systems()[id_] = nullptr; }
 
-Tweens& Tweens::Of(Engine& engine) {
-  if (Tweens* t = engine.GetSystem<Tweens>()) return *t;
-  return engine.AddSystem<Tweens>(engine);
-}
+Tweens& Tweens::Of(Engine& engine) { return engine.AddSystem<Tweens>(engine); }
 
 Tweens* Tweens::Find(uint32_t id) {
   auto& s = Systems();

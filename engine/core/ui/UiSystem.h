@@ -15,8 +15,7 @@
 // enabled first is behind, a nested layer after its root's), and within a layer later in tree
 // order (children over parents, later siblings over earlier ones).
 //
-// Canvases join in OnEnable and leave in OnDisable; AddTo() registers the system and adopts the
-// live ones. Without a UiSystem the widgets hold their state but nothing lays them out.
+// Canvases join in OnEnable and leave in OnDisable; a UiSystem added later adopts the live ones. Without a UiSystem the widgets hold their state but nothing lays them out.
 
 #include <memory>
 #include <string>
@@ -52,8 +51,6 @@ class UiSystem : public System {
   ~UiSystem() override;
 
   static UiSystem* Of(const Engine& engine);
-  // Registers a UiSystem unless the engine has one, and adopts the live canvases.
-  static UiSystem& AddTo(Engine& engine, UiSystemOptions options = {});
 
   void Late(float dt) override;
   void BeforeSceneUnload() override;

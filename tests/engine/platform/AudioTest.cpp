@@ -111,7 +111,7 @@ class AudioSourceTest : public ::testing::Test {
   }
   // The engine's library starts empty; these tests play the game's shots by name.
   AudioSystem& AddAudioWithTheGameSounds() {
-    AudioSystem& audio = AudioSystem::AddTo(engine);
+    AudioSystem& audio = engine.AddSystem<AudioSystem>(engine);
     for (const SoundParams& p : GameSounds()) audio.AddSound(p);
     return audio;
   }

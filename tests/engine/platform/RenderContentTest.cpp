@@ -79,7 +79,7 @@ TEST_F(RenderContentTest, ModelsAndSoundsLoadAndTemplatesPointAtThem) {
   EngineOptions eo;
   eo.echoLog = false;
   Engine engine(eo);
-  AudioSystem::AddTo(engine);
+  engine.AddSystem<AudioSystem>(engine);
   GameObject* thing = content.FindTemplate("Thing")->Instantiate(engine.scene());
   const MeshRenderer* r = thing->GetComponent<MeshRenderer>();
   EXPECT_EQ(r->model, grunt);
