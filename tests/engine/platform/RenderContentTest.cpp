@@ -11,8 +11,13 @@
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/audio/AudioSource.h"
+#include "engine/core/audio/AudioSystem.h"
 #include "engine/core/audio/AudioTypes.h"
+#include "engine/core/render/Camera.h"
+#include "engine/core/render/Model.h"
 #include "engine/core/render/RenderTypes.h"
+#include "engine/core/render/Renderers.h"
 #include "engine/core/ui/IconGlyphs.h"
 #include "engine/platform/render/UiBridge.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/ui/IconGlyphs.h"
 #include "engine/core/ui/UiCall.h"
 #include "engine/core/ui/UiTypes.h"
