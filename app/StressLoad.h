@@ -15,7 +15,7 @@
 //     hero's own shots included: from the hero's chest height in a random direction, with a
 //     damage of 1, so hits are many and kills are few.
 // The same load on the Level scene (pool sizes kept; the keeper leaves 20 enemies in every pool
-// for the level's own spawner, which goes on spawning) is the design's peak-load benchmark.
+// for the level's own spawner, which goes on spawning) is the game's peak-load benchmark.
 // Its draws come from its own generator, seeded from the run's seed: the game's stream is untouched.
 
 #include <cstdint>

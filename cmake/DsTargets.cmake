@@ -1,9 +1,13 @@
 # Shared helpers for the project's targets.
 
-# Warnings for our own code; third-party headers come in as system headers.
+# Warnings for our own code; third-party headers come in as system headers. With DS_WERROR (CI)
+# they are errors.
 function(ds_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
                          -Wno-missing-field-initializers)
+  if(DS_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # ds_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds])
@@ -13,9 +17,10 @@ function(ds_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
+  # Our own main (not gtest_main): it makes the engine's checks fatal (engine/core/Check.h).
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   ds_warnings(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ds_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ds_test_support GTest::gtest)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES TIMEOUT ${T_TIMEOUT}

@@ -11,6 +11,7 @@
 #include "engine/core/render/RenderTypes.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/tween/Tweens.h"
+#include "engine/core/ui/IconGlyphs.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/core/ui/UiTypes.h"
 #include "engine/nav/NavTypes.h"
@@ -41,9 +42,9 @@ void SetUpEngine(engine::Engine& engine, engine::Content& content) {
   engine::Tweens::Of(engine);
   engine::Animation::Of(engine);
   engine::Effects::Of(engine);
-  engine::UiSystem::AddTo(engine);
-  engine::AudioSystem::AddTo(engine);
-  engine::RenderWorld::AddTo(engine);
+  engine::UiSystem& ui = engine.AddSystem<engine::UiSystem>(engine);
+  engine.AddSystem<engine::AudioSystem>(engine);
+  engine.AddSystem<engine::RenderWorld>(engine);
 
   const engine::ProjectSettings& project = content.Project();
   for (int a = 0; a < engine::ProjectSettings::kMaxLayers; ++a) {
@@ -51,6 +52,9 @@ void SetUpEngine(engine::Engine& engine, engine::Content& content) {
       physics.SetLayerCollision(a, b, project.Collides(a, b));
     }
   }
+  // Icon sprites draw the symbols of the game's glyph table.
+  ui.SetIconGlyphs(content.FindAsset<engine::IconGlyphs>("icons"));
+  if (!ui.Icons()) engine.log().Error("content/glyphs/icons.json is missing: icon sprites draw no symbol");
   content.Attach(engine);
 }
 

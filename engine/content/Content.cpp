@@ -553,7 +553,7 @@ std::unique_ptr<SceneSource> Content::SceneSourceFor() { return std::make_unique
 
 void Content::Attach(Engine& engine) {
   engine.scenes().SetSource(SceneSourceFor());
-  if (!engine.GetSystem<ContentSystem>()) engine.AddSystem<ContentSystem>(*this);
+  engine.AddSystem<ContentSystem>(*this);
 }
 
 std::string FindContentDir() {

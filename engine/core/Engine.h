@@ -78,9 +78,13 @@ class Engine {
   const EngineOptions& options() const { return options_; }
   bool Headless() const { return options_.headless; }
 
+  // The one way to add a system: the engine's T, made from `args` and added unless the engine has
+  // a T already (then `args` are unused). A system added while a scene is live adopts what is
+  // already live in its constructor.
   template <class T, class... Args>
   T& AddSystem(Args&&... args) {
     static_assert(std::is_base_of_v<System, T>);
+    if (T* existing = GetSystem<T>()) return *existing;
     auto s = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *s;
     systems_.push_back(std::move(s));

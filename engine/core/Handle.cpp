@@ -1,6 +1,6 @@
 #include "engine/core/Handle.h"
 
-#include <cassert>
+#include "engine/core/Check.h"
 
 namespace engine {
 namespace {
@@ -39,7 +39,10 @@ Handle HandleTable::Add(Object* object) {
 }
 
 void HandleTable::Remove(Handle h) {
-  assert(h.table == id_ && h.index < slots_.size() && slots_[h.index].generation == h.generation);
+  // A stale or foreign handle would put a live slot on the free list: two objects would share it.
+  if (!DS_CHECK(h.table == id_ && h.index < slots_.size() && slots_[h.index].generation == h.generation,
+                "removing a handle this table did not give out, or one removed already"))
+    return;
   Slot& s = slots_[h.index];
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;

@@ -1,7 +1,6 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

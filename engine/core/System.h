@@ -1,6 +1,11 @@
 #pragma once
 // An engine service that takes part in the frame: physics, navigation, tweens, animation,
 // camera, rendering. Systems run in the order they were added within each phase.
+//
+// One of each type per engine, added with engine.AddSystem<T>(args...) (which returns the one
+// there is, if any) and found with engine.GetSystem<T>(). A system's constructor takes the Engine
+// and adopts what the current scene already has live; components reach their system through a
+// static T::Of(engine), which finds it (or, for systems every component of theirs needs, adds it).
 
 namespace engine {
 

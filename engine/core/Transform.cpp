@@ -1,9 +1,9 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cassert>
 #include <string_view>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -131,10 +131,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent == parent_) return;
   for (Transform* p = parent; p; p = p->parent_) {
-    if (p == this) {
-      assert(!"SetParent would make a cycle");
-      return;
-    }
+    if (!DS_CHECK(p != this, "SetParent would make a transform its own ancestor")) return;
   }
   Vec3 worldPos{};
   Quat worldRot{};

@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <cassert>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

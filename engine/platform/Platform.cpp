@@ -50,12 +50,11 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(Engine& engine, const Pla
   }
   engine.log().Debug("OpenGL: " + impl->renderer->DriverDescription());
 
-  RenderWorld::AddTo(engine);
-  AudioSystem& audio = AudioSystem::AddTo(engine);
+  engine.AddSystem<RenderWorld>(engine);
+  AudioSystem& audio = engine.AddSystem<AudioSystem>(engine);
   if (options.audio) impl->audio = AudioDevice::Open(audio, engine.log());
 
-  impl->renderSystem = engine.GetSystem<RenderSystem>();
-  if (!impl->renderSystem) impl->renderSystem = &engine.AddSystem<RenderSystem>(engine);
+  impl->renderSystem = &engine.AddSystem<RenderSystem>(engine);
   impl->renderSystem->Bind(impl->renderer.get(), impl->window.get());
 
   if (options.sdlInput) {

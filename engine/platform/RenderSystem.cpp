@@ -153,7 +153,7 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
 
   // The interface as the UI system laid it out this frame.
   if (const UiSystem* ui = UiSystem::Of(engine_))
-    AppendUi(ui->DrawList(), renderer_ ? &renderer_->Font() : nullptr, list);
+    AppendUi(ui->DrawList(), renderer_ ? &renderer_->Font() : nullptr, ui->Icons(), list);
   ReleaseUnseenMeshes();
 }
 

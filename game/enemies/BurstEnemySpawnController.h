@@ -3,7 +3,6 @@
 // the threshold, and, starting one second after each burst begins, counts the pause before the
 // next burst may start.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/anim/AnimationEventReceiver.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The shooting enemies' bullet pool. It grows by one bullet whenever it is asked while empty.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/enemies/TemplatePool.h"

@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyRatioCalculator.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
 #include "game/enemies/EnemyPool.h"

@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/anim/AnimationEventReceiver.h"

@@ -1,5 +1,6 @@
 #include "game/enemies/MiniBossController.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/anim/Animator.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 // The main menu's figure of a chapter's boss; a beaten chapter's figure plays its fall.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

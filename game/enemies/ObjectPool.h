@@ -2,7 +2,6 @@
 // The character's bullet pool (the weapon user holds one for main and one for side bullets) and
 // its hit-explosion effects. Both queues grow by one object whenever they are asked while empty.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

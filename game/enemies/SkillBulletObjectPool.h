@@ -3,7 +3,6 @@
 // its bullets fly in the world, not with the character; it grows by one bullet whenever it is asked
 // while empty.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/enemies/TemplatePool.h"

@@ -4,7 +4,6 @@
 // shows the health at once; the trailing layer keeps the health before the hit for a quiet moment
 // and then drops to the new value.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -1,5 +1,6 @@
 #include "game/flow/LevelDataKeeper.h"
 
+#include "engine/content/Fields.h"
 #include "engine/core/Log.h"
 #include "game/records/LevelDatas.h"
 

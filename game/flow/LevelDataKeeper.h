@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -2,7 +2,6 @@
 // Builds the stored chapter's level (environment and layout) when a game scene starts, and advances
 // the stored chapter when a won level ends.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

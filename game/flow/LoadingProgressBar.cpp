@@ -1,5 +1,6 @@
 #include "game/flow/LoadingProgressBar.h"
 
+#include "engine/content/Fields.h"
 #include "game/flow/SceneSystem.h"
 
 namespace game {

@@ -1,7 +1,6 @@
 #pragma once
 // Shows the scene system's loadingProgress (0..1) on a slider, every frame: the loading scene's bar.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ui/Slider.h"

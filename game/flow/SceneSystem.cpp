@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/PreferenceManager.h"

@@ -2,7 +2,6 @@
 // Chains the start-up scenes (logo -> loading -> the rotation's scene) and picks the next scene
 // to load from the stored level number and whether the tutorial has been played.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -4,7 +4,6 @@
 // it as the enemy the hand's weapon fires at. With no enemy the aim point returns to its rest
 // point five times faster than it tracks.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

@@ -2,7 +2,6 @@
 // The main menu's transport drone: hovers in its band until the start area sends it to the
 // character, takes the character's holder and carries it up 5 units, then straight ahead.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

@@ -1,5 +1,6 @@
 #include "game/player/DronePropellar.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"

@@ -2,7 +2,6 @@
 // Spins a drone's propeller about its own up axis by a fixed angle every frame (not scaled by the
 // frame time, so it turns during pauses too).
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 
 namespace game {

@@ -6,7 +6,6 @@
 // Each frame, in this order: the approach while the drop has not happened, the climb while moving
 // away, the flight to the character, the fly-away.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -4,7 +4,6 @@
 // pick-up is placed when it is created (inside the collectables' controller, whose magnet searches
 // there).
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

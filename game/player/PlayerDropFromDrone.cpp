@@ -1,5 +1,6 @@
 #include "game/player/PlayerDropFromDrone.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/fx/CameraShake.h"

@@ -4,7 +4,6 @@
 // health bar and the spawner, with a landing effect and a camera shake. A level that starts with
 // the character on the ground raises the landing event as soon as the character starts.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

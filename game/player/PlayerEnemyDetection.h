@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -9,7 +9,6 @@
 // (WASD, arrows, a stick), which the interface folds into the joystick as the frame's input is
 // read. So the keys alone steer the character, and a tap that a button takes is no press.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/content/Fields.h"
-
 namespace engine {
 class Template;
-}
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace game {
 

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/content/Record.h"
 #include "game/records/EnemyPatternForLevel.h"
 

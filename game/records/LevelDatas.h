@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/content/Record.h"
 
 namespace engine {

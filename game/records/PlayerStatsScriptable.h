@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/content/Record.h"
 
 namespace game {

@@ -1,5 +1,7 @@
 #include "game/records/RatioThroughProgress.h"
 
+#include "engine/content/Fields.h"
+
 namespace game {
 
 DS_FIELDS(RatioThroughProgress) {

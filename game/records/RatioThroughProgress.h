@@ -3,8 +3,12 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Math.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/tutorial/TutorialMovement.h"
 
+#include "engine/content/Fields.h"
 #include "engine/core/Engine.h"
 #include "game/flow/StoredValues.h"
 

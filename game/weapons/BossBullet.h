@@ -5,7 +5,6 @@
 // (the character's defense is added first, since the character subtracts it), then is destroyed;
 // an unspent one is destroyed after lifeTime seconds. Boss bullets are not pooled.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -7,7 +7,6 @@
 // character's damage multiplier, n the hits so far) times the drill multiplier, so the damage
 // compounds from enemy to enemy.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"

@@ -4,7 +4,6 @@
 // returns by itself. The pool switches each new effect off once after making it: that first
 // switch-off only marks the effect as made.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -2,7 +2,6 @@
 // The starting weapon. Its ammunition display shows the reload ring: the display is told when the
 // magazine empties, how far each reload has come and when it is done.
 
-#include "engine/content/Fields.h"
 #include "game/weapons/Weapon.h"
 
 namespace game {

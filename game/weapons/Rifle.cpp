@@ -1,5 +1,6 @@
 #include "game/weapons/Rifle.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

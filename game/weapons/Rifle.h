@@ -2,7 +2,6 @@
 // The stronger weapon sold at the weapon stand. Its display shows no reload ring: only the rounds
 // left are shown.
 
-#include "engine/content/Fields.h"
 #include "game/weapons/Weapon.h"
 
 namespace game {

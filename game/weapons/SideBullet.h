@@ -6,7 +6,6 @@
 // skill's hit count. Side bullets never spawn side bullets; the character's BulletHitCount does not
 // apply to them. They live in the side-bullet pool under the skill's object.
 
-#include "engine/content/Fields.h"
 #include "game/weapons/Bullet.h"
 
 namespace game {

@@ -8,7 +8,6 @@
 //
 // Pistol and Rifle differ only in what they tell their ammunition display.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

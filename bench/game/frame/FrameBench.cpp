@@ -1,5 +1,5 @@
 // Whole frames of the game's simulation, headless (everything but drawing), on the game's content:
-//   BM_LevelPeakLoad      the Level scene, the autoplay bot playing, held at the design's peak load
+//   BM_LevelPeakLoad      the Level scene, the autoplay bot playing, held at the game's peak load
 //                         (150 enemies out, 100 of the hero's bullets in flight; app/StressLoad.h)
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M

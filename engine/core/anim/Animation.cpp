@@ -10,10 +10,7 @@
 
 namespace engine {
 
-Animation& Animation::Of(Engine& engine) {
-  if (Animation* a = engine.GetSystem<Animation>()) return *a;
-  return engine.AddSystem<Animation>(engine);
-}
+Animation& Animation::Of(Engine& engine) { return engine.AddSystem<Animation>(engine); }
 
 template <class T>
 void Animation::Join(std::vector<T*>& list, T* item) {

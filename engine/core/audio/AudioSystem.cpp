@@ -11,13 +11,6 @@ AudioSystem::AudioSystem(Engine& engine, int sampleRate) : engine_(engine), mixe
 
 AudioSystem* AudioSystem::Of(const Engine& engine) { return engine.GetSystem<AudioSystem>(); }
 
-AudioSystem& AudioSystem::AddTo(Engine& engine) {
-  if (AudioSystem* a = Of(engine)) return *a;
-  AudioSystem& a = engine.AddSystem<AudioSystem>(engine);
-  for (const SoundParams& p : DefaultSounds()) a.AddSound(p);
-  return a;
-}
-
 const SoundClip& AudioSystem::AddSound(const SoundParams& params) {
   auto clip = std::make_unique<SoundClip>(Synthesize(params, mixer_.SampleRate()));
   std::lock_guard lock(mutex_);

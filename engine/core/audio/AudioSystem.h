@@ -26,10 +26,9 @@ class AudioSystem : public System {
   explicit AudioSystem(Engine& engine, int sampleRate = kSampleRate);
 
   static AudioSystem* Of(const Engine& engine);
-  // Registers one on the engine unless there is one; loads DefaultSounds() into a new one.
-  static AudioSystem& AddTo(Engine& engine);
 
-  // Synthesises and stores a sound under params.name (replacing one of that name).
+  // The library starts empty: the sounds are content's (content/sounds/, referenced as assets) or
+  // added here. Synthesises and stores a sound under params.name (replacing one of that name).
   const SoundClip& AddSound(const SoundParams& params);
   const SoundClip* FindSound(std::string_view name) const;
 

@@ -50,8 +50,4 @@ bool ParseSound(std::string_view jsonText, SoundParams& out, std::vector<AssetPr
 // Out-of-range parameters are clamped into their ranges (never a crash, never silence by accident).
 SoundClip Synthesize(const SoundParams& params, int sampleRate);
 
-// The parameter sets of a few sounds the game and the demo use when content provides none:
-// pistol_shot_01..03, rifle_shot_01..03, ui_click, pickup.
-std::vector<SoundParams> DefaultSounds();
-
 }  // namespace engine

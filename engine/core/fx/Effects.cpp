@@ -19,10 +19,7 @@ constexpr float kPi = 3.14159265358979f;
 bool Running(const Component* c) { return c && !c->ObjectDestroyed(); }
 }  // namespace
 
-Effects& Effects::Of(Engine& engine) {
-  if (Effects* e = engine.GetSystem<Effects>()) return *e;
-  return engine.AddSystem<Effects>(engine);
-}
+Effects& Effects::Of(Engine& engine) { return engine.AddSystem<Effects>(engine); }
 
 double Effects::Now() const { return engine_.time().Now(); }
 

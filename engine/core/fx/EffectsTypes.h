@@ -1,37 +1,12 @@
 #pragma once
 // Registers the effect components with the content registry: ParticleEmitter, Trail, Polyline,
 // LightningBolt, Light, ImpulseSource, ImpulseListener, DamageNumbers, CreatureLegs, and the enums
-// SimulationSpace, EmitterShape, StopAction and ImpulseShape. Call once at start-up, next to the
-// other modules' registrations. Include only where engine_content is linked: the function is
-// compiled where it is called.
-
-#include "engine/content/Registry.h"
-#include "engine/core/fx/CameraShake.h"
-#include "engine/core/fx/CreatureLegs.h"
-#include "engine/core/fx/DamageNumbers.h"
-#include "engine/core/fx/Light.h"
-#include "engine/core/fx/LightningBolt.h"
-#include "engine/core/fx/ParticleEmitter.h"
-#include "engine/core/fx/Polyline.h"
-#include "engine/core/fx/Trail.h"
+// SimulationSpace, EmitterShape, StopAction and ImpulseShape.
+// Defined in engine_core_types (engine/core/CMakeLists.txt), which links engine_content: call it
+// at start-up from programs that load content (the game's type registration, tools, tests).
 
 namespace engine {
 
-inline void RegisterEffectsTypes() {
-  TypeRegistry& r = Types();
-  r.RegisterEnum<SimulationSpace>("SimulationSpace", {"Local", "World", "Custom"});
-  r.RegisterEnum<EmitterShape>("EmitterShape", {"Sphere", "Hemisphere", "Cone", "Point"});
-  r.RegisterEnum<StopAction>("StopAction", {"None", "Deactivate", "Destroy"});
-  r.RegisterEnum<ImpulseShape>("ImpulseShape", {"Bump", "Recoil", "Explosion", "Rumble"});
-  r.RegisterComponent<ParticleEmitter>();
-  r.RegisterComponent<Trail>();
-  r.RegisterComponent<Polyline>();
-  r.RegisterComponent<LightningBolt>();
-  r.RegisterComponent<Light>();
-  r.RegisterComponent<ImpulseSource>();
-  r.RegisterComponent<ImpulseListener>();
-  r.RegisterComponent<DamageNumbers>();
-  r.RegisterComponent<CreatureLegs>();
-}
+void RegisterEffectsTypes();
 
 }  // namespace engine

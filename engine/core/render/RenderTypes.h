@@ -1,41 +1,11 @@
 #pragma once
 // Registers the render components and the asset kind "model" (one procedural model per file in
 // content/models/, named by the file's stem; format in Model.h) with the content registry.
-// Inline so that engine_core does not link engine_content: call it where engine_content is
-// linked (the game's type registration, tools, tests that load content).
-
-#include <memory>
-#include <vector>
-
-#include "engine/content/Registry.h"
-#include "engine/core/render/Camera.h"
-#include "engine/core/render/Model.h"
-#include "engine/core/render/Renderers.h"
+// Defined in engine_core_types (engine/core/CMakeLists.txt), which links engine_content: call it
+// at start-up from programs that load content (the game's type registration, tools, tests).
 
 namespace engine {
 
-inline std::unique_ptr<ModelDesc> LoadModelAsset(const AssetFile& file, Diagnostics& diagnostics) {
-  auto model = std::make_unique<ModelDesc>();
-  std::vector<AssetProblem> problems;
-  const bool ok = ParseModel(file.text, *model, problems);
-  for (const AssetProblem& p : problems) diagnostics.Error(file.path, p.path, p.message);
-  if (!ok) return nullptr;
-  model->name = file.name;
-  return model;
-}
-
-inline void RegisterRenderTypes() {
-  TypeRegistry& r = Types();
-  r.RegisterAssetKind<ModelDesc>(
-      "model", "models", &LoadModelAsset, {},
-      "a procedural model: parts made of primitives (see engine/core/render/Model.h)");
-  r.RegisterEnum<SpriteRenderer::Shape>("SpriteShape", {"Square", "Disc", "Ring"});
-  r.RegisterComponent<MeshRenderer>();
-  r.RegisterComponent<MeshFilter>();
-  r.RegisterComponent<SpriteRenderer>();
-  r.RegisterComponent<Camera>();
-  r.RegisterComponent<VirtualCamera>();
-  r.RegisterComponent<ColorAdjustments>();
-}
+void RegisterRenderTypes();
 
 }  // namespace engine

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {}
+// Adopts the live renderers and cameras of the current scene.
+RenderWorld::RenderWorld(Engine& engine) : engine_(engine) { Adopt(engine.scene()); }
 
 RenderWorld::~RenderWorld() {
   meshRenderers.Clear();
@@ -21,13 +22,6 @@ RenderWorld::~RenderWorld() {
 }
 
 RenderWorld* RenderWorld::Of(const Engine& engine) { return engine.GetSystem<RenderWorld>(); }
-
-RenderWorld& RenderWorld::AddTo(Engine& engine) {
-  if (RenderWorld* w = Of(engine)) return *w;
-  RenderWorld& w = engine.AddSystem<RenderWorld>(engine);
-  w.Adopt(engine.scene());
-  return w;
-}
 
 void RenderWorld::Adopt(Scene& scene) {
   std::vector<Component*> all;

@@ -9,8 +9,8 @@
 //   VirtualCamera, blending when that changes; a shake offset (from the shake
 //   listener) is added on top.
 //
-// Components look the world up with RenderWorld::Of(engine). When no
-// RenderWorld is registered they simply are not drawn; AddTo() registers one and adopts what is already live.
+// Components look the world up with RenderWorld::Of(engine). When no RenderWorld is registered
+// they simply are not drawn; one added later adopts what is already live.
 
 #include <cstdint>
 #include <memory>
@@ -67,9 +67,6 @@ class RenderWorld : public System {
 
   // The engine's RenderWorld, or nullptr.
   static RenderWorld* Of(const Engine& engine);
-  // Registers a RenderWorld on the engine unless there is one, and adopts the live renderers and cameras of
-  // the current scene.
-  static RenderWorld& AddTo(Engine& engine);
 
   // Model library for models made in code (content's models are assets renderers point at).
   // Adding a model under an existing name replaces it in place: renderers that point at it

@@ -1,10 +1,10 @@
 #include "engine/core/tween/Tweens.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -46,10 +46,7 @@ Tweens::Tweens(Engine& engine) : engine_(engine) {
 
 Tweens::~Tweens() { Systems()[id_] = nullptr; }
 
-Tweens& Tweens::Of(Engine& engine) {
-  if (Tweens* t = engine.GetSystem<Tweens>()) return *t;
-  return engine.AddSystem<Tweens>(engine);
-}
+Tweens& Tweens::Of(Engine& engine) { return engine.AddSystem<Tweens>(engine); }
 
 Tweens* Tweens::Find(uint32_t id) {
   auto& s = Systems();
@@ -134,8 +131,8 @@ void Tweens::AddChild(TweenId sequence, TweenId child, double start, bool asAppe
   Record* s = Lookup(sequence);
   Record* c = Lookup(child);
   if (!s || !c || s->kind != Kind::Sequence || c == s) return;
-  assert(c->parent < 0 && c->kind != Kind::Sequence && "a tween belongs to one sequence; sequences do not nest");
-  if (c->parent >= 0 || c->kind == Kind::Sequence) return;
+  if (!DS_CHECK(c->parent < 0 && c->kind != Kind::Sequence, "a tween belongs to one sequence; sequences do not nest"))
+    return;
   Detach(child.index);
   if (c->loops < 0) c->loops = 1;
   c->parent = static_cast<int32_t>(sequence.index);
@@ -581,8 +578,7 @@ struct TweenFactory {
   }
   static Tween MakeColor(Tweens::Kind kind, IColorTarget& target, float seconds, Vec4 to) {
     auto* owner = dynamic_cast<Component*>(&target);
-    assert(owner && "colour tweens drive components that implement IColorTarget");
-    if (!owner) return Tween();
+    if (!DS_CHECK(owner, "colour tweens drive components that implement IColorTarget")) return Tween();
     Tweens& sys = Tweens::Of(owner->engine());
     TweenId id = sys.NewColorTween(kind, target, seconds);
     sys.R(id.index).to = to;

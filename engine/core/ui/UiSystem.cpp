@@ -54,28 +54,22 @@ UiSystem::UiSystem(Engine& engine, UiSystemOptions options) : engine_(engine) {
   }
   fonts_.regular = regular_.get();
   fonts_.bold = bold_ ? bold_.get() : regular_.get();
+  std::vector<Canvas*> live;
+  engine.scene().FindObjectsOfType<Canvas>(live);
+  for (Canvas* c : live) {
+    if (c->IsActiveAndEnabled()) Register(*c);
+  }
+  std::vector<Joystick*> sticks;
+  engine.scene().FindObjectsOfType<Joystick>(sticks);
+  for (Joystick* j : sticks) {
+    if (j->IsActiveAndEnabled()) Register(*j);
+  }
 }
 
 // Systems outlive the scene, whose teardown unregisters every canvas.
 UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Of(const Engine& engine) { return engine.GetSystem<UiSystem>(); }
-
-UiSystem& UiSystem::AddTo(Engine& engine, UiSystemOptions options) {
-  if (UiSystem* existing = Of(engine)) return *existing;
-  UiSystem& ui = engine.AddSystem<UiSystem>(engine, std::move(options));
-  std::vector<Canvas*> live;
-  engine.scene().FindObjectsOfType<Canvas>(live);
-  for (Canvas* c : live) {
-    if (c->IsActiveAndEnabled()) ui.Register(*c);
-  }
-  std::vector<Joystick*> sticks;
-  engine.scene().FindObjectsOfType<Joystick>(sticks);
-  for (Joystick* j : sticks) {
-    if (j->IsActiveAndEnabled()) ui.Register(*j);
-  }
-  return ui;
-}
 
 void UiSystem::Register(Canvas& canvas) {
   if (canvas.systemSlot_ >= 0) return;

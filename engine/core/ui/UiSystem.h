@@ -19,9 +19,8 @@
 // enabled first is behind, a nested layer after its root's), and within a layer later in tree
 // order (children over parents, later siblings over earlier ones).
 //
-// Canvases and joysticks join in OnEnable and leave in OnDisable; AddTo() registers the system and
-// adopts the live ones. Without a UiSystem the widgets hold their state but nothing lays them out
-// or feeds them.
+// Canvases and joysticks join in OnEnable and leave in OnDisable; a UiSystem added later adopts the
+// live ones. Without a UiSystem the widgets hold their state but nothing lays them out or feeds them.
 
 #include <memory>
 #include <string>
@@ -41,6 +40,7 @@ class Button;
 class Canvas;
 class Component;
 class Engine;
+struct IconGlyphs;
 class Joystick;
 class Transform;
 class UiBehaviour;
@@ -56,8 +56,6 @@ class UiSystem : public System {
   ~UiSystem() override;
 
   static UiSystem* Of(const Engine& engine);
-  // Registers a UiSystem unless the engine has one, and adopts the live canvases.
-  static UiSystem& AddTo(Engine& engine, UiSystemOptions options = {});
 
   void AfterInput() override;
   void Late(float dt) override;
@@ -68,6 +66,9 @@ class UiSystem : public System {
   const UiDrawList& DrawList() const { return drawList_; }
   // Null faces when the font files could not be read (reported once as an error).
   const TextFonts& Fonts() const { return fonts_; }
+  // The glyph table icon sprites draw their symbols from (content's); null: icons draw nothing.
+  void SetIconGlyphs(const IconGlyphs* icons) { icons_ = icons; }
+  const IconGlyphs* Icons() const { return icons_; }
   // The component that holds the pointer since the press, or null.
   Component* PointerOwner() const;
   // The front-most receiver at a screen point (pixels, top-left origin) in the last layout.
@@ -124,6 +125,7 @@ class UiSystem : public System {
   uint64_t nextSerial_ = 0;
   Ref<Component> captured_;
   ReceiverKind capturedKind_ = ReceiverKind::Blocker;
+  const IconGlyphs* icons_ = nullptr;
 };
 
 }  // namespace engine

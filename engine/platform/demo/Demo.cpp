@@ -222,12 +222,12 @@ GameObject* Prop(Scene& scene, const char* model, Vec3 position, float yawDegree
 }  // namespace
 
 void BuildDemoScene(Engine& engine, const DemoOptions& options) {
-  RenderWorld& world = RenderWorld::AddTo(engine);
+  RenderWorld& world = engine.AddSystem<RenderWorld>(engine);
   for (ModelDesc m :
        {demo::HeroModel(), demo::GruntModel(), demo::TreeModel(), demo::RockModel(), demo::CrateModel()})
     world.AddModel(std::move(m));
-  AudioSystem::AddTo(engine);
-  UiSystem::AddTo(engine);
+  engine.AddSystem<AudioSystem>(engine);
+  engine.AddSystem<UiSystem>(engine);
   Effects::Of(engine);
   Scene& scene = engine.scene();
   Random& random = engine.random();

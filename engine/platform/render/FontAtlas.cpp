@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/ui/Font.h"
+
 namespace engine {
 namespace {
 
@@ -19,12 +21,7 @@ std::vector<uint32_t> BakedCodepoints() {
   std::vector<uint32_t> cps;
   for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
   for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-  // Punctuation, arrows, and the symbols the interface's icons are drawn with.
-  for (uint32_t c : {0x2022u, 0x2026u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x2605u, 0x2665u, 0x2713u, 0x2715u,
-                     0x221Eu, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x25CFu, 0x25C6u, 0x2620u,
-                     0x265Bu, 0x2601u, 0x2744u, 0x2739u, 0x273Au, 0x2726u, 0x2708u, 0x2732u, 0x27A4u, 0x2B24u,
-                     0x21F6u, 0x27BDu, 0x2694u, 0x263Cu, 0x2666u, 0x26A1u, 0x2716u})
-    cps.push_back(c);
+  for (uint32_t c : kSymbolCodepoints) cps.push_back(c);
   return cps;
 }
 

@@ -1,65 +1,27 @@
 #include "engine/platform/render/UiBridge.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 
+#include "engine/core/ui/IconGlyphs.h"
 #include "engine/core/ui/UiDrawList.h"
 #include "engine/platform/render/FontAtlas.h"
 #include "engine/platform/render/RenderList.h"
 
 namespace engine {
-namespace {
-
-bool Has(std::string_view name, std::string_view word) {
-  if (word.size() > name.size()) return false;
-  for (size_t i = 0; i + word.size() <= name.size(); ++i) {
-    bool match = true;
-    for (size_t k = 0; k < word.size() && match; ++k)
-      match = std::tolower(static_cast<unsigned char>(name[i + k])) == word[k];
-    if (match) return true;
-  }
-  return false;
-}
-
-struct Symbol {
-  std::string_view word;
-  uint32_t codepoint;
-};
-// Checked in order: the first word found in the name picks the symbol.
-constexpr std::array<Symbol, 29> kSymbols = {{
-    {"heart", 0x2665},    {"coin", 0x25CF},      {"gem", 0x25C6},      {"xp", 0x25C6},
-    {"skull", 0x2620},    {"boss", 0x265B},      {"crown", 0x265B},    {"fog", 0x2601},
-    {"frost", 0x2744},    {"ice", 0x2744},       {"fire", 0x2739},     {"nova", 0x273A},
-    {"shuriken", 0x2726}, {"star", 0x2605},      {"drone", 0x2708},    {"mine", 0x2732},
-    {"missile", 0x27A4},  {"grenade", 0x2B24},   {"side", 0x21F6},     {"drill", 0x27BD},
-    {"damage", 0x2694},   {"sword", 0x2694},     {"cooldown", 0x263C}, {"defense", 0x2666},
-    {"firerate", 0x26A1}, {"lightning", 0x26A1}, {"ball", 0x26A1},     {"lock", 0x2716},
-    {"ulti", 0x2605},
-}};
-
-}  // namespace
-
-SpriteLook LookOfSprite(std::string_view name) {
+SpriteLook LookOfSprite(std::string_view name, const IconGlyphs* icons) {
   SpriteLook look;
   if (name.empty()) return look;
-  if (Has(name, "icon")) {
-    // "firerate" must win over "fire": test the longer words first where they overlap.
-    if (Has(name, "firerate") || Has(name, "fire_rate")) return {SpriteLook::Shape::Symbol, 0x26A1};
-    for (const Symbol& s : kSymbols)
-      if (Has(name, s.word)) return {SpriteLook::Shape::Symbol, s.codepoint};
-    return {SpriteLook::Shape::Symbol, 0x2605};
-  }
-  if (Has(name, "ring")) return {SpriteLook::Shape::Ring, 0};
+  if (ContainsWord(name, "icon")) return {SpriteLook::Shape::Symbol, icons ? icons->Find(name) : 0u};
+  if (ContainsWord(name, "ring")) return {SpriteLook::Shape::Ring, 0};
   for (std::string_view w : {"circle", "dot", "disc", "knob"})
-    if (Has(name, w)) return {SpriteLook::Shape::Disc, 0};
+    if (ContainsWord(name, w)) return {SpriteLook::Shape::Disc, 0};
   for (std::string_view w :
        {"round", "button", "panel", "frame", "bar", "slider", "background", "fill", "handle"})
-    if (Has(name, w)) return {SpriteLook::Shape::Rounded, 0};
+    if (ContainsWord(name, w)) return {SpriteLook::Shape::Rounded, 0};
   return look;
 }
 
-void AppendUi(const UiDrawList& ui, const FontAtlas* font, RenderList& list) {
+void AppendUi(const UiDrawList& ui, const FontAtlas* font, const IconGlyphs* icons, RenderList& list) {
   for (const UiDrawCanvas& c : ui.canvases) {
     if (c.worldSpace) {
       list.BeginWorldCanvas(c.planeToWorld);
@@ -83,10 +45,10 @@ void AppendUi(const UiDrawList& ui, const FontAtlas* font, RenderList& list) {
         }
         continue;
       }
-      const SpriteLook look = LookOfSprite(d.sprite);
+      const SpriteLook look = LookOfSprite(d.sprite, icons);
       const float shorter = std::min(d.size.x, d.size.y);
       if (look.shape == SpriteLook::Shape::Symbol) {
-        if (!font) continue;
+        if (!font || look.codepoint == 0) continue;
         // Fit the symbol's box into the rectangle, centred.
         const Glyph& g = font->Find(look.codepoint, false);
         if (g.size.x <= 0.0f || g.size.y <= 0.0f) continue;

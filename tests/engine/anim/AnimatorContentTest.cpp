@@ -7,7 +7,10 @@
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/anim/AimSolver.h"
 #include "engine/core/anim/AnimationTypes.h"
+#include "engine/core/anim/Animator.h"
+#include "engine/core/anim/AnimatorController.h"
 #include "tests/support/LogCapture.h"
 
 using namespace engine;

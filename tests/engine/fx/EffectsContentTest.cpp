@@ -5,10 +5,19 @@
 #include <sstream>
 
 #include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/anim/AnimationTypes.h"
+#include "engine/core/fx/CameraShake.h"
+#include "engine/core/fx/CreatureLegs.h"
+#include "engine/core/fx/DamageNumbers.h"
 #include "engine/core/fx/EffectsTypes.h"
+#include "engine/core/fx/Light.h"
+#include "engine/core/fx/LightningBolt.h"
+#include "engine/core/fx/ParticleEmitter.h"
+#include "engine/core/fx/Polyline.h"
+#include "engine/core/fx/Trail.h"
 
 using namespace engine;
 

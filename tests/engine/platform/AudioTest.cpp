@@ -3,9 +3,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -20,8 +25,28 @@ namespace {
 
 using namespace engine;
 
+// The game's sounds, read from content/sounds/ (named by the file's stem).
+std::vector<SoundParams> GameSounds() {
+  std::vector<SoundParams> out;
+  const std::filesystem::path dir = std::filesystem::path(FindContentDir()) / "sounds";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    SoundParams p;
+    std::vector<AssetProblem> problems;
+    EXPECT_TRUE(ParseSound(text.str(), p, problems)) << entry.path();
+    p.name = entry.path().stem().string();
+    out.push_back(p);
+  }
+  std::sort(out.begin(), out.end(), [](const SoundParams& a, const SoundParams& b) { return a.name < b.name; });
+  return out;
+}
+
 TEST(Synthesis, ClipsHaveTheirLengthPeakAndEndInSilence) {
-  for (const SoundParams& p : DefaultSounds()) {
+  const std::vector<SoundParams> sounds = GameSounds();
+  ASSERT_FALSE(sounds.empty());
+  for (const SoundParams& p : sounds) {
     const SoundClip c = Synthesize(p, 48000);
     EXPECT_NEAR(c.DurationSeconds(), p.durationSeconds, 1e-3f) << p.name;
     float peak = 0.0f;
@@ -33,7 +58,7 @@ TEST(Synthesis, ClipsHaveTheirLengthPeakAndEndInSilence) {
     EXPECT_LT(std::abs(c.samples.back()), 1e-3f) << p.name << " ends with a click";
   }
   // The same parameters give the same sound; nonsense parameters still give a short, finite clip.
-  SoundParams p = DefaultSounds()[0];
+  SoundParams p = sounds[0];
   EXPECT_EQ(Synthesize(p, 48000).samples, Synthesize(p, 48000).samples);
   SoundParams bad;
   bad.durationSeconds = -3.0f;
@@ -84,6 +109,12 @@ class AudioSourceTest : public ::testing::Test {
     o.echoLog = false;
     return o;
   }
+  // The engine's library starts empty; these tests play the game's shots by name.
+  AudioSystem& AddAudioWithTheGameSounds() {
+    AudioSystem& audio = engine.AddSystem<AudioSystem>(engine);
+    for (const SoundParams& p : GameSounds()) audio.AddSound(p);
+    return audio;
+  }
   Engine engine{Options()};
   testing_support::LogCapture log{engine.log()};
 };
@@ -91,7 +122,7 @@ class AudioSourceTest : public ::testing::Test {
 // Thirty sources, as the game's pool: each plays while its shot lasts, then is free again —
 // headless, the frame clock keeps time.
 TEST_F(AudioSourceTest, IsPlayingFollowsTheClipLengthHeadless) {
-  AudioSystem& audio = AudioSystem::AddTo(engine);
+  AudioSystem& audio = AddAudioWithTheGameSounds();
   std::vector<AudioSource*> pool;
   for (int i = 0; i < 30; ++i)
     pool.push_back(engine.scene().CreateObject("AudioSource_Weapon")->AddComponent<AudioSource>());
@@ -123,7 +154,7 @@ TEST_F(AudioSourceTest, NoAudioSystemMeansSilenceNotACrash) {
 // With no sound card the device falls back to SDL's dummy driver with one log line; the mix is
 // then pulled in real time by SDL's thread.
 TEST_F(AudioSourceTest, DeviceFallsBackToSilenceWithOneLine) {
-  AudioSystem& audio = AudioSystem::AddTo(engine);
+  AudioSystem& audio = AddAudioWithTheGameSounds();
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto device = AudioDevice::Open(audio, engine.log());
   unsetenv("SDL_AUDIODRIVER");
@@ -131,7 +162,7 @@ TEST_F(AudioSourceTest, DeviceFallsBackToSilenceWithOneLine) {
   EXPECT_EQ(device->DriverName(), "dummy");
   EXPECT_EQ(log.Count("playing in silence"), 1);
   EXPECT_TRUE(audio.OutputAttached());
-  EXPECT_TRUE(audio.Play("pickup").index >= 0);
+  EXPECT_TRUE(audio.Play("rifle_shot_02").index >= 0);
   device.reset();
   EXPECT_FALSE(audio.OutputAttached());
 }

@@ -1,17 +1,25 @@
 // Models and sounds as content assets: files in content/models/ and content/sounds/ load into
 // procedural models and synthesised clips, templates point their renderers and sources at them,
-// and broken files are reported with their JSON paths.
+// and broken files are reported with their JSON paths. Sprites' drawn looks by name.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/audio/AudioSource.h"
+#include "engine/core/audio/AudioSystem.h"
 #include "engine/core/audio/AudioTypes.h"
+#include "engine/core/render/Camera.h"
+#include "engine/core/render/Model.h"
 #include "engine/core/render/RenderTypes.h"
+#include "engine/core/render/Renderers.h"
+#include "engine/core/ui/IconGlyphs.h"
+#include "engine/platform/render/UiBridge.h"
 
 namespace {
 
@@ -76,7 +84,7 @@ TEST_F(RenderContentTest, ModelsAndSoundsLoadAndTemplatesPointAtThem) {
   EngineOptions eo;
   eo.echoLog = false;
   Engine engine(eo);
-  AudioSystem::AddTo(engine);
+  engine.AddSystem<AudioSystem>(engine);
   GameObject* thing = content.FindTemplate("Thing")->Instantiate(engine.scene());
   const MeshRenderer* r = thing->GetComponent<MeshRenderer>();
   EXPECT_EQ(r->model, grunt);
@@ -87,6 +95,35 @@ TEST_F(RenderContentTest, ModelsAndSoundsLoadAndTemplatesPointAtThem) {
   EXPECT_EQ(source->clip, zap);
   source->Play();
   EXPECT_TRUE(source->IsPlaying());
+}
+
+// Sprite names pick a drawn shape; icons take their symbol from the game's glyph table, the same
+// symbols the interface always drew for the game's icon names.
+TEST(SpriteLooks, ShapesByNameAndIconsByTheGamesGlyphTable) {
+  std::ifstream in(FindContentDir() + "/glyphs/icons.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  IconGlyphs icons;
+  std::vector<AssetProblem> problems;
+  ASSERT_TRUE(ParseIconGlyphs(text.str(), icons, problems)) << (problems.empty() ? "" : problems[0].message);
+  const struct {
+    const char* sprite;
+    SpriteLook::Shape shape;
+    uint32_t codepoint;
+  } cases[] = {
+      {"icon_firerate", SpriteLook::Shape::Symbol, 0x26A1}, {"icon_fire_rate", SpriteLook::Shape::Symbol, 0x26A1},
+      {"icon_fireball", SpriteLook::Shape::Symbol, 0x2739}, {"icon_shuriken", SpriteLook::Shape::Symbol, 0x2726},
+      {"icon_boss", SpriteLook::Shape::Symbol, 0x265B},     {"icon_missile", SpriteLook::Shape::Symbol, 0x27A4},
+      {"icon_drill", SpriteLook::Shape::Symbol, 0x27BD},    {"icon_sphere", SpriteLook::Shape::Symbol, 0x2605},
+      {"joystick_ring", SpriteLook::Shape::Ring, 0},         {"joystick_knob", SpriteLook::Shape::Disc, 0},
+      {"round", SpriteLook::Shape::Rounded, 0},              {"", SpriteLook::Shape::Rect, 0},
+  };
+  for (const auto& c : cases) {
+    const SpriteLook look = LookOfSprite(c.sprite, &icons);
+    EXPECT_EQ(look.shape, c.shape) << c.sprite;
+    EXPECT_EQ(look.codepoint, c.codepoint) << c.sprite;
+  }
+  EXPECT_EQ(LookOfSprite("icon_heart", nullptr).codepoint, 0u) << "no table: no symbol";
 }
 
 struct BadFile {

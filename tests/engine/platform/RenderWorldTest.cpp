@@ -130,7 +130,7 @@ TEST(Mesh, NormalsFollowTheWindingAndClearEmptiesIt) {
 
 class RenderWorldTest : public ::testing::Test {
  protected:
-  RenderWorldTest() : engine(Options()), log(engine.log()), world(RenderWorld::AddTo(engine)) {}
+  RenderWorldTest() : engine(Options()), log(engine.log()), world(engine.AddSystem<RenderWorld>(engine)) {}
   static EngineOptions Options() {
     EngineOptions o;
     o.echoLog = false;

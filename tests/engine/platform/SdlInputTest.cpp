@@ -260,7 +260,7 @@ TEST(SdlInputEngine, AMovementKeyNeverClicksTheButtonUnderTheMouse) {
   auto backend = std::make_unique<SdlInput>();
   backend->SetSizes(Vec2(1080, 1920), Vec2(1080, 1920));
   engine.input().SetBackend(std::move(backend));
-  engine::UiSystem& ui = engine::UiSystem::AddTo(engine);
+  engine::UiSystem& ui = engine.AddSystem<engine::UiSystem>(engine);
   engine::GameObject* canvas = engine.scene().CreateObject("MenuCanvas");
   canvas->AddComponent<engine::Canvas>();
   engine::GameObject* start = engine.scene().BeginBuild("StartButton");

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/content/Content.h"
+#include "engine/content/Registry.h"
+#include "engine/core/ui/IconGlyphs.h"
 #include "engine/core/ui/UiCall.h"
 #include "engine/core/ui/UiTypes.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -147,6 +149,57 @@ TEST_F(UiContentTest, AHudTemplateLoadsLaysOutAndRunsItsDesignerCall) {
   EXPECT_TRUE(first->GetComponent<HudProbe>()->paused);
   EXPECT_FALSE(copy->GetComponent<HudProbe>()->paused);
 }
+
+// Glyph tables: the first word found in a sprite's name picks its symbol, case aside.
+TEST_F(UiContentTest, AGlyphTablePicksTheFirstWordFoundOrTheFallback) {
+  auto files = Files();
+  files["glyphs/icons.json"] = R"({"words": [["firerate", "U+26A1"], ["fire", "✹"], ["heart", "u+2665"]],
+                                    "fallback": "★"})";
+  ASSERT_TRUE(content.LoadFiles(files)) << Report();
+  const IconGlyphs* icons = content.FindAsset<IconGlyphs>("icons");
+  ASSERT_NE(icons, nullptr);
+  EXPECT_EQ(icons->Find("icon_FireRate"), 0x26A1u);
+  EXPECT_EQ(icons->Find("icon_fireball"), 0x2739u);
+  EXPECT_EQ(icons->Find("icon_heart"), 0x2665u);
+  EXPECT_EQ(icons->Find("icon_chest"), 0x2605u);
+}
+
+struct BadGlyphs {
+  const char* name;
+  const char* text;
+  const char* path;
+  const char* message;
+};
+
+class BrokenGlyphTables : public UiContentTest, public ::testing::WithParamInterface<BadGlyphs> {};
+
+TEST_P(BrokenGlyphTables, AreReportedWithFileAndPath) {
+  auto files = Files();
+  files["glyphs/icons.json"] = GetParam().text;
+  EXPECT_FALSE(content.LoadFiles(files));
+  bool found = false;
+  for (const Diagnostic& d : content.Problems().All())
+    found = found || (d.file == "content/glyphs/icons.json" && d.path == GetParam().path &&
+                      d.message.find(GetParam().message) != std::string::npos);
+  EXPECT_TRUE(found) << Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenGlyphTables,
+    ::testing::Values(
+        BadGlyphs{"NoFallback", R"({"words": []})", "/fallback", "is required"},
+        BadGlyphs{"Typo", R"({"words": [], "fallback": "★", "fallbak": "★"})", "/fallbak", "unknown key"},
+        BadGlyphs{"NotPairs", R"({"words": {"heart": "♥"}, "fallback": "★"})", "/words", "must be an array"},
+        BadGlyphs{"NotAPair", R"({"words": [["heart"]], "fallback": "★"})", "/words/0", "[word, symbol]"},
+        BadGlyphs{"TwoCharacters", R"({"words": [["heart", "♥♥"]], "fallback": "★"})", "/words/0/1",
+                  "exactly one character"},
+        BadGlyphs{"NotBaked", R"({"words": [["smile", "U+1F600"]], "fallback": "★"})", "/words/0/1",
+                  "U+1F600 is not a symbol the interface font atlas bakes"},
+        BadGlyphs{"BadHex", R"({"words": [], "fallback": "U+26G1"})", "/fallback", "hexadecimal"},
+        BadGlyphs{"Shadowed", R"({"words": [["fire", "✹"], ["firerate", "⚡"]], "fallback": "★"})", "/words/1/0",
+                  "the earlier word \"fire\" matches every name it matches"},
+        BadGlyphs{"EmptyWord", R"({"words": [["", "★"]], "fallback": "★"})", "/words/0/0", "must not be empty"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace ui_test

@@ -52,7 +52,7 @@ class UiFixture : public ::testing::Test {
         pointer.quickTap = false;
       }
     }));
-    ui = &UiSystem::AddTo(engine);
+    ui = &engine.AddSystem<UiSystem>(engine);
   }
 
   GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0) {

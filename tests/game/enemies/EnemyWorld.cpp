@@ -72,7 +72,7 @@ game::EnemyPatternScriptable* World::Pattern(const std::string& name) const {
 }
 
 engine::Camera* World::AddCamera() {
-  engine::RenderWorld::AddTo(engine);
+  engine.AddSystem<engine::RenderWorld>(engine);
   engine::GameObject* o = engine.scene().CreateObject("Main Camera");
   o->transform().SetPositionAndRotation(engine::Vec3(0.0f, 30.0f, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
   return o->AddComponent<engine::Camera>();

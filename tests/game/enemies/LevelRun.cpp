@@ -104,7 +104,7 @@ bool LevelRun::Load(std::string& problems) {
     return false;
   }
   game::SetUpEngine(engine, content);
-  engine::RenderWorld& world = engine::RenderWorld::AddTo(engine);
+  engine::RenderWorld& world = engine.AddSystem<engine::RenderWorld>(engine);
   // The off-screen test reads the models' sizes.
   for (const char* name : kEnemyModels) {
     if (!world.FindModel(name)) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerWorld.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/anim/AimSolver.h"
 #include "game/flow/EventManager.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlayerWorld.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/EventManager.h"

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeflectionCase{"Centred", Vec2(0.0f), Vec3(0.0f)}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(PlayerMovementTest, DiagonalFullDeflectionRunsAtTheDesignSpeed) {
+TEST(PlayerMovementTest, DiagonalFullDeflectionRunsAtTheMovementSpeed) {
   World w;
   w.AddCharacter({.movementSpeed = 6.0f, .canMove = true});
   w.engine.Step();

@@ -52,7 +52,7 @@ World::World() : physics(engine.AddSystem<engine::PhysicsWorld>(engine)) {
     f.pointerPosition = pointerPosition_;
     f.moveAxis = keys_;
   }));
-  engine::UiSystem::AddTo(engine);
+  engine.AddSystem<engine::UiSystem>(engine);
   engine::GameObject* stick = engine.scene().CreateObject("Joystick");
   joystick = stick->AddComponent<engine::Joystick>();
   joystick->radius = 100.0f;

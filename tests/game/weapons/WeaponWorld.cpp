@@ -95,7 +95,7 @@ World::World(const WorldSetup& setup, const std::map<std::string, std::string>& 
     content.Problems().Print(s);
     ADD_FAILURE() << s.str();
   }
-  engine::AudioSystem::AddTo(engine);
+  engine.AddSystem<engine::AudioSystem>(engine);
   engine::Scene& scene = engine.scene();
   stats.health = 100.0f;
   stats.damageMultiplier = 1.0f;
