@@ -62,7 +62,6 @@ class LevelManager : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   int GetExperienceToLevelUp(int index) const;
   int GetMaxLevelPlayerCanReach() const;
@@ -77,9 +76,6 @@ class LevelManager : public engine::Component {
   void EventManager_OnGameStart();
   void EventManager_OnWin();
   void EventManager_OnWinEnd();
-
- private:
-  void SubscribeEvents(bool enable);
 };
 
 }  // namespace game

@@ -26,9 +26,7 @@ class SceneSystem : public engine::Component {
   static inline engine::Ref<SceneSystem> instance;
 
   void OnCreate() override;
-  void OnEnable() override;
   void OnStart() override;
-  void OnDisable() override;
 
   void SceneLoader();
   engine::Routine LoadLoadingScene();
@@ -37,6 +35,7 @@ class SceneSystem : public engine::Component {
   void LoadLevel();
   void SceneEndSceneSystem();
   void RestartGame();
+  // Listens (true) to OnSceneEnd while enabled, or stops listening (false).
   void SetEvents(bool enable);
 };
 

@@ -91,10 +91,8 @@ class PlayerController : public engine::Component {
   static constexpr float kBossExplosionDamage = 20.0f;
 
   void OnCreate() override;
-  void OnEnable() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
 
@@ -133,12 +131,10 @@ class PlayerController : public engine::Component {
   void EventManager_Revive();
 
  private:
-  void SubscribeEvents(bool enable);
   void SetHealthBar();
   static void Play(const engine::Ref<engine::ParticleEmitter>& effect);
 
   engine::Ref<engine::Animator> animator_;
-  bool subscribed_ = false;
 };
 
 }  // namespace game

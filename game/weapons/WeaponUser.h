@@ -70,8 +70,6 @@ class WeaponUser : public engine::Component {
 
   void OnStart() override;
   void OnUpdate() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
   float FireRateDecreaser() const { return fireRateDecreaser; }
 
@@ -93,10 +91,7 @@ class WeaponUser : public engine::Component {
 
  private:
   void SetWeaponCanvasesActive(bool active);
-  void SubscribeEvents(bool enable);
   engine::Transform* Hand(int index) const;
-
-  bool subscribed_ = false;
 };
 
 }  // namespace game
