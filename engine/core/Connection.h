@@ -1,9 +1,9 @@
 #pragma once
 // Connection: one handler's place in one Event's list, owned by whoever made it. It leaves the
 // list when it is destroyed (a scoped connection, as in EnTT's signal library), so an owner cannot
-// forget the other half of its subscription. Components do not hold these themselves: they call
-// Component::Listen, and the scene drops their connections when they stop being live and makes
-// them again when they are enabled (Component.h).
+// forget the other half of its subscription. A component's connections come from
+// Component::Listen and are kept for it by its scene, which drops them when it stops being live,
+// makes them again when it is enabled and ends them with it (Component.h).
 //
 //   engine::Connection c = onWin.Connect(engine::Handler<>::Of<&Hud::ShowWin>(this));
 //   ...                                   // c.Disconnect(), or c goes out of scope
