@@ -47,11 +47,8 @@ class StressKeeper : public engine::Component {
   int reserve = 0;
   engine::Ref<engine::GameObject> hero_;
 
-  void OnEnable() override {
-    game::EventManager::OnCharacterLanded.Subscribe(engine::Handler<>::Of<&StressKeeper::Landed>(this));
-  }
-  void OnDisable() override {
-    game::EventManager::OnCharacterLanded.Unsubscribe(engine::Handler<>::Of<&StressKeeper::Landed>(this));
+  void OnCreate() override {
+    Listen(game::EventManager::OnCharacterLanded, engine::Handler<>::Of<&StressKeeper::Landed>(this));
   }
   void Landed() {
     landed = true;

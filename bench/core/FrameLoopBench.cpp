@@ -37,11 +37,8 @@ struct Recycler : Component {
   int frames = 0;
   int seen = 0;
   void Seen(int n) { seen += n; }
-  void OnEnable() override {
-    gSpawned.Subscribe(Handler<int>::Of<&Recycler::Seen>(this));
-    StartRoutine(Blink());
-  }
-  void OnDisable() override { gSpawned.Unsubscribe(Handler<int>::Of<&Recycler::Seen>(this)); }
+  void OnCreate() override { Listen(gSpawned, Handler<int>::Of<&Recycler::Seen>(this)); }
+  void OnEnable() override { StartRoutine(Blink()); }
   Routine Blink() {
     co_await WaitSeconds{0.1f};
     ++frames;

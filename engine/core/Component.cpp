@@ -52,4 +52,8 @@ void Component::Invoke(Callback fn, float seconds) {
   engine().routines().AddTimer(owner_->GetHandle(), seconds, std::move(fn));
 }
 
+void Component::Keep(Connection connection) { owner_->scene().Keep(*this, std::move(connection)); }
+
+void Component::Forget(const detail::EventList* list) { owner_->scene().Forget(*this, list); }
+
 }  // namespace engine

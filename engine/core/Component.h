@@ -14,11 +14,14 @@
 //             switch, destruction of a live object, scene unload.
 //   OnDestroy once, when the object (or the component) is really destroyed at the end of the frame.
 // Deactivating an object that is already inactive is a no-op, also from inside OnDisable.
+// Listen ties an event subscription to this cycle: the handler hears the event exactly while the
+// component is live.
 
 #include <string_view>
 #include <utility>
 
 #include "engine/core/Callback.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -79,11 +82,31 @@ class Component : public Object {
   // with the object. Keep captures small (Callback has inline storage only).
   void Invoke(Callback fn, float seconds);
 
+  // Calls `handler` at the raises of `event` (an Event, or a wrapper with its MakeConnection and
+  // Id) while this component is live. The connection is made at once when the component is live,
+  // otherwise when it next becomes live; it leaves the event's list when the component stops being
+  // live (before OnDisable), joins again at the end of the list each time it becomes live (before
+  // OnEnable) and ends when the component is destroyed. Call it from OnCreate (hear the event from
+  // the first enabling on) or OnStart (from the start on); listening again to the same event with
+  // the same handler changes nothing. The order in which handlers run is the list's (Event.h).
+  template <class E, class H>
+  void Listen(E& event, const H& handler) {
+    Keep(event.MakeConnection(handler));
+  }
+  // Ends this component's connections to `event` for good (until it listens again).
+  template <class E>
+  void StopListening(const E& event) {
+    if (listens_) Forget(event.Id());
+  }
+
  private:
   friend class Scene;
   friend class GameObject;
   template <class T>
   friend TypeInfo& TypeOf();
+
+  void Keep(Connection connection);
+  void Forget(const detail::EventList* list);
 
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -94,6 +117,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyMarked_ = false;
   bool objectDestroyed_ = false;
+  bool listens_ = false;  // has connections kept by the scene (Listen)
   int listSlot_[3] = {-1, -1, -1};  // positions in the scene's update lists
 };
 

@@ -13,12 +13,17 @@
 // first called by the next raise. A handler whose receiving component has been destroyed is
 // skipped. Subscribing outside a raise reuses the list's storage, so pooled objects that
 // subscribe on enable do not allocate once the list has grown.
+//
+// Connect gives a scoped Connection instead (Connection.h): its entry leaves the list when the
+// connection is destroyed or disconnected, without a search for the pair. Components use
+// Component::Listen, which ties the connection to the component's live state.
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -34,24 +39,28 @@ class Handler {
   template <auto Method, class T>
   static Handler Of(T* receiver) {
     Handler h;
-    h.receiver_ = receiver;
-    h.key_ = reinterpret_cast<const void*>(&Call<Method, T>);
-    h.thunk_ = &Call<Method, T>;
-    if constexpr (std::is_base_of_v<Component, T>) h.alive_ = Ref<Component>(receiver);
+    h.data_.receiver = receiver;
+    h.data_.key = reinterpret_cast<const void*>(&Call<Method, T>);
+    h.data_.thunk = reinterpret_cast<void (*)()>(&Call<Method, T>);
+    if constexpr (std::is_base_of_v<Component, T>) h.data_.alive = Ref<Object>(receiver);
     return h;
   }
   // A handler that calls a free function; `receiver` is passed through as its first argument.
   static Handler Of(void (*fn)(void*, Args...), void* receiver) {
     Handler h;
-    h.receiver_ = receiver;
-    h.key_ = reinterpret_cast<const void*>(fn);
-    h.thunk_ = fn;
+    h.data_.receiver = receiver;
+    h.data_.key = reinterpret_cast<const void*>(fn);
+    h.data_.thunk = reinterpret_cast<void (*)()>(fn);
     return h;
   }
 
-  bool SameAs(const Handler& o) const { return receiver_ == o.receiver_ && key_ == o.key_; }
-  bool Alive() const { return alive_.IsNull() || alive_.Get() != nullptr; }
-  void Invoke(Args... args) const { thunk_(receiver_, args...); }
+  bool SameAs(const Handler& o) const { return data_.SameAs(o.data_); }
+  bool Alive() const { return data_.Alive(); }
+  void Invoke(Args... args) const { Invoke(data_, args...); }
+  static void Invoke(const detail::HandlerData& d, Args... args) {
+    reinterpret_cast<Thunk>(d.thunk)(d.receiver, args...);
+  }
+  const detail::HandlerData& Data() const { return data_; }
 
  private:
   template <auto Method, class T>
@@ -59,10 +68,7 @@ class Handler {
     (static_cast<T*>(r)->*Method)(args...);
   }
 
-  void* receiver_ = nullptr;
-  const void* key_ = nullptr;
-  Thunk thunk_ = nullptr;
-  Ref<Component> alive_;
+  detail::HandlerData data_;
 };
 
 template <class... Args>
@@ -70,43 +76,48 @@ class Event {
  public:
   using HandlerType = Handler<Args...>;
 
-  void Subscribe(const HandlerType& h) { Writable().push_back(h); }
+  Event() = default;
+  // Subscribers belong to the event they subscribed to: never copied along.
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
 
+  void Subscribe(const HandlerType& h) { List().Add(h.Data()); }
   void Unsubscribe(const HandlerType& h) {
-    if (!list_) return;
-    for (size_t i = list_->size(); i-- > 0;) {
-      if ((*list_)[i].SameAs(h)) {
-        auto& w = Writable();
-        w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-      }
-    }
+    if (list_) list_->RemoveLast(h.Data());
   }
+
+  // Subscribes h for as long as the returned connection is connected.
+  [[nodiscard]] Connection Connect(const HandlerType& h) {
+    Connection c = MakeConnection(h);
+    c.Resume();
+    return c;
+  }
+  // A connection for h that has not joined the list yet (Connection::Resume joins it).
+  [[nodiscard]] Connection MakeConnection(const HandlerType& h) { return Connection(ListPtr(), h.Data()); }
 
   void Raise(Args... args) const {
-    if (!list_ || list_->empty()) return;
-    std::shared_ptr<std::vector<HandlerType>> snapshot = list_;  // keeps this list unchanged
-    for (const HandlerType& h : *snapshot) {
-      if (h.Alive()) h.Invoke(args...);
+    if (!list_) return;
+    const std::shared_ptr<const detail::EventList::Entries> snapshot = list_->Snapshot();
+    if (!snapshot) return;
+    for (const detail::EventList::Entry& e : *snapshot) {
+      if (!e.removed && e.handler.Alive()) HandlerType::Invoke(e.handler, args...);
     }
   }
 
-  size_t Count() const { return list_ ? list_->size() : 0; }
+  size_t Count() const { return list_ ? list_->Count() : 0; }
+  // Drops every subscriber; connections made on the event so far become inert.
   void Clear() { list_.reset(); }
+  // Identifies this event's list to connections (Connection::List); nullptr before any subscriber.
+  const detail::EventList* Id() const { return list_.get(); }
 
  private:
-  // A list that is being raised is shared with the raise's snapshot; change a copy instead.
-  std::vector<HandlerType>& Writable() {
-    if (!list_) {
-      list_ = std::make_shared<std::vector<HandlerType>>();
-      list_->reserve(8);
-    } else if (list_.use_count() > 1) {
-      list_ = std::make_shared<std::vector<HandlerType>>(*list_);
-    }
-    return *list_;
+  detail::EventList& List() { return *ListPtr(); }
+  const std::shared_ptr<detail::EventList>& ListPtr() {
+    if (!list_) list_ = std::make_shared<detail::EventList>();
+    return list_;
   }
 
-  std::shared_ptr<std::vector<HandlerType>> list_;
+  std::shared_ptr<detail::EventList> list_;
 };
 
 }  // namespace engine

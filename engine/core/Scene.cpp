@@ -116,10 +116,12 @@ void Scene::UpdateLive(Component& c) {
       c.startQueued_ = true;
       startQueue_.push_back(&c);
     }
+    if (c.listens_) StartHearing(c);
     c.OnEnable();
   } else {
     c.live_ = false;
     RemoveFromLists(c);
+    if (c.listens_) StopHearing(c);
     c.OnDisable();
   }
 }
@@ -305,9 +307,11 @@ void Scene::DestroyComponentNow(Component& c) {
   if (o.destroyMarked_) return;  // goes with its object
   if (c.live_) {
     c.live_ = false;
+    if (c.listens_) StopHearing(c);
     c.OnDisable();
   }
   if (c.created_) c.OnDestroy();
+  DropConnections(c);
   engine_.routines().StopAllStartedBy(c.handle_);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it == o.components_.end()) return;
@@ -337,6 +341,7 @@ void Scene::DestroyTree(GameObject& o) {
       if (c.live_) {  // enabled again during teardown
         c.live_ = false;
         RemoveFromLists(c);
+        if (c.listens_) StopHearing(c);
         c.OnDisable();
       }
       Unqueue(c);
@@ -362,6 +367,7 @@ void Scene::FreeTree(GameObject& o) {
   for (auto& c : o.components_) {
     RemoveFromLists(*c);
     Unqueue(*c);
+    DropConnections(*c);
     handles_.Remove(c->handle_);
   }
   Handle h = o.handle_;
@@ -389,6 +395,42 @@ void Scene::UnloadAll(bool includePersistent) {
     FlushDestroyed();
   }
   unloading_ = wasUnloading;
+}
+
+void Scene::Keep(Component& c, Connection connection) {
+  std::vector<Connection>& kept = connections_[&c];
+  const detail::EventList* list = connection.List();
+  for (const Connection& k : kept) {
+    if (k.List() == list && k.HandlerInfo().SameAs(connection.HandlerInfo())) return;
+  }
+  c.listens_ = true;
+  if (c.live_) connection.Resume();
+  kept.push_back(std::move(connection));
+}
+
+void Scene::Forget(Component& c, const detail::EventList* list) {
+  if (!list) return;
+  auto it = connections_.find(&c);
+  if (it == connections_.end()) return;
+  std::erase_if(it->second, [list](const Connection& k) { return k.List() == list; });
+}
+
+void Scene::StopHearing(Component& c) {
+  auto it = connections_.find(&c);
+  if (it == connections_.end()) return;
+  for (Connection& k : it->second) k.Suspend();
+}
+
+void Scene::StartHearing(Component& c) {
+  auto it = connections_.find(&c);
+  if (it == connections_.end()) return;
+  for (Connection& k : it->second) k.Resume();
+}
+
+void Scene::DropConnections(Component& c) {
+  if (!c.listens_) return;
+  c.listens_ = false;
+  connections_.erase(&c);
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {

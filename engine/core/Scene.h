@@ -127,6 +127,12 @@ class Scene {
   void Unqueue(Component& c);
   GameObject* CloneTree(const GameObject& original, Transform* parent, RefRemapper& remap,
                         std::vector<Component*>& cloned);
+  // Component::Listen's connections: joined while their component is live.
+  void Keep(Component& c, Connection connection);
+  void Forget(Component& c, const detail::EventList* list);
+  void StopHearing(Component& c);
+  void StartHearing(Component& c);
+  void DropConnections(Component& c);
   void OnParentChanged(GameObject& o);
 
   Engine& engine_;
@@ -145,6 +151,7 @@ class Scene {
   std::vector<Handle> destroyQueue_;
   std::vector<Component*> destroyComponents_;
   std::vector<Handle> flushing_;
+  std::unordered_map<const Component*, std::vector<Connection>> connections_;
   size_t objectCount_ = 0;
   // Also the source of the transforms' write stamps, which start above a fresh transform's 1.
   uint64_t poseWrites_ = 1;

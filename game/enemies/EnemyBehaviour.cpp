@@ -65,6 +65,9 @@ void EnemyBehaviour::OnCreate() {
   if (agent.IsNull()) agent = gameObject().GetComponent<engine::NavMeshAgent>();
   if (destinationSetter.IsNull()) destinationSetter = gameObject().GetComponent<engine::DestinationSetter>();
   for (int i = 0; i < 4; ++i) runTriggers_[static_cast<size_t>(i)] = moveAnimName + std::to_string(i);
+  // Pooled enemies hear the end of the game only while they are out.
+  Listen(EventManager::OnLose, engine::Handler<>::Of<&EnemyBehaviour::EventManager_OnLose>(this));
+  Listen(EventManager::OnWin, engine::Handler<>::Of<&EnemyBehaviour::EventManager_OnWin>(this));
 }
 
 void EnemyBehaviour::OnEnable() {
@@ -84,7 +87,6 @@ void EnemyBehaviour::OnEnable() {
     if (engine::NavMeshAgent* a = agent.Get()) a->SetStopped(false);
   }
   enabledBefore_ = true;
-  SubscribeEvents(true);
   SetColliderEnabled(true);
   if (engine::GameObject* sprite = deathSprite.Get()) sprite->SetActive(false);
 }
@@ -141,7 +143,6 @@ void EnemyBehaviour::OnDisable() {
     // An enemy that never started has no full health to go back to yet.
     if (originalHealth != 0.0f) enemyHealth = originalHealth;
   }
-  SubscribeEvents(false);
 }
 
 bool EnemyBehaviour::OnAnimationEvent(std::string_view function) {
@@ -310,20 +311,6 @@ void EnemyBehaviour::ReturnToPool() {
 
 void EnemyBehaviour::SetTrigger(std::string_view name) {
   if (engine::Animator* a = anim.Get()) a->SetTrigger(name);
-}
-
-void EnemyBehaviour::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  subscribed_ = enable;
-  auto lose = engine::Handler<>::Of<&EnemyBehaviour::EventManager_OnLose>(this);
-  auto win = engine::Handler<>::Of<&EnemyBehaviour::EventManager_OnWin>(this);
-  if (enable) {
-    EventManager::OnLose.Subscribe(lose);
-    EventManager::OnWin.Subscribe(win);
-  } else {
-    EventManager::OnLose.Unsubscribe(lose);
-    EventManager::OnWin.Unsubscribe(win);
-  }
 }
 
 }  // namespace game

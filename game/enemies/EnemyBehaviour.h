@@ -151,11 +151,9 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
   void SetColliderEnabled(bool enabled);
   void ReturnToPool();
   void SetTrigger(std::string_view name);
-  void SubscribeEvents(bool enable);
 
   std::array<std::string, 4> runTriggers_;
   bool enabledBefore_ = false;
-  bool subscribed_ = false;
 };
 
 }  // namespace game

@@ -76,10 +76,21 @@ void EnemySpawner::OnStart() {
                   " entries but the level has " + std::to_string(level->totalStepsInLevel) +
                   " stages; later stages keep the mix in force");
   }
-  SubscribeEvents(true);
+  if (LevelManager* clock = LevelManager::Instance.Get()) {
+    Listen(clock->TimeUpdated, engine::Handler<float>::Of<&EnemySpawner::Instance_TimeUpdated>(this));
+    Listen(clock->StageCompleted, engine::Handler<>::Of<&EnemySpawner::Instance_StageCompleted>(this));
+    Listen(clock->BossStage, engine::Handler<>::Of<&EnemySpawner::Instance_BossStage>(this));
+  }
+  Listen(EventManager::OnWin, engine::Handler<>::Of<&EnemySpawner::EventManager_OnWin>(this));
+  Listen(EventManager::OnLose, engine::Handler<>::Of<&EnemySpawner::EventManager_OnLose>(this));
+  Listen(EventManager::Revive, engine::Handler<>::Of<&EnemySpawner::EventManager_Revive>(this));
+  Listen(EventManager::OnCharacterLanded, engine::Handler<>::Of<&EnemySpawner::EventManager_OnCharacterLanded>(this));
+  // The live count is followed until the boss stage comes.
+  if (pool && !bossSpawned) {
+    Listen(pool->EnemySpawned, engine::Handler<int>::Of<&EnemySpawner::EnemyPool_EnemySpawned>(this));
+    Listen(pool->EnemyDead, engine::Handler<int>::Of<&EnemySpawner::EnemyPool_EnemyDead>(this));
+  }
 }
-
-void EnemySpawner::OnDisable() { SubscribeEvents(false); }
 
 void EnemySpawner::OnUpdate() {
   if (gameFinished || !characterLanded) return;
@@ -221,7 +232,10 @@ void EnemySpawner::SpawnBoss() {
                   std::to_string(chapter) + "; no boss is spawned");
   }
   bossSpawned = true;
-  SubscribePoolEvents(false);
+  if (EnemyPool* pool = enemyPool.Get()) {
+    StopListening(pool->EnemySpawned);
+    StopListening(pool->EnemyDead);
+  }
 }
 
 void EnemySpawner::EventManager_OnCharacterLanded() { characterLanded = true; }
@@ -276,58 +290,6 @@ engine::Vec3 EnemySpawner::ClampToArea(engine::Vec3 p) const {
 
 engine::Vec2 EnemySpawner::RandomGroundDirection() {
   return engine::Normalized(engine().random().InsideUnitCircle());
-}
-
-void EnemySpawner::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  subscribed_ = enable;
-  if (enable) level_ = LevelManager::Instance;
-  if (LevelManager* level = level_.Get()) {
-    auto time = engine::Handler<float>::Of<&EnemySpawner::Instance_TimeUpdated>(this);
-    auto stage = engine::Handler<>::Of<&EnemySpawner::Instance_StageCompleted>(this);
-    auto boss = engine::Handler<>::Of<&EnemySpawner::Instance_BossStage>(this);
-    if (enable) {
-      level->TimeUpdated.Subscribe(time);
-      level->StageCompleted.Subscribe(stage);
-      level->BossStage.Subscribe(boss);
-    } else {
-      level->TimeUpdated.Unsubscribe(time);
-      level->StageCompleted.Unsubscribe(stage);
-      level->BossStage.Unsubscribe(boss);
-    }
-  }
-  auto win = engine::Handler<>::Of<&EnemySpawner::EventManager_OnWin>(this);
-  auto lose = engine::Handler<>::Of<&EnemySpawner::EventManager_OnLose>(this);
-  auto revive = engine::Handler<>::Of<&EnemySpawner::EventManager_Revive>(this);
-  auto landed = engine::Handler<>::Of<&EnemySpawner::EventManager_OnCharacterLanded>(this);
-  if (enable) {
-    EventManager::OnWin.Subscribe(win);
-    EventManager::OnLose.Subscribe(lose);
-    EventManager::Revive.Subscribe(revive);
-    EventManager::OnCharacterLanded.Subscribe(landed);
-  } else {
-    EventManager::OnWin.Unsubscribe(win);
-    EventManager::OnLose.Unsubscribe(lose);
-    EventManager::Revive.Unsubscribe(revive);
-    EventManager::OnCharacterLanded.Unsubscribe(landed);
-  }
-  SubscribePoolEvents(enable && !bossSpawned);
-}
-
-void EnemySpawner::SubscribePoolEvents(bool enable) {
-  if (enable == poolSubscribed_) return;
-  poolSubscribed_ = enable;
-  EnemyPool* pool = enemyPool.Get();
-  if (!pool) return;
-  auto spawned = engine::Handler<int>::Of<&EnemySpawner::EnemyPool_EnemySpawned>(this);
-  auto dead = engine::Handler<int>::Of<&EnemySpawner::EnemyPool_EnemyDead>(this);
-  if (enable) {
-    pool->EnemySpawned.Subscribe(spawned);
-    pool->EnemyDead.Subscribe(dead);
-  } else {
-    pool->EnemySpawned.Unsubscribe(spawned);
-    pool->EnemyDead.Unsubscribe(dead);
-  }
 }
 
 }  // namespace game

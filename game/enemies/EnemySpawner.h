@@ -80,7 +80,6 @@ class EnemySpawner : public engine::Component {
 
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   // Sets spawnInterval from the level clock's value t.
   void Instance_TimeUpdated(float t);
@@ -115,16 +114,10 @@ class EnemySpawner : public engine::Component {
   bool CharacterMoving() const;
   engine::Vec3 ClampToArea(engine::Vec3 p) const;
   engine::Vec2 RandomGroundDirection();
-  void SubscribeEvents(bool enable);
-  void SubscribePoolEvents(bool enable);
 
   engine::Ref<BurstEnemySpawnController> burstController_;
-  // The level manager whose clock events this spawner follows.
-  engine::Ref<LevelManager> level_;
   // The pool name of each pattern entry's EnemyBehaviour, read from the templates at start.
   std::vector<std::string> entryPoolNames_;
-  bool subscribed_ = false;
-  bool poolSubscribed_ = false;
 };
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #pragma once
-// The game's static event hub. Every gameplay object subscribes to the events it needs when it is
-// enabled (or started) and unsubscribes when it is disabled, so a scene load tears the whole web
-// down and the next scene builds it again; the hub itself outlives scenes.
+// The game's static event hub. Every gameplay object listens to the events it needs while it is
+// enabled (from its creation or its start on: Component::Listen), so a scene load tears the whole
+// web down and the next scene builds it again; the hub itself outlives scenes.
 //
-//   EventManager::OnWin.Subscribe(engine::Handler<>::Of<&GameManager::WinGameManager>(this));
+//   Listen(EventManager::OnWin, engine::Handler<>::Of<&GameManager::WinGameManager>(this));
 //   EventManager::WinEvent();
 
 #include "game/flow/OwnedEvent.h"

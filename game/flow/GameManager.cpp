@@ -12,30 +12,25 @@ constexpr int kTargetFrameRate = 60;
 void GameManager::OnCreate() {
   if (!instance) instance = this;
   engine().time().SetTargetFrameRate(kTargetFrameRate);
+  EventSetter(true);
 }
-
-void GameManager::OnEnable() { EventSetter(true); }
 
 void GameManager::OnStart() {
   didWin = false;
   EventManager::GameStartEvent();
 }
 
-void GameManager::OnDisable() { EventSetter(false); }
-
 void GameManager::WinGameManager() { didWin = true; }
 
 void GameManager::LoseGameManager() { didWin = false; }
 
 void GameManager::EventSetter(bool enable) {
-  auto win = engine::Handler<>::Of<&GameManager::WinGameManager>(this);
-  auto lose = engine::Handler<>::Of<&GameManager::LoseGameManager>(this);
   if (enable) {
-    EventManager::OnWin.Subscribe(win);
-    EventManager::OnLose.Subscribe(lose);
+    Listen(EventManager::OnWin, engine::Handler<>::Of<&GameManager::WinGameManager>(this));
+    Listen(EventManager::OnLose, engine::Handler<>::Of<&GameManager::LoseGameManager>(this));
   } else {
-    EventManager::OnWin.Unsubscribe(win);
-    EventManager::OnLose.Unsubscribe(lose);
+    StopListening(EventManager::OnWin);
+    StopListening(EventManager::OnLose);
   }
 }
 

@@ -18,12 +18,11 @@ class GameManager : public engine::Component {
   bool didWin = false;
 
   void OnCreate() override;
-  void OnEnable() override;
   void OnStart() override;
-  void OnDisable() override;
 
   void WinGameManager();
   void LoseGameManager();
+  // Listens (true) to OnWin and OnLose while enabled, or stops listening (false).
   void EventSetter(bool enable);
 };
 

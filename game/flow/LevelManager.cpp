@@ -42,15 +42,15 @@ void LevelManager::OnCreate() { Instance = this; }
 void LevelManager::OnStart() {
   levelEndTimer = levelEndLootTime;
   CalculateStepsOfTheLevel();
-  SubscribeEvents(true);
+  Listen(EventManager::OnGameStart, engine::Handler<>::Of<&LevelManager::EventManager_OnGameStart>(this));
+  Listen(EventManager::OnWin, engine::Handler<>::Of<&LevelManager::EventManager_OnWin>(this));
+  Listen(EventManager::OnWinEnd, engine::Handler<>::Of<&LevelManager::EventManager_OnWinEnd>(this));
 }
 
 void LevelManager::OnUpdate() {
   LevelTimeCounter();
   LootTimeCount();
 }
-
-void LevelManager::OnDisable() { SubscribeEvents(false); }
 
 void LevelManager::CalculateStepsOfTheLevel() {
   if (totalStepsInLevel >= 2) {
@@ -139,21 +139,6 @@ void LevelManager::EventManager_OnWin() { lootTimeStarted = true; }
 void LevelManager::EventManager_OnWinEnd() {
   win = true;
   if (engine::GameObject* cam = playerCam.Get()) cam->SetActive(false);
-}
-
-void LevelManager::SubscribeEvents(bool enable) {
-  auto gameStart = engine::Handler<>::Of<&LevelManager::EventManager_OnGameStart>(this);
-  auto won = engine::Handler<>::Of<&LevelManager::EventManager_OnWin>(this);
-  auto winEnd = engine::Handler<>::Of<&LevelManager::EventManager_OnWinEnd>(this);
-  if (enable) {
-    EventManager::OnGameStart.Subscribe(gameStart);
-    EventManager::OnWin.Subscribe(won);
-    EventManager::OnWinEnd.Subscribe(winEnd);
-  } else {
-    EventManager::OnGameStart.Unsubscribe(gameStart);
-    EventManager::OnWin.Unsubscribe(won);
-    EventManager::OnWinEnd.Unsubscribe(winEnd);
-  }
 }
 
 }  // namespace game

@@ -61,7 +61,6 @@ class LevelManager : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   int GetExperienceToLevelUp(int index) const;
   int GetMaxLevelPlayerCanReach() const;
@@ -76,9 +75,6 @@ class LevelManager : public engine::Component {
   void EventManager_OnGameStart();
   void EventManager_OnWin();
   void EventManager_OnWinEnd();
-
- private:
-  void SubscribeEvents(bool enable);
 };
 
 }  // namespace game

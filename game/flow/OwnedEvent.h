@@ -1,9 +1,10 @@
 #pragma once
 // An engine::Event that anyone may subscribe to and only its owner raises: the hub's static events
-// and the per-object events of the managers (LevelManager's StageCompleted, ...).
+// and the per-object events of the managers (LevelManager's StageCompleted, ...). Components listen
+// through Component::Listen, which keeps the subscription exactly while they are live:
 //
-//   LevelManager::Instance->StageCompleted.Subscribe(
-//       engine::Handler<>::Of<&EnemySpawner::Instance_StageCompleted>(this));
+//   Listen(LevelManager::Instance->StageCompleted,
+//          engine::Handler<>::Of<&EnemySpawner::Instance_StageCompleted>(this));
 //
 // Subscription semantics are the engine event's: a subscription appends, an unsubscription removes
 // the last entry of the same (receiver, operation) pair, a raise works on the list as it was when
@@ -27,6 +28,9 @@ class OwnedEvent {
 
   void Subscribe(const HandlerType& handler) { event_.Subscribe(handler); }
   void Unsubscribe(const HandlerType& handler) { event_.Unsubscribe(handler); }
+  [[nodiscard]] engine::Connection Connect(const HandlerType& handler) { return event_.Connect(handler); }
+  [[nodiscard]] engine::Connection MakeConnection(const HandlerType& handler) { return event_.MakeConnection(handler); }
+  const engine::detail::EventList* Id() const { return event_.Id(); }
   size_t Count() const { return event_.Count(); }
 
  private:

@@ -12,11 +12,8 @@ namespace game {
 
 void SDKManager::OnCreate() {
   if (!instance) instance = this;
+  SetEvents(true);
 }
-
-void SDKManager::OnEnable() { SetEvents(true); }
-
-void SDKManager::OnDisable() { SetEvents(false); }
 
 void SDKManager::SceneStartSDKManager() { LogLevelLine("Event Debug Level Start Level_"); }
 
@@ -37,14 +34,12 @@ void SDKManager::FailSDKManager() { LogLevelLine("Event Debug Level Fail Level_"
 void SDKManager::TestFunction(std::string_view text) { log().Info(text); }
 
 void SDKManager::SetEvents(bool enable) {
-  auto start = engine::Handler<>::Of<&SDKManager::SceneStartSDKManager>(this);
-  auto end = engine::Handler<>::Of<&SDKManager::SceneEndSDKManager>(this);
   if (enable) {
-    EventManager::OnSceneStart.Subscribe(start);
-    EventManager::OnSceneEnd.Subscribe(end);
+    Listen(EventManager::OnSceneStart, engine::Handler<>::Of<&SDKManager::SceneStartSDKManager>(this));
+    Listen(EventManager::OnSceneEnd, engine::Handler<>::Of<&SDKManager::SceneEndSDKManager>(this));
   } else {
-    EventManager::OnSceneStart.Unsubscribe(start);
-    EventManager::OnSceneEnd.Unsubscribe(end);
+    StopListening(EventManager::OnSceneStart);
+    StopListening(EventManager::OnSceneEnd);
   }
 }
 

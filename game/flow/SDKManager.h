@@ -14,14 +14,13 @@ class SDKManager : public engine::Component {
   static inline engine::Ref<SDKManager> instance;
 
   void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
   void SceneStartSDKManager();
   void SceneEndSDKManager();
   void WinSDKManager();
   void FailSDKManager();
   void TestFunction(std::string_view text);
+  // Listens (true) to OnSceneStart and OnSceneEnd while enabled, or stops listening (false).
   void SetEvents(bool enable);
 
  private:

@@ -28,13 +28,10 @@ DS_FIELDS(SceneSystem) {
 
 void SceneSystem::OnCreate() {
   if (!instance) instance = this;
+  SetEvents(true);
 }
 
-void SceneSystem::OnEnable() { SetEvents(true); }
-
 void SceneSystem::OnStart() { SceneLoader(); }
-
-void SceneSystem::OnDisable() { SetEvents(false); }
 
 void SceneSystem::SceneLoader() {
   switch (sceneType) {
@@ -112,11 +109,10 @@ void SceneSystem::SceneEndSceneSystem() { LoadLevel(); }
 void SceneSystem::RestartGame() { LoadLevel(); }
 
 void SceneSystem::SetEvents(bool enable) {
-  auto end = engine::Handler<>::Of<&SceneSystem::SceneEndSceneSystem>(this);
   if (enable) {
-    EventManager::OnSceneEnd.Subscribe(end);
+    Listen(EventManager::OnSceneEnd, engine::Handler<>::Of<&SceneSystem::SceneEndSceneSystem>(this));
   } else {
-    EventManager::OnSceneEnd.Unsubscribe(end);
+    StopListening(EventManager::OnSceneEnd);
   }
 }
 

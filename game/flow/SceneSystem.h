@@ -25,9 +25,7 @@ class SceneSystem : public engine::Component {
   static inline engine::Ref<SceneSystem> instance;
 
   void OnCreate() override;
-  void OnEnable() override;
   void OnStart() override;
-  void OnDisable() override;
 
   void SceneLoader();
   engine::Routine LoadLoadingScene();
@@ -36,6 +34,7 @@ class SceneSystem : public engine::Component {
   void LoadLevel();
   void SceneEndSceneSystem();
   void RestartGame();
+  // Listens (true) to OnSceneEnd while enabled, or stops listening (false).
   void SetEvents(bool enable);
 };
 

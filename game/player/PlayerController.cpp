@@ -71,12 +71,6 @@ PlayerController::PlayerController(const PlayerController& other)
 
 void PlayerController::OnCreate() { Instance = this; }
 
-void PlayerController::OnEnable() {
-  // The handlers are first subscribed when the character starts; a character switched off and on
-  // again picks them up here.
-  if (IsStarted()) SubscribeEvents(true);
-}
-
 void PlayerController::OnStart() {
   playerStatsRuntime = std::make_unique<PlayerStatsScriptable>();
   if (playerStatsPersistent) {
@@ -95,7 +89,8 @@ void PlayerController::OnStart() {
   // The experience window is looked up here (unless testMode) once the heads-up display exists.
   if (LevelManager* level = LevelManager::Instance.Get()) maxLevel = level->GetMaxLevelPlayerCanReach();
   animator_ = gameObject().GetComponentInChildren<engine::Animator>(true);
-  SubscribeEvents(true);
+  Listen(EventManager::OnCharacterLanded, engine::Handler<>::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
+  Listen(EventManager::Revive, engine::Handler<>::Of<&PlayerController::EventManager_Revive>(this));
 }
 
 void PlayerController::OnUpdate() {
@@ -106,8 +101,6 @@ void PlayerController::OnUpdate() {
     OnTakeDamage(static_cast<float>(fogDamageToplayer));
   }
 }
-
-void PlayerController::OnDisable() { SubscribeEvents(false); }
 
 void PlayerController::OnTriggerEnter(engine::Collider& other) {
   if (other.CompareTag("Fog")) {
@@ -253,19 +246,6 @@ void PlayerController::EventManager_OnCharacterLanded() {
 void PlayerController::EventManager_Revive() {
   AddHealth(static_cast<int>(originalHealth));
   dead = false;
-}
-
-void PlayerController::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  subscribed_ = enable;
-  using H = engine::Handler<>;
-  if (enable) {
-    EventManager::OnCharacterLanded.Subscribe(H::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
-    EventManager::Revive.Subscribe(H::Of<&PlayerController::EventManager_Revive>(this));
-  } else {
-    EventManager::OnCharacterLanded.Unsubscribe(H::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
-    EventManager::Revive.Unsubscribe(H::Of<&PlayerController::EventManager_Revive>(this));
-  }
 }
 
 void PlayerController::SetHealthBar() {

@@ -90,10 +90,8 @@ class PlayerController : public engine::Component {
   static constexpr float kBossExplosionDamage = 20.0f;
 
   void OnCreate() override;
-  void OnEnable() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
 
@@ -132,12 +130,10 @@ class PlayerController : public engine::Component {
   void EventManager_Revive();
 
  private:
-  void SubscribeEvents(bool enable);
   void SetHealthBar();
   static void Play(const engine::Ref<engine::ParticleEmitter>& effect);
 
   engine::Ref<engine::Animator> animator_;
-  bool subscribed_ = false;
   bool warnedNoSkillInventory_ = false;
   bool warnedNoSkillOffers_ = false;
 };

@@ -37,25 +37,21 @@ DS_FIELDS(PlayerEnemyDetection) {
   });
 }
 
-void PlayerEnemyDetection::OnEnable() {
-  if (IsStarted()) SubscribeEvents(true);
-}
-
 void PlayerEnemyDetection::OnStart() {
   combineLayerMask = enemyLayer | mimicLayer;
   if (engine::GameObject* ring = enemyDetectinRing.Get()) {
     const float s = detectionRange / enemeyDetectionRingRatio;
     ring->transform().SetLocalScale(engine::Vec3(s));
   }
-  SubscribeEvents(true);
+  Listen(EventManager::OnWin, engine::Handler<>::Of<&PlayerEnemyDetection::EventManager_OnWin>(this));
+  Listen(EventManager::OnLose, engine::Handler<>::Of<&PlayerEnemyDetection::EventManager_OnLose>(this));
+  Listen(EventManager::Revive, engine::Handler<>::Of<&PlayerEnemyDetection::EventManager_Revive>(this));
 }
 
 void PlayerEnemyDetection::OnUpdate() {
   DetectAllTheEnemiesInARange();
   SelectNearestEnemyToTurnTowardsPlayer();
 }
-
-void PlayerEnemyDetection::OnDisable() { SubscribeEvents(false); }
 
 void PlayerEnemyDetection::DetectAllTheEnemiesInARange() {
   colliders.clear();
@@ -137,22 +133,5 @@ void PlayerEnemyDetection::EventManager_OnWin() { gameFinished = true; }
 void PlayerEnemyDetection::EventManager_OnLose() { gameFinished = true; }
 
 void PlayerEnemyDetection::EventManager_Revive() { gameFinished = false; }
-
-void PlayerEnemyDetection::SubscribeEvents(bool enable) {
-  if (subscribed_ == enable) return;
-  subscribed_ = enable;
-  auto won = engine::Handler<>::Of<&PlayerEnemyDetection::EventManager_OnWin>(this);
-  auto lost = engine::Handler<>::Of<&PlayerEnemyDetection::EventManager_OnLose>(this);
-  auto revived = engine::Handler<>::Of<&PlayerEnemyDetection::EventManager_Revive>(this);
-  if (enable) {
-    EventManager::OnWin.Subscribe(won);
-    EventManager::OnLose.Subscribe(lost);
-    EventManager::Revive.Subscribe(revived);
-  } else {
-    EventManager::OnWin.Unsubscribe(won);
-    EventManager::OnLose.Unsubscribe(lost);
-    EventManager::Revive.Unsubscribe(revived);
-  }
-}
 
 }  // namespace game

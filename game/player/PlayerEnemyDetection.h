@@ -41,10 +41,8 @@ class PlayerEnemyDetection : public engine::Component {
   // Gathered this frame (possibly narrowed by an aimer since).
   std::vector<engine::Ref<engine::Collider>> colliders;
 
-  void OnEnable() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   engine::GameObject* ClosestEnemy() const { return closestEnemy.Get(); }
 
@@ -66,12 +64,9 @@ class PlayerEnemyDetection : public engine::Component {
   void EventManager_Revive();
 
  private:
-  void SubscribeEvents(bool enable);
-
   std::vector<engine::Collider*> scratch_;
   std::vector<engine::GameObject*> candidates_;
   bool hasColliders_ = false;
-  bool subscribed_ = false;
 };
 
 }  // namespace game

@@ -41,10 +41,6 @@ DS_FIELDS(PlayerMovement) {
   r.Field("canMove", &PlayerMovement::canMove).Doc("true: moves without waiting for a landing");
 }
 
-void PlayerMovement::OnEnable() {
-  if (IsStarted()) SubscribeEvents(true);
-}
-
 void PlayerMovement::OnStart() {
   originalMovementSpeed = movementSpeed;
   joystick = scene().FindObjectOfType<engine::Joystick>();
@@ -56,12 +52,12 @@ void PlayerMovement::OnStart() {
   body = gameObject().GetComponent<engine::RigidBody>();
   animator = gameObject().GetComponentInChildren<engine::Animator>();
   playerEnemyDetection = gameObject().GetComponent<PlayerEnemyDetection>();
-  SubscribeEvents(true);
+  Listen(EventManager::OnCharacterLanded, engine::Handler<>::Of<&PlayerMovement::EventManager_OnCharacterLanded>(this));
+  Listen(EventManager::OnLose, engine::Handler<>::Of<&PlayerMovement::EventManager_OnLose>(this));
+  Listen(EventManager::Revive, engine::Handler<>::Of<&PlayerMovement::EventManager_Revive>(this));
 }
 
 void PlayerMovement::OnUpdate() { Movement(); }
-
-void PlayerMovement::OnDisable() { SubscribeEvents(false); }
 
 engine::Transform* PlayerMovement::DirectionKeeper() const {
   engine::GameObject* keeper = directionKeeper.Get();
@@ -235,23 +231,6 @@ void PlayerMovement::SetFloat(const char* name, float value) {
 float PlayerMovement::GetFloat(const char* name) const {
   const engine::Animator* a = animator.Get();
   return a ? a->GetFloat(name) : 0.0f;
-}
-
-void PlayerMovement::SubscribeEvents(bool enable) {
-  if (subscribed_ == enable) return;
-  subscribed_ = enable;
-  auto landed = engine::Handler<>::Of<&PlayerMovement::EventManager_OnCharacterLanded>(this);
-  auto lost = engine::Handler<>::Of<&PlayerMovement::EventManager_OnLose>(this);
-  auto revived = engine::Handler<>::Of<&PlayerMovement::EventManager_Revive>(this);
-  if (enable) {
-    EventManager::OnCharacterLanded.Subscribe(landed);
-    EventManager::OnLose.Subscribe(lost);
-    EventManager::Revive.Subscribe(revived);
-  } else {
-    EventManager::OnCharacterLanded.Unsubscribe(landed);
-    EventManager::OnLose.Unsubscribe(lost);
-    EventManager::Revive.Unsubscribe(revived);
-  }
 }
 
 }  // namespace game

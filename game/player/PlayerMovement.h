@@ -53,10 +53,8 @@ class PlayerMovement : public engine::Component {
 
   static constexpr float kUltiMovementSpeed = 9.0f;
 
-  void OnEnable() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   bool Moving() const { return moving; }
   engine::Transform* DirectionKeeper() const;
@@ -92,9 +90,7 @@ class PlayerMovement : public engine::Component {
   void SetTrigger(const char* name);
   void SetFloat(const char* name, float value);
   float GetFloat(const char* name) const;
-  void SubscribeEvents(bool enable);
 
-  bool subscribed_ = false;
 };
 
 }  // namespace game

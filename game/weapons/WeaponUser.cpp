@@ -57,16 +57,14 @@ WeaponUser::WeaponUser(const WeaponUser& other)
 void WeaponUser::OnStart() {
   equippedWeapons.assign(handTransforms.size(), nullptr);
   for (int i = 0; i < static_cast<int>(handTransforms.size()); ++i) EquipWeapon(i, 0, Hand(i));
-  SubscribeEvents(true);
+  using H = engine::Handler<>;
+  Listen(EventManager::OnLose, H::Of<&WeaponUser::OnGameFinish>(this));
+  Listen(EventManager::OnWin, H::Of<&WeaponUser::OnGameFinish>(this));
+  Listen(EventManager::Revive, H::Of<&WeaponUser::EventManager_Revive>(this));
+  Listen(EventManager::OnCharacterLanded, H::Of<&WeaponUser::EventManager_OnCharacterLanded>(this));
   anim = gameObject().GetComponentInChildren<engine::Animator>(true);
   enemyDetection = gameObject().GetComponent<PlayerEnemyDetection>();
 }
-
-void WeaponUser::OnEnable() {
-  if (IsStarted()) SubscribeEvents(true);
-}
-
-void WeaponUser::OnDisable() { SubscribeEvents(false); }
 
 void WeaponUser::OnUpdate() {
   if (gameFinished) return;
@@ -198,26 +196,6 @@ void WeaponUser::EventManager_OnCharacterLanded() {
 void WeaponUser::SetWeaponCanvasesActive(bool active) {
   if (engine::GameObject* left = leftSideWeaponCanvas.Get()) left->SetActive(active);
   if (engine::GameObject* right = rightSideWeaponCanvas.Get()) right->SetActive(active);
-}
-
-void WeaponUser::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  subscribed_ = enable;
-  using H = engine::Handler<>;
-  const H finished = H::Of<&WeaponUser::OnGameFinish>(this);
-  const H revived = H::Of<&WeaponUser::EventManager_Revive>(this);
-  const H landed = H::Of<&WeaponUser::EventManager_OnCharacterLanded>(this);
-  if (enable) {
-    EventManager::OnLose.Subscribe(finished);
-    EventManager::OnWin.Subscribe(finished);
-    EventManager::Revive.Subscribe(revived);
-    EventManager::OnCharacterLanded.Subscribe(landed);
-  } else {
-    EventManager::OnLose.Unsubscribe(finished);
-    EventManager::OnWin.Unsubscribe(finished);
-    EventManager::Revive.Unsubscribe(revived);
-    EventManager::OnCharacterLanded.Unsubscribe(landed);
-  }
 }
 
 engine::Transform* WeaponUser::Hand(int index) const {

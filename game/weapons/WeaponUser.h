@@ -69,8 +69,6 @@ class WeaponUser : public engine::Component {
 
   void OnStart() override;
   void OnUpdate() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
   float FireRateDecreaser() const { return fireRateDecreaser; }
 
@@ -92,10 +90,7 @@ class WeaponUser : public engine::Component {
 
  private:
   void SetWeaponCanvasesActive(bool active);
-  void SubscribeEvents(bool enable);
   engine::Transform* Hand(int index) const;
-
-  bool subscribed_ = false;
 };
 
 }  // namespace game
