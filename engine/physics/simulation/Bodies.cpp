@@ -17,6 +17,25 @@ inline uint64_t Simulation::Impl::GroupOf(const ColliderRec& c) const {
   return c.userGroup;
 }
 
+// An inactive collider's object stays in the Bullet world (leaving it costs a walk over every
+// pair), but out of the broadphase's trees: pooled objects waiting in their pool, however many and
+// wherever they wait, cost no pair search and no query anything.
+inline void Simulation::Impl::Park(ColliderRec& c) {
+  if (!c.objectInWorld || Broadphase::IsParked(c.proxy)) return;
+  broadphase->Park(c.proxy);
+  // The near callback drops the manifold of a pair that stopped being solid when the moving body
+  // finds the pair again; a parked proxy is found no more, so its manifolds go now (only pairs
+  // with a body Bullet moves have them).
+  btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+  for (btRigidBody* rb : worldRigidBodies) {
+    btBroadphasePair* pair = cache->findPair(rb->getBroadphaseHandle(), c.proxy);
+    if (!pair || !pair->m_algorithm) continue;
+    pair->m_algorithm->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(pair->m_algorithm);
+    pair->m_algorithm = nullptr;
+  }
+}
+
 void Simulation::Impl::ApplyStandalone(ColliderRec& c, bool fast) {
   c.inCompound = false;
   c.trigger = c.isTrigger;
@@ -29,13 +48,17 @@ void Simulation::Impl::ApplyStandalone(ColliderRec& c, bool fast) {
   c.object->setCollisionFlags(flags);
   if (fast && c.enabled) {
     c.active = false;
+    Park(c);
     FastAdd(c);
     c.object->setWorldTransform(btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)));
     return;
   }
   FastRemove(c);
   c.active = c.enabled;
-  if (!c.active) return;
+  if (!c.active) {
+    Park(c);
+    return;
+  }
   c.object->setWorldTransform(btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)));
   if (!c.objectInWorld) {
     // The filter group of the proxy is free (our filter callback decides): it holds our index.
@@ -44,6 +67,7 @@ void Simulation::Impl::ApplyStandalone(ColliderRec& c, bool fast) {
     c.proxy = c.object->getBroadphaseHandle();
   }
   c.proxy->m_collisionFilterMask = c.trigger ? Broadphase::kOtherMask : Broadphase::kPassiveMask;
+  broadphase->Unpark(c.proxy, !c.trigger);
   broadphase->SetPassive(c.proxy, !c.trigger);
   FeedAabb(c, false, true);
   RefreshPairs(c.object);
@@ -97,6 +121,7 @@ void Simulation::Impl::RebuildBody(BodyRec& b) {
     UpdateCentre(c);
     if (simulated && c.enabled && !c.isTrigger) {
       c.active = false;  // its own object stays out; the compound stands for it
+      Park(c);
       c.inCompound = true;
       b.compound->addChildShape(ChildTransform(c), c.shape);
       b.childColliders.push_back(ci);

@@ -1,5 +1,7 @@
 #include "engine/physics/simulation/Broadphase.h"
 
+#include <new>
+
 namespace engine::physics::detail {
 
 namespace {
@@ -18,9 +20,13 @@ struct RayTester : btDbvt::ICollide {
 
 }  // namespace
 
+Broadphase::~Broadphase() {
+  for (btDbvtNode* node : spare_) btAlignedFree(node);
+}
+
 void Broadphase::SetPassive(btBroadphaseProxy* absproxy, bool passive) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
-  if ((proxy->stage == kPassiveStage) == passive) return;
+  if (proxy->stage == kParkedStage || (proxy->stage == kPassiveStage) == passive) return;
   const btDbvtVolume volume = proxy->leaf->volume;
   if (passive) {
     (proxy->stage == STAGECOUNT ? m_sets[1] : m_sets[0]).remove(proxy->leaf);
@@ -36,7 +42,94 @@ void Broadphase::SetPassive(btBroadphaseProxy* absproxy, bool passive) {
   m_needcleanup = true;
 }
 
+void Broadphase::Park(btBroadphaseProxy* absproxy) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage == kParkedStage) return;
+  if (proxy->stage == kPassiveStage) {
+    Unlink(passive_, proxy->leaf);
+  } else {
+    Unlink(proxy->stage == STAGECOUNT ? m_sets[1] : m_sets[0], proxy->leaf);
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+  }
+  proxy->stage = kParkedStage;
+}
+
+void Broadphase::Unpark(btBroadphaseProxy* absproxy, bool passive) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != kParkedStage) return;
+  if (passive) {
+    Link(passive_, proxy->leaf);
+    proxy->stage = kPassiveStage;
+  } else {
+    Link(m_sets[0], proxy->leaf);
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+  }
+}
+
+void Broadphase::Unlink(btDbvt& tree, btDbvtNode* leaf) {
+  --tree.m_leaves;
+  if (leaf == tree.m_root) {
+    tree.m_root = nullptr;
+    return;
+  }
+  btDbvtNode* parent = leaf->parent;
+  btDbvtNode* prev = parent->parent;
+  btDbvtNode* sibling = parent->childs[parent->childs[1] == leaf ? 0 : 1];
+  spare_.push_back(parent);
+  leaf->parent = nullptr;
+  if (!prev) {
+    tree.m_root = sibling;
+    sibling->parent = nullptr;
+    return;
+  }
+  prev->childs[prev->childs[1] == parent ? 1 : 0] = sibling;
+  sibling->parent = prev;
+  while (prev) {
+    const btDbvtVolume before = prev->volume;
+    Merge(prev->childs[0]->volume, prev->childs[1]->volume, prev->volume);
+    if (!NotEqual(before, prev->volume)) break;
+    prev = prev->parent;
+  }
+}
+
+void Broadphase::Link(btDbvt& tree, btDbvtNode* leaf) {
+  ++tree.m_leaves;
+  if (!tree.m_root) {
+    tree.m_root = leaf;
+    leaf->parent = nullptr;
+    return;
+  }
+  btDbvtNode* root = tree.m_root;
+  while (!root->isleaf()) root = root->childs[Select(leaf->volume, root->childs[0]->volume, root->childs[1]->volume)];
+  btDbvtNode* prev = root->parent;
+  btDbvtNode* node = nullptr;
+  if (spare_.empty()) {
+    node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+  } else {
+    node = spare_.back();
+    spare_.pop_back();
+  }
+  node->parent = prev;
+  node->childs[0] = root;
+  node->childs[1] = leaf;
+  Merge(leaf->volume, root->volume, node->volume);
+  root->parent = node;
+  leaf->parent = node;
+  if (!prev) {
+    tree.m_root = node;
+    return;
+  }
+  prev->childs[prev->childs[1] == root ? 1 : 0] = node;
+  do {
+    if (prev->volume.Contain(node->volume)) break;
+    Merge(prev->childs[0]->volume, prev->childs[1]->volume, prev->volume);
+    node = prev;
+  } while ((prev = node->parent) != nullptr);
+}
+
 void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  Unpark(proxy, false);
   SetPassive(proxy, false);
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
@@ -80,6 +173,13 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
   btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
   bool docollide = false;
+  if (proxy->stage == kParkedStage) {
+    // Kept for when it comes back; nothing walks it meanwhile.
+    proxy->leaf->volume = aabb;
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    return;
+  }
   if (proxy->stage == kPassiveStage) {
     if (Intersect(proxy->leaf->volume, aabb)) {
       docollide = passive_.update(proxy->leaf, aabb, btVector3(0, 0, 0), gDbvtMargin);

@@ -9,6 +9,11 @@
 // box. Passive leaves stay in their tree (no migration between Bullet's moving and resting sets).
 // Queries, the pair search of the other proxies and the projectile walk see all three trees,
 // Bullet's two sets first.
+// Inactive proxies (disabled colliders, pooled objects waiting in their pool) are parked: in no
+// tree and on no stage list, so nothing walks them, however many wait at the same spot. Their
+// leaf is kept aside with its last box (pairs left in the cache still read it) and comes back
+// when the collider does; the internal nodes the trees lose and need are kept for reuse, so
+// coming and going allocates nothing once the trees have been as large.
 // Besides, a proxy is kept in the moving set without touching its tree leaf, and the pair search
 // of a leaf that moved is done here, asking for tree nodes before they are needed and dropping
 // the pairs the filter refuses before they reach the pair cache.
@@ -52,6 +57,8 @@ class Broadphase : public btDbvtBroadphase {
  public:
   // The stage of a passive proxy: on none of Bullet's stage lists.
   static constexpr int kPassiveStage = STAGECOUNT + 1;
+  // The stage of a parked proxy: in no tree either.
+  static constexpr int kParkedStage = STAGECOUNT + 2;
 
   // The filter mask of a passive proxy: a standalone solid collider, which pairs only with
   // triggers and simulated bodies, so two of them are refused without a look at their records.
@@ -61,6 +68,16 @@ class Broadphase : public btDbvtBroadphase {
   static constexpr int kOtherMask = -1;
 
   explicit Broadphase(const PairFilter* filter) : filter_(filter) { stack_.reserve(128); }
+  ~Broadphase() override;
+
+  // Takes an inactive proxy out of its tree, keeping its box and its pairs.
+  void Park(btBroadphaseProxy* absproxy);
+  // Puts a parked proxy back, into the passive tree or Bullet's moving set (no-op when it is not
+  // parked). The caller refreshes its box and looks for its pairs.
+  void Unpark(btBroadphaseProxy* absproxy, bool passive);
+  static bool IsParked(const btBroadphaseProxy* proxy) {
+    return static_cast<const btDbvtProxy*>(proxy)->stage == kParkedStage;
+  }
 
   // Moves a proxy between the passive tree and Bullet's moving set, keeping its box and its
   // pairs. The caller looks for the pairs the move may have made possible (Impl::RefreshPairs).
@@ -96,6 +113,10 @@ class Broadphase : public btDbvtBroadphase {
   // btDbvt::collideTTpersistentStack(root, leaf) with Bullet's tree collider: the same nodes in
   // the same order (last child first), so pairs enter the cache in Bullet's order.
   void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf);
+  // btDbvt's own leaf removal and insertion (the same tree shapes), keeping the leaf and recycling
+  // the internal node through spare_.
+  void Unlink(btDbvt& tree, btDbvtNode* leaf);
+  void Link(btDbvt& tree, btDbvtNode* leaf);
 
   static void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
     item->links[0] = nullptr;
@@ -113,6 +134,7 @@ class Broadphase : public btDbvtBroadphase {
   std::vector<const btDbvtNode*> stack_;
   btDbvt passive_;
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
+  std::vector<btDbvtNode*> spare_;  // internal nodes for Link, from btAlignedAlloc as Bullet's own
 };
 
 // Collects the Bullet objects of the proxies a box test reaches.

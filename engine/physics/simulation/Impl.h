@@ -160,6 +160,7 @@ struct Simulation::Impl {
   // Places c in the world as its own object (no body, a kinematic or carried body, or a trigger
   // on a dynamic body), active when enabled. `fast`: c rides a free dynamic body.
   void ApplyStandalone(ColliderRec& c, bool fast = false);
+  inline void Park(ColliderRec& c);
   void Deactivate(ColliderRec& c);
   inline void ListRemove(BodyRec& b);
   // Rebuilds how a body and its colliders sit in Bullet after any change of its kind, state or

@@ -115,7 +115,8 @@ struct alignas(64) ColliderRec : ObjInfo {
   Pose local;
 
   // Bullet side. The object stays in the Bullet world while disabled (pooled objects come and go
-  // all the time; leaving the broadphase costs a walk over every pair).
+  // all the time; leaving the world costs a walk over every pair); its proxy is parked, out of
+  // the broadphase's trees.
   btConvexShape* shape = nullptr;
   btCollisionObject* object = nullptr;
   bool inCompound = false;
