@@ -68,7 +68,7 @@ void EnemyBehaviour::OnEnable() {
   dieCheckTimer = 0.0f;
   if (originalHealth != 0.0f) enemyHealth = originalHealth;
   if (!targetTransform) {
-    if (engine::GameObject* player = scene().FindWithTag("Player")) {
+    if (engine::GameObject* player = EnemyPool::FindHero(scene())) {
       targetTransform = player;
       playerController = player->GetComponent<PlayerController>();
     }

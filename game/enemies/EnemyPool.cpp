@@ -23,7 +23,26 @@ void EnemyPool::OnCreate() { Instance = this; }
 
 void EnemyPool::OnStart() { InitEnemyTypesAccordingToEnemyPattern(); }
 
+engine::GameObject* EnemyPool::FindHero(const engine::Scene& scene) {
+  if (&scene == fillScene_) return fillHero_;
+  return scene.FindWithTag("Player");
+}
+
+EnemyPool::FillScope::FillScope(const engine::Scene& scene) {
+  if (fillScene_) return;
+  outermost_ = true;
+  fillHero_ = scene.FindWithTag("Player");
+  fillScene_ = &scene;
+}
+
+EnemyPool::FillScope::~FillScope() {
+  if (!outermost_) return;
+  fillScene_ = nullptr;
+  fillHero_ = nullptr;
+}
+
 void EnemyPool::InitEnemyTypesAccordingToEnemyPattern() {
+  const FillScope fill(scene());
   enemyPatternInstance = std::make_unique<EnemyPatternScriptable>();
   EnemyPatternScriptable& copy = *enemyPatternInstance;
   if (!enemyPattern) {
@@ -65,6 +84,7 @@ void EnemyPool::InitializeObjectPool(const std::string& poolName, int initialPoo
   }
   PoolQueue<engine::Ref<engine::GameObject>>& queue = objectPools[poolName];
   if (!enemyTemplate) return;
+  const FillScope fill(scene());
   queue.Reserve(static_cast<size_t>(std::max(0, initialPoolSize)));
   for (int i = 0; i < initialPoolSize; ++i) {
     engine::GameObject* enemy =

@@ -20,6 +20,7 @@
 #include "game/records/EnemyPatternScriptable.h"
 
 namespace engine {
+class Scene;
 class Template;
 }
 
@@ -70,7 +71,25 @@ class EnemyPool : public engine::Component {
   void InitEnemyTypesAccordingToEnemyPattern();
   void InitializeObjectPool(const std::string& poolName, int initialPoolSize, const engine::Template* enemyTemplate);
 
+  // The character the enemies chase: the scene's first active object tagged "Player". Every new
+  // enemy's first enabling asks for it while its pool fills, so a fill looks it up once.
+  static engine::GameObject* FindHero(const engine::Scene& scene);
+
  private:
+  // While a pool fills: the scene it fills in and the character found there at the start.
+  class FillScope {
+   public:
+    explicit FillScope(const engine::Scene& scene);
+    ~FillScope();
+    FillScope(const FillScope&) = delete;
+    FillScope& operator=(const FillScope&) = delete;
+
+   private:
+    bool outermost_ = false;
+  };
+  static inline const engine::Scene* fillScene_ = nullptr;
+  static inline engine::GameObject* fillHero_ = nullptr;
+
   bool RemoveFromLiveList(const EnemyBehaviour* behaviour);
 };
 
