@@ -5,6 +5,7 @@
 // the live enemies in spawn order and raises EnemySpawned / EnemyDead with the live count after
 // every hand-out and return.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,8 @@ class EnemyPool : public engine::Component {
   EnemyPool() = default;
   // Copies the designer's values only; pools and live lists are the original's own.
   EnemyPool(const EnemyPool& other) : Component(other), enemyPattern(other.enemyPattern) {}
+  // The enemies it made leave the pooled-object budget (PoolBudget.h).
+  ~EnemyPool() override;
 
   // The designer's record; never changed.
   EnemyPatternScriptable* enemyPattern = nullptr;
@@ -88,6 +91,7 @@ class EnemyPool : public engine::Component {
     bool outermost_ = false;
   };
   static inline const engine::Scene* fillScene_ = nullptr;
+  int64_t budgeted_ = 0;
   static inline engine::GameObject* fillHero_ = nullptr;
 
   bool RemoveFromLiveList(const EnemyBehaviour* behaviour);
