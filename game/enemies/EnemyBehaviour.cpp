@@ -89,7 +89,11 @@ void EnemyBehaviour::OnEnable() {
 void EnemyBehaviour::OnStart() {
   originalHealth = enemyHealth;
   if (engine::DestinationSetter* setter = destinationSetter.Get()) setter->SetTarget(targetTransform.Get());
-  if (shooterEnemy) bulletPool = scene().FindObjectOfType<EnemyBulletObjectPool>();
+  if (shooterEnemy) {
+    EnemyPool* pool = EnemyPool::Instance.Get();
+    bulletPool = pool && &pool->scene() == &scene() ? pool->FindEnemyBulletPool()
+                                                     : scene().FindObjectOfType<EnemyBulletObjectPool>();
+  }
   if (SpriteScaler* marker = targetIndicator.Get()) marker->SetEnemyHealthSlider(1.0f);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/enemies/EnemyBehaviour.h"
+#include "game/enemies/EnemyBulletObjectPool.h"
 #include "game/enemies/PoolBudget.h"
 
 namespace game {
@@ -29,6 +30,15 @@ void EnemyPool::OnStart() { InitEnemyTypesAccordingToEnemyPattern(); }
 engine::GameObject* EnemyPool::FindHero(const engine::Scene& scene) {
   if (&scene == fillScene_) return fillHero_;
   return scene.FindWithTag("Player");
+}
+
+EnemyBulletObjectPool* EnemyPool::FindEnemyBulletPool() {
+  EnemyBulletObjectPool* pool = enemyBulletPool_.Get();
+  if (!pool || !pool->gameObject().ActiveInHierarchy()) {
+    pool = scene().FindObjectOfType<EnemyBulletObjectPool>();
+    enemyBulletPool_ = pool;
+  }
+  return pool;
 }
 
 EnemyPool::FillScope::FillScope(const engine::Scene& scene) {

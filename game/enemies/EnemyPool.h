@@ -28,6 +28,7 @@ class Template;
 namespace game {
 
 class EnemyBehaviour;
+class EnemyBulletObjectPool;
 
 class EnemyPool : public engine::Component {
  public:
@@ -77,6 +78,9 @@ class EnemyPool : public engine::Component {
   // The character the enemies chase: the scene's first active object tagged "Player". Every new
   // enemy's first enabling asks for it while its pool fills, so a fill looks it up once.
   static engine::GameObject* FindHero(const engine::Scene& scene);
+  // The scene's first active EnemyBulletObjectPool, for the shooters: each asks when it first
+  // starts. Searched again once the one found is gone or inactive.
+  EnemyBulletObjectPool* FindEnemyBulletPool();
 
  private:
   // While a pool fills: the scene it fills in and the character found there at the start.
@@ -92,6 +96,7 @@ class EnemyPool : public engine::Component {
   };
   static inline const engine::Scene* fillScene_ = nullptr;
   int64_t budgeted_ = 0;
+  engine::Ref<EnemyBulletObjectPool> enemyBulletPool_;
   static inline engine::GameObject* fillHero_ = nullptr;
 
   bool RemoveFromLiveList(const EnemyBehaviour* behaviour);

@@ -6,6 +6,7 @@
 #include "game/enemies/PoolBudget.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/ExplosionVFXController.h"
+#include "game/weapons/WeaponUser.h"
 
 namespace game {
 
@@ -46,5 +47,14 @@ engine::GameObject* ObjectPool::GetExplosionFromPool(engine::Transform& hitTrans
 }
 
 void ObjectPool::ReturnExplosionToPool(engine::GameObject& effect) { explosionObjectPool.Give(effect); }
+
+WeaponUser* ObjectPool::FindWeaponUser() {
+  WeaponUser* user = weaponUser_.Get();
+  if (!user || !user->gameObject().ActiveInHierarchy()) {
+    user = scene().FindObjectOfType<WeaponUser>();
+    weaponUser_ = user;
+  }
+  return user;
+}
 
 }  // namespace game
