@@ -34,9 +34,10 @@ engine::GameObject* EnemyPool::FindHero(const engine::Scene& scene) {
 
 EnemyBulletObjectPool* EnemyPool::FindEnemyBulletPool() {
   EnemyBulletObjectPool* pool = enemyBulletPool_.Get();
-  if (!pool || !pool->gameObject().ActiveInHierarchy()) {
+  if (pool ? !pool->gameObject().ActiveInHierarchy() : !searchedEnemyBulletPool_) {
     pool = scene().FindObjectOfType<EnemyBulletObjectPool>();
     enemyBulletPool_ = pool;
+    searchedEnemyBulletPool_ = true;
   }
   return pool;
 }

@@ -79,7 +79,8 @@ class EnemyPool : public engine::Component {
   // enemy's first enabling asks for it while its pool fills, so a fill looks it up once.
   static engine::GameObject* FindHero(const engine::Scene& scene);
   // The scene's first active EnemyBulletObjectPool, for the shooters: each asks when it first
-  // starts. Searched again once the one found is gone or inactive.
+  // starts. Searched once (a scene without one has none later), and again once the one found is
+  // gone or inactive.
   EnemyBulletObjectPool* FindEnemyBulletPool();
 
  private:
@@ -97,6 +98,7 @@ class EnemyPool : public engine::Component {
   static inline const engine::Scene* fillScene_ = nullptr;
   int64_t budgeted_ = 0;
   engine::Ref<EnemyBulletObjectPool> enemyBulletPool_;
+  bool searchedEnemyBulletPool_ = false;
   static inline engine::GameObject* fillHero_ = nullptr;
 
   bool RemoveFromLiveList(const EnemyBehaviour* behaviour);
