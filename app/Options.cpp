@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "app/StressLoad.h"
+
 namespace app {
 
 const char* Usage() {
@@ -150,6 +152,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (comma == std::string_view::npos || !ParseNumber(v.substr(0, comma), s.enemies) ||
           !ParseNumber(v.substr(comma + 1), s.bullets) || s.enemies < 0 || s.bullets < 0) {
         error = "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"" + std::string(v) + "\")";
+        return false;
+      }
+      if (s.enemies > kMaxStressEnemies || s.bullets > kMaxStressBullets) {
+        error = "--stress allows at most " + std::to_string(kMaxStressEnemies) + " enemies and " +
+                std::to_string(kMaxStressBullets) + " bullets (got \"" + std::string(v) + "\")";
         return false;
       }
       out.stress = s;

@@ -15,6 +15,7 @@
 #include "engine/nav/Navigation.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/ObjectPool.h"
+#include "game/enemies/PoolBudget.h"
 #include "game/flow/EventManager.h"
 #include "game/records/EnemyPatternScriptable.h"
 #include "game/player/PlayerController.h"
@@ -34,6 +35,13 @@ constexpr float kChestHeight = 1.2f;
 constexpr float kBulletDamage = 1.0f;
 constexpr float kHeroHealth = 1e9f;
 constexpr int kSpawnerReserve = 20;
+
+static_assert(kMaxStressEnemies <= game::kMaxPoolSize, "one enemy pool may have to hold every stress enemy");
+static_assert(kMaxStressBullets + kBulletsPerFrame <= game::kMaxPoolSize && 2 * kMaxStressBullets <= game::kMaxPoolSize,
+              "the bullet pool and its hit sparks must fit a pool");
+static_assert(int64_t{kMaxStressEnemies} + kMaxStressBullets + kBulletsPerFrame + 2 * kMaxStressBullets <
+                  game::kPooledObjectBudget,
+              "the stress load must leave room in the budget for the scene's own pools");
 
 class StressKeeper : public engine::Component {
  public:
@@ -145,6 +153,13 @@ engine::Ref<StressKeeper> gKeeper;
 
 bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t seed, std::string& error,
                        bool sizeEnemyPools) {
+  if (counts.enemies < 0 || counts.bullets < 0 || counts.enemies > kMaxStressEnemies ||
+      counts.bullets > kMaxStressBullets) {
+    error = "the stress load takes 0.." + std::to_string(kMaxStressEnemies) + " enemies and 0.." +
+            std::to_string(kMaxStressBullets) + " bullets (got " + std::to_string(counts.enemies) + " and " +
+            std::to_string(counts.bullets) + ")";
+    return false;
+  }
   engine::Scene& scene = engine.scene();
   game::EnemyPool* enemyPool = scene.FindObjectOfType<game::EnemyPool>();
   if (!enemyPool || !enemyPool->enemyPattern) {
@@ -157,27 +172,41 @@ bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t see
     error = "the scene has no hero with a WeaponUser holding a bullet pool";
     return false;
   }
-  auto* keeper = scene.CreateObject("StressKeeper")->AddComponent<StressKeeper>();
-  int ratioSum = 0;
+  int64_t ratioSum = 0;
   for (const auto& kind : enemyPool->enemyPattern->enemyPattern) ratioSum += std::max(0, kind.ratio);
+  // What the pools will hold, against the budget, before anything is made.
+  std::vector<int> shares;
+  int64_t pooled = game::PoolBudget::InUse();
+  for (const auto& kind : enemyPool->enemyPattern->enemyPattern) {
+    // Each kind's share of N by ratio, rounded up, so the pools together hold at least N.
+    const int64_t share = ratioSum > 0 ? (int64_t{counts.enemies} * std::max(0, kind.ratio) + ratioSum - 1) / ratioSum : 0;
+    shares.push_back(static_cast<int>(std::max<int64_t>(1, share)));
+    pooled += sizeEnemyPools ? shares.back() : std::max(0, kind.poolSize);
+  }
+  const int64_t bullets = std::max<int64_t>(bulletPool->poolSize, int64_t{counts.bullets} + kBulletsPerFrame);
+  const int64_t sparks = bulletPool->bulletExplosionPrefab
+                             ? std::max<int64_t>(bulletPool->explosionPoolsize, 2 * int64_t{counts.bullets})
+                             : bulletPool->explosionPoolsize;
+  pooled += bullets + sparks;
+  if (pooled > game::kPooledObjectBudget) {
+    error = "the stress load of " + std::to_string(counts.enemies) + " enemies and " + std::to_string(counts.bullets) +
+            " bullets needs " + std::to_string(pooled) + " pooled objects with the scene's, more than the budget of " +
+            std::to_string(game::kPooledObjectBudget);
+    return false;
+  }
+  auto* keeper = scene.CreateObject("StressKeeper")->AddComponent<StressKeeper>();
   if (sizeEnemyPools) {
     keeper->pattern = std::make_unique<game::EnemyPatternScriptable>(*enemyPool->enemyPattern);
-    for (auto& kind : keeper->pattern->enemyPattern) {
-      // Each kind's share of N by ratio, rounded up, so the pools together hold at least N.
-      const int share = ratioSum > 0 ? (counts.enemies * std::max(0, kind.ratio) + ratioSum - 1) / ratioSum : 0;
-      kind.poolSize = std::max(1, share);
-    }
+    for (size_t i = 0; i < keeper->pattern->enemyPattern.size(); ++i) keeper->pattern->enemyPattern[i].poolSize = shares[i];
     keeper->pattern->maxEnemyCount = counts.enemies;
     enemyPool->enemyPattern = keeper->pattern.get();
   }
   keeper->enemyPool = enemyPool;
   keeper->bulletPool = bulletPool;
   // Enough bullets made up front that steady play never grows the pool.
-  bulletPool->poolSize = std::max(bulletPool->poolSize, counts.bullets + kBulletsPerFrame);
+  bulletPool->poolSize = static_cast<int>(bullets);
   // Nearly every bullet hits in a crowd, and a hit spark outlives the bullet's flight.
-  if (bulletPool->bulletExplosionPrefab) {
-    bulletPool->explosionPoolsize = std::max(bulletPool->explosionPoolsize, 2 * counts.bullets);
-  }
+  bulletPool->explosionPoolsize = static_cast<int>(sparks);
   keeper->target = counts;
   keeper->reserve = sizeEnemyPools ? 0 : kSpawnerReserve;
   gKeeper = keeper;

@@ -32,12 +32,20 @@ struct StressCounts {
   int bullets = 0;
 };
 
+// The largest counts a stress run takes (the flag parser refuses more). Enemies are shared out
+// over the pattern's pools, so one pool never needs more than all of them; the bullet pool holds
+// M and a frame's worth more, its hit sparks 2M; all of it stays within the pooled-object budget
+// (game/enemies/PoolBudget.h), with room left for the scene's own pools.
+inline constexpr int kMaxStressEnemies = 50000;
+inline constexpr int kMaxStressBullets = 20000;
+
 class StressLoad {
  public:
   static constexpr const char* kSceneName = "Stress";
 
   // False with a one-line `error` when the active scene has no EnemyPool with a pattern, or no
-  // hero with a WeaponUser holding a bullet pool.
+  // hero with a WeaponUser holding a bullet pool, or when the counts are above the limits or the
+  // pools would need more than the pooled-object budget.
   static bool Apply(engine::Engine& engine, StressCounts counts, uint64_t seed, std::string& error,
                     bool sizeEnemyPools = true);
   // What is out right now (enemies handed out by the pool, bullets taken from the bullet pool).

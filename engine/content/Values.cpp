@@ -28,7 +28,12 @@ std::string Printable(std::string_view s, size_t maxLength) {
 
 std::string Number(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
+  // Whole numbers in full (a pool size of 2147483647 is not 2.14748365e+09); others to float precision.
+  if (std::abs(v) < 9007199254740992.0 && v == std::floor(v)) {
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+  }
   return buf;
 }
 

@@ -74,7 +74,7 @@ void EnemyBehaviour::OnEnable() {
   dieCheckTimer = 0.0f;
   if (originalHealth != 0.0f) enemyHealth = originalHealth;
   if (!targetTransform) {
-    if (engine::GameObject* player = scene().FindWithTag("Player")) {
+    if (engine::GameObject* player = EnemyPool::FindHero(scene())) {
       targetTransform = player;
       playerController = player->GetComponent<PlayerController>();
     }
@@ -94,7 +94,11 @@ void EnemyBehaviour::OnEnable() {
 void EnemyBehaviour::OnStart() {
   originalHealth = enemyHealth;
   if (engine::DestinationSetter* setter = destinationSetter.Get()) setter->SetTarget(targetTransform.Get());
-  if (shooterEnemy) bulletPool = scene().FindObjectOfType<EnemyBulletObjectPool>();
+  if (shooterEnemy) {
+    EnemyPool* pool = EnemyPool::Instance.Get();
+    bulletPool = pool && &pool->scene() == &scene() ? pool->FindEnemyBulletPool()
+                                                     : scene().FindObjectOfType<EnemyBulletObjectPool>();
+  }
   if (SpriteScaler* marker = targetIndicator.Get()) marker->SetEnemyHealthSlider(1.0f);
 }
 

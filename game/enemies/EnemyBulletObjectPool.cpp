@@ -4,12 +4,13 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/PoolBudget.h"
 
 namespace game {
 
 DS_FIELDS(EnemyBulletObjectPool) {
   r.Field("bulletPrefab", &EnemyBulletObjectPool::bulletPrefab).Required().Doc("enemy bullet template");
-  r.Field("poolSize", &EnemyBulletObjectPool::poolSize).Min(0).Doc("bullets made at start");
+  r.Field("poolSize", &EnemyBulletObjectPool::poolSize).Range(0, kMaxPoolSize).Doc("bullets made at start");
 }
 
 void EnemyBulletObjectPool::OnStart() { objectPool.Fill(*this, bulletPrefab, poolSize); }

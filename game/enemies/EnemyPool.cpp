@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/enemies/EnemyBehaviour.h"
+#include "game/enemies/EnemyBulletObjectPool.h"
+#include "game/enemies/PoolBudget.h"
 
 namespace game {
 
@@ -20,11 +22,42 @@ DS_FIELDS(EnemyPool) {
   r.Field("enemyPattern", &EnemyPool::enemyPattern).Required().Doc("the level's enemy-pattern record");
 }
 
+EnemyPool::~EnemyPool() { PoolBudget::Release(budgeted_); }
+
 void EnemyPool::OnCreate() { Instance = this; }
 
 void EnemyPool::OnStart() { InitEnemyTypesAccordingToEnemyPattern(); }
 
+engine::GameObject* EnemyPool::FindHero(const engine::Scene& scene) {
+  if (&scene == fillScene_) return fillHero_;
+  return scene.FindWithTag("Player");
+}
+
+EnemyBulletObjectPool* EnemyPool::FindEnemyBulletPool() {
+  EnemyBulletObjectPool* pool = enemyBulletPool_.Get();
+  if (pool ? !pool->gameObject().ActiveInHierarchy() : !searchedEnemyBulletPool_) {
+    pool = scene().FindObjectOfType<EnemyBulletObjectPool>();
+    enemyBulletPool_ = pool;
+    searchedEnemyBulletPool_ = true;
+  }
+  return pool;
+}
+
+EnemyPool::FillScope::FillScope(const engine::Scene& scene) {
+  if (fillScene_) return;
+  outermost_ = true;
+  fillHero_ = scene.FindWithTag("Player");
+  fillScene_ = &scene;
+}
+
+EnemyPool::FillScope::~FillScope() {
+  if (!outermost_) return;
+  fillScene_ = nullptr;
+  fillHero_ = nullptr;
+}
+
 void EnemyPool::InitEnemyTypesAccordingToEnemyPattern() {
+  const FillScope fill(scene());
   enemyPatternInstance = std::make_unique<EnemyPatternScriptable>();
   EnemyPatternScriptable& copy = *enemyPatternInstance;
   if (!enemyPattern) {
@@ -36,7 +69,7 @@ void EnemyPool::InitEnemyTypesAccordingToEnemyPattern() {
   copy.minEnemyCount = enemyPattern->minEnemyCount;
   copy.burstEnemySpawnCount = enemyPattern->burstEnemySpawnCount;
   copy.enemyPattern.reserve(enemyPattern->enemyPattern.size());
-  size_t total = 0;
+  int64_t total = 0;
   for (const EnemyPatternForLevel& entry : enemyPattern->enemyPattern) {
     EnemyPatternForLevel e;
     e.enemyPrefab = entry.enemyPrefab;
@@ -45,9 +78,9 @@ void EnemyPool::InitEnemyTypesAccordingToEnemyPattern() {
     e.poolName = entry.poolName;
     e.availableAtTimePercentage = entry.availableAtTimePercentage;
     copy.enemyPattern.push_back(std::move(e));
-    total += static_cast<size_t>(std::max(0, entry.poolSize));
+    total += std::max(0, entry.poolSize);
   }
-  currentEnemies.reserve(total);
+  currentEnemies.reserve(static_cast<size_t>(std::min(total, kPooledObjectBudget - PoolBudget::InUse())));
   for (const EnemyPatternForLevel& entry : copy.enemyPattern) {
     InitializeObjectPool(entry.poolName, entry.poolSize, entry.enemyPrefab);
   }
@@ -66,8 +99,17 @@ void EnemyPool::InitializeObjectPool(const std::string& poolName, int initialPoo
   }
   PoolQueue<engine::Ref<engine::GameObject>>& queue = objectPools[poolName];
   if (!enemyTemplate) return;
-  queue.Reserve(static_cast<size_t>(std::max(0, initialPoolSize)));
-  for (int i = 0; i < initialPoolSize; ++i) {
+  const FillScope fill(scene());
+  const int64_t wanted = std::max(0, initialPoolSize);
+  const int64_t granted = PoolBudget::Claim(wanted);
+  budgeted_ += granted;
+  if (granted < wanted) {
+    log().Error("EnemyPool '" + gameObject().name + "': the pool \"" + poolName + "\" of " + std::to_string(wanted) +
+                " enemies would take the pools past their budget of " + std::to_string(kPooledObjectBudget) +
+                " objects; it gets " + std::to_string(granted));
+  }
+  queue.Reserve(static_cast<size_t>(granted));
+  for (int64_t i = 0; i < granted; ++i) {
     engine::GameObject* enemy =
         enemyTemplate->Instantiate(scene(), engine::Vec3(0.0f), engine::kIdentity, &transform());
     if (!enemy) continue;

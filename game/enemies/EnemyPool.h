@@ -5,6 +5,7 @@
 // the live enemies in spawn order and raises EnemySpawned / EnemyDead with the live count after
 // every hand-out and return.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,12 +20,14 @@
 #include "game/records/EnemyPatternScriptable.h"
 
 namespace engine {
+class Scene;
 class Template;
 }
 
 namespace game {
 
 class EnemyBehaviour;
+class EnemyBulletObjectPool;
 
 class EnemyPool : public engine::Component {
  public:
@@ -35,6 +38,8 @@ class EnemyPool : public engine::Component {
   EnemyPool() = default;
   // Copies the designer's values only; pools and live lists are the original's own.
   EnemyPool(const EnemyPool& other) : Component(other), enemyPattern(other.enemyPattern) {}
+  // The enemies it made leave the pooled-object budget (PoolBudget.h).
+  ~EnemyPool() override;
 
   // The designer's record; never changed.
   EnemyPatternScriptable* enemyPattern = nullptr;
@@ -69,7 +74,32 @@ class EnemyPool : public engine::Component {
   void InitEnemyTypesAccordingToEnemyPattern();
   void InitializeObjectPool(const std::string& poolName, int initialPoolSize, const engine::Template* enemyTemplate);
 
+  // The character the enemies chase: the scene's first active object tagged "Player". Every new
+  // enemy's first enabling asks for it while its pool fills, so a fill looks it up once.
+  static engine::GameObject* FindHero(const engine::Scene& scene);
+  // The scene's first active EnemyBulletObjectPool, for the shooters: each asks when it first
+  // starts. Searched once (a scene without one has none later), and again once the one found is
+  // gone or inactive.
+  EnemyBulletObjectPool* FindEnemyBulletPool();
+
  private:
+  // While a pool fills: the scene it fills in and the character found there at the start.
+  class FillScope {
+   public:
+    explicit FillScope(const engine::Scene& scene);
+    ~FillScope();
+    FillScope(const FillScope&) = delete;
+    FillScope& operator=(const FillScope&) = delete;
+
+   private:
+    bool outermost_ = false;
+  };
+  static inline const engine::Scene* fillScene_ = nullptr;
+  int64_t budgeted_ = 0;
+  engine::Ref<EnemyBulletObjectPool> enemyBulletPool_;
+  bool searchedEnemyBulletPool_ = false;
+  static inline engine::GameObject* fillHero_ = nullptr;
+
   bool RemoveFromLiveList(const EnemyBehaviour* behaviour);
 };
 

@@ -4,16 +4,18 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/PoolBudget.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/ExplosionVFXController.h"
+#include "game/weapons/WeaponUser.h"
 
 namespace game {
 
 DS_FIELDS(ObjectPool) {
   r.Field("bulletPrefab", &ObjectPool::bulletPrefab).Required().Doc("bullet template");
-  r.Field("poolSize", &ObjectPool::poolSize).Min(0).Doc("bullets made at start");
+  r.Field("poolSize", &ObjectPool::poolSize).Range(0, kMaxPoolSize).Doc("bullets made at start");
   r.Field("bulletExplosionPrefab", &ObjectPool::bulletExplosionPrefab).Doc("hit-explosion effect template");
-  r.Field("explosionPoolsize", &ObjectPool::explosionPoolsize).Min(0).Doc("effects made at start");
+  r.Field("explosionPoolsize", &ObjectPool::explosionPoolsize).Range(0, kMaxPoolSize).Doc("effects made at start");
 }
 
 void ObjectPool::OnStart() {
@@ -46,5 +48,14 @@ engine::GameObject* ObjectPool::GetExplosionFromPool(engine::Transform& hitTrans
 }
 
 void ObjectPool::ReturnExplosionToPool(engine::GameObject& effect) { explosionObjectPool.Give(effect); }
+
+WeaponUser* ObjectPool::FindWeaponUser() {
+  WeaponUser* user = weaponUser_.Get();
+  if (!user || !user->gameObject().ActiveInHierarchy()) {
+    user = scene().FindObjectOfType<WeaponUser>();
+    weaponUser_ = user;
+  }
+  return user;
+}
 
 }  // namespace game

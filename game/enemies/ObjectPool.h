@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "game/enemies/TemplatePool.h"
 
 namespace engine {
@@ -13,6 +14,8 @@ class Transform;
 }  // namespace engine
 
 namespace game {
+
+class WeaponUser;
 
 class ObjectPool : public engine::Component {
  public:
@@ -44,6 +47,14 @@ class ObjectPool : public engine::Component {
   // At the hit object's position, facing along its forward direction, active.
   engine::GameObject* GetExplosionFromPool(engine::Transform& hitTransform);
   void ReturnExplosionToPool(engine::GameObject& effect);
+
+  // The scene's first active WeaponUser, for the pool's bullets: each asks when it first starts,
+  // and a search per bullet walks the whole crowd. Searched again once the one found is gone or
+  // inactive.
+  WeaponUser* FindWeaponUser();
+
+ private:
+  engine::Ref<WeaponUser> weaponUser_;
 };
 
 }  // namespace game

@@ -4,12 +4,13 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/PoolBudget.h"
 
 namespace game {
 
 DS_FIELDS(SkillBulletObjectPool) {
   r.Field("bulletPrefab", &SkillBulletObjectPool::bulletPrefab).Required().Doc("drone bullet template");
-  r.Field("poolSize", &SkillBulletObjectPool::poolSize).Min(0).Doc("bullets made at start");
+  r.Field("poolSize", &SkillBulletObjectPool::poolSize).Range(0, kMaxPoolSize).Doc("bullets made at start");
 }
 
 void SkillBulletObjectPool::OnStart() {

@@ -18,12 +18,18 @@ namespace game {
 
 class TemplatePool {
  public:
+  TemplatePool() = default;
+  TemplatePool(const TemplatePool&) = delete;
+  TemplatePool& operator=(const TemplatePool&) = delete;
+  // What it made leaves the pooled-object budget (PoolBudget.h).
+  ~TemplatePool();
+
   // Makes `count` copies of `prefab` under `owner`'s object. `tellPool` is called on each new copy
   // (also on those made later) before it is deactivated; it may be empty.
   void Fill(engine::Component& owner, const engine::Template* prefab, int count,
             std::function<void(engine::GameObject&)> tellPool = {});
   // The head of the queue, still inactive; one more copy is made first when the queue is empty.
-  // nullptr only without a template.
+  // nullptr without a template, or when the pooled-object budget is spent (said once).
   engine::GameObject* Take(engine::Component& owner);
   // Take, placed at `at`'s position facing its forward (level: world up), then activated.
   engine::GameObject* TakeFacing(engine::Component& owner, const engine::Transform& at);
@@ -41,6 +47,7 @@ class TemplatePool {
   std::function<void(engine::GameObject&)> tellPool_;
   PoolQueue<engine::Ref<engine::GameObject>> queue_;
   int made_ = 0;
+  bool toldBudget_ = false;
 };
 
 }  // namespace game

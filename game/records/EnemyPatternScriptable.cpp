@@ -1,11 +1,14 @@
 #include "game/records/EnemyPatternScriptable.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "game/enemies/EnemyBehaviour.h"
+#include "game/enemies/PoolBudget.h"
 
 namespace game {
 
@@ -16,6 +19,12 @@ DS_FIELDS(EnemyPatternScriptable) {
   r.Field("minEnemyCount", &EnemyPatternScriptable::minEnemyCount).Min(0).Doc("crowd threshold for bursts");
   r.Field("burstEnemySpawnCount", &EnemyPatternScriptable::burstEnemySpawnCount).Min(0).Doc("spawn steps per burst");
   r.Check([](const EnemyPatternScriptable& p, engine::CheckContext& ctx) {
+    int64_t pooled = 0;
+    for (const EnemyPatternForLevel& e : p.enemyPattern) pooled += std::max(0, e.poolSize);
+    if (pooled > kPooledObjectBudget) {
+      ctx.Error("/enemyPattern", "the pool sizes add up to " + std::to_string(pooled) + ", more than the " +
+                                     std::to_string(kPooledObjectBudget) + " objects all pools may hold together");
+    }
     for (size_t i = 0; i < p.enemyPattern.size(); ++i) {
       const EnemyPatternForLevel& e = p.enemyPattern[i];
       const std::string at = "/enemyPattern/" + std::to_string(i);

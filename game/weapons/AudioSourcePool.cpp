@@ -6,12 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/audio/AudioSource.h"
+#include "game/enemies/PoolBudget.h"
 
 namespace game {
 
 DS_FIELDS(AudioSourcePool) {
   r.Doc("A fixed pool of audio sources for the weapons' shots.");
-  r.Field("poolSize", &AudioSourcePool::poolSize).Min(1).Doc("sources made at start; the pool never grows");
+  r.Field("poolSize", &AudioSourcePool::poolSize).Range(1, kMaxPoolSize).Doc("sources made at start; the pool never grows");
   r.Field("audioSourcePrefab", &AudioSourcePool::audioSourcePrefab).Required().Doc("template with an AudioSource");
   r.Check([](const AudioSourcePool& p, engine::CheckContext& ctx) {
     if (p.audioSourcePrefab && !p.audioSourcePrefab->Prototype<engine::AudioSource>()) {

@@ -89,7 +89,8 @@ void Bullet::FindPartners() {
   rb = gameObject().GetComponent<engine::RigidBody>();
   playerController = PlayerController::Instance ? PlayerController::Instance.Get()
                                                 : scene().FindObjectOfType<PlayerController>();
-  weaponUser = scene().FindObjectOfType<WeaponUser>();
+  ObjectPool* pool = bulletPool.Get();
+  weaponUser = pool ? pool->FindWeaponUser() : scene().FindObjectOfType<WeaponUser>();
 }
 
 void Bullet::Accelerate() {

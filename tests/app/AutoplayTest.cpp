@@ -10,10 +10,12 @@
 
 #include "app/Autoplay.h"
 #include "app/RunSummary.h"
+#include "app/StressLoad.h"
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/GameSetup.h"
+#include "game/enemies/PoolBudget.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerController.h"
 
@@ -121,6 +123,36 @@ TEST_F(AutoplayTest, TheBotSurvivesAStageAndKills) {
   EXPECT_GT(hero->Health(), 0.0f);
   EXPECT_GT(level->TotalKill(), 10) << s.Line();
   EXPECT_GT(run.bot->GetStats().movingFrames, frames / 4);
+}
+
+// Counts the pools cannot hold are refused with a message before anything is made: beyond the
+// limits (the first overflowed an int, the second crashed inside Bullet once memory ran out), or
+// beyond what the pooled-object budget has left.
+TEST_F(AutoplayTest, TheStressLoadRefusesWhatThePoolsCannotHold) {
+  struct Case {
+    app::StressCounts counts;
+    int64_t budgetTaken;  // claimed by others before the load
+    const char* error;    // "" = accepted
+  };
+  const Case cases[] = {
+      {{2147483647, 0}, 0, "the stress load takes 0..50000 enemies and 0..20000 bullets (got 2147483647 and 0)"},
+      {{5000, 2000000}, 0, "the stress load takes 0..50000 enemies and 0..20000 bullets (got 5000 and 2000000)"},
+      {{-1, 0}, 0, "the stress load takes 0..50000 enemies and 0..20000 bullets (got -1 and 0)"},
+      {{2000, 1000}, game::kPooledObjectBudget - 3000,
+       "the stress load of 2000 enemies and 1000 bullets needs 152154 pooled objects with the scene's, more than the "
+       "budget of 150000"},
+      {{2000, 1000}, 0, ""},
+  };
+  content_->AppendToBuildList(app::StressLoad::kSceneName);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Run run(*content_, 1, app::StressLoad::kSceneName);
+    const int64_t taken = game::PoolBudget::Claim(c.budgetTaken);
+    std::string error;
+    EXPECT_EQ(app::StressLoad::Apply(*run.engine, c.counts, 1, error), std::string(c.error).empty());
+    EXPECT_EQ(error, c.error);
+    game::PoolBudget::Release(taken);
+  }
 }
 
 }  // namespace

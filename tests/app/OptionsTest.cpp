@@ -40,6 +40,8 @@ TEST(OptionsTest, StressLoadAndLevelCount) {
   EXPECT_EQ(o.stress->bullets, 2000);
   EXPECT_EQ(o.levels, 5);
   EXPECT_EQ(o.summaryFile, "run.json");
+  ASSERT_TRUE(Parse({"--stress", "50000,20000"}, o, err)) << err;
+  EXPECT_EQ(o.stress->enemies, 50000);
   ASSERT_TRUE(Parse({"--stress", "0,0"}, o, err)) << err;
   EXPECT_EQ(o.stress->enemies, 0);
 }
@@ -117,6 +119,12 @@ TEST(OptionsTest, BadFlagsAndValues) {
       {{"--stress", "2000,"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"2000,\")"},
       {{"--stress", "-1,5"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"-1,5\")"},
       {{"--stress", "5,1,2"}, "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"5,1,2\")"},
+      // Counts the pools could not hold: refused here rather than by bad_alloc or a crash in Bullet.
+      {{"--stress", "2147483647,0"}, "--stress allows at most 50000 enemies and 20000 bullets (got \"2147483647,0\")"},
+      {{"--stress", "5000,2000000"}, "--stress allows at most 50000 enemies and 20000 bullets (got \"5000,2000000\")"},
+      {{"--stress", "50001,0"}, "--stress allows at most 50000 enemies and 20000 bullets (got \"50001,0\")"},
+      {{"--stress", "99999999999,0"},
+       "--stress needs two whole numbers >= 0, enemies and bullets, as N,M (got \"99999999999,0\")"},
   };
   for (const Case& c : cases) {
     app::Options o;

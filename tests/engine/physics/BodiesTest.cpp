@@ -247,5 +247,26 @@ TEST_F(BodiesTest, ConvexMeshBodiesFallAndLand) {
   EXPECT_NEAR(half->transform().Position().y, 0.0f, 0.5f) << "resting on the ground";
 }
 
+
+// Disabled colliders leave the broadphase's trees; the solver must not keep pushing on the
+// contacts they had, and they must come back whole.
+TEST_F(BodiesTest, ADisabledSupportStopsHoldingAndComesBackWhole) {
+  GameObject* support = Box("Support", {0.0f, -0.5f, 0.0f}, {4.0f, 1.0f, 4.0f}, false);
+  GameObject* ball = Sphere("Ball", {0.0f, 0.5f, 0.0f}, 0.5f, false, Body::Dynamic);
+  ball->GetComponent<RigidBody>()->SetUseGravity(true);
+  Steps(30);
+  const float resting = ball->transform().Position().y;
+  EXPECT_NEAR(resting, 0.5f, 0.05f) << "the ball rests on the support";
+  support->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+  Steps(30);
+  EXPECT_LT(ball->transform().Position().y, resting - 1.0f) << "nothing holds the ball once its support is off";
+  // Back on, under the falling ball: it is found again by queries and contacts.
+  support->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+  std::vector<Collider*> found;
+  physics.OverlapSphere(Vec3(0.0f), 0.5f, ~0u, found);
+  EXPECT_EQ(std::count(found.begin(), found.end(), &Col(support)), 1);
+}
+
 }  // namespace
 }  // namespace physics_test
+

@@ -16,6 +16,7 @@
 #include "game/enemies/EnemyBulletObjectPool.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/ObjectPool.h"
+#include "game/enemies/PoolBudget.h"
 #include "game/enemies/SkillBulletObjectPool.h"
 #include "game/records/EnemyPatternScriptable.h"
 #include "tools/AllTypes.h"
@@ -166,6 +167,21 @@ TEST(EnemyPatternContentTest, BrokenPatternsAreReportedWithFileAndPath) {
        "\"Enemy_Grunt\", got \"Runner\")"},
       {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 0, "poolName": "Grunt"}])", "records/Bad.json: /enemyPattern/0/poolSize"},
       {R"([{"poolSize": 2, "poolName": "Grunt"}])", "records/Bad.json: /enemyPattern/0/enemyPrefab"},
+      // Sizes memory cannot hold: bad_alloc at the fill once, the kernel's out-of-memory killer at 23 GB.
+      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 2147483647, "poolName": "Grunt"}])",
+       "records/Bad.json: /enemyPattern/0/poolSize: must be <= 50000 (got 2147483647)"},
+      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 50000000, "poolName": "Grunt"}])",
+       "records/Bad.json: /enemyPattern/0/poolSize: must be <= 50000 (got 50000000)"},
+      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 50000, "poolName": "Grunt"},
+           {"enemyPrefab": "Enemy_Grunt", "poolSize": 50000, "poolName": "Grunt2"},
+           {"enemyPrefab": "Enemy_Grunt", "poolSize": 50001, "poolName": "Grunt3"}])",
+       "records/Bad.json: /enemyPattern/2/poolSize: must be <= 50000 (got 50001)"},
+      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 50000, "poolName": "Grunt"},
+           {"enemyPrefab": "Enemy_Grunt", "poolSize": 50000, "poolName": "Grunt"},
+           {"enemyPrefab": "Enemy_Grunt", "poolSize": 50000, "poolName": "Grunt"},
+           {"enemyPrefab": "Enemy_Grunt", "poolSize": 50000, "poolName": "Grunt"}])",
+       "records/Bad.json: /enemyPattern: the pool sizes add up to 200000, more than the 150000 objects all pools may "
+       "hold together"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -177,6 +193,29 @@ TEST(EnemyPatternContentTest, BrokenPatternsAreReportedWithFileAndPath) {
     content.Problems().Print(report);
     EXPECT_NE(report.str().find(c.expected), std::string::npos) << report.str();
   }
+}
+
+// A pool the budget cannot hold makes what fits and says so, once, with the pool's name; a
+// single-template pool then hands out nothing more, with one message, instead of growing on.
+TEST(EnemyPoolTest, PoolsStopAtThePooledObjectBudget) {
+  const int64_t taken = game::PoolBudget::Claim(game::kPooledObjectBudget - 2);
+  {
+    World w;
+    w.engine.Step();
+    w.logs.ExpectContains("the pool \"Grunt\" of 3 enemies would take the pools past their budget of 150000 objects; it gets 2");
+    EXPECT_EQ(w.pool->objectPools["Grunt"].Size(), 2u);
+    GameObject* object = w.engine.scene().CreateObject("Pool");
+    auto* bullets = object->AddComponent<game::ObjectPool>();
+    bullets->bulletPrefab = w.Template("Bullet");
+    bullets->poolSize = 3;
+    w.engine.Step();
+    EXPECT_EQ(bullets->objectPool.Made(), 0);
+    EXPECT_EQ(bullets->GetBulletFromPool(engine::Vec3(0.0f)), nullptr);
+    EXPECT_EQ(w.logs.Count("makes no more"), 1);
+    w.logs.Expect("'Pool': the pools already hold 150000 objects, all they may; this pool of \"Bullet\" makes no more (it has 0)");
+  }
+  EXPECT_EQ(game::PoolBudget::InUse(), game::kPooledObjectBudget - 2) << "the pools gave back what they made";
+  game::PoolBudget::Release(taken);
 }
 
 // The three single-template pools: ten made at start, an eleventh made when asked while empty,
