@@ -32,10 +32,6 @@ namespace {
 using Files = std::map<std::string, std::string>;
 using Json = nlohmann::ordered_json;
 
-// Fields whose huge values the content check does not bound yet: building such content may run
-// out of memory instead of being refused. A mutation that sets one of these to a huge number is
-// skipped. Once every pool size has its upper limit in the content check, empty this list.
-const std::set<std::string> kHugeValuesNotYetRefused = {"poolSize", "explosionPoolsize"};
 
 // In range for an int field, and far past anything the game needs.
 const Json kHugeNumbers[] = {2147483647, 2147483646, 100000000, 1e8, 16777217, 65536};
@@ -179,8 +175,6 @@ class Mutator {
       }
       if (numbers.empty()) return false;
       const Value& v = numbers[Below(numbers.size())];
-      const std::string key = v.pointer.substr(v.pointer.rfind('/') + 1);
-      if (kHugeValuesNotYetRefused.count(key)) return false;
       *v.json = kHugeNumbers[Below(std::size(kHugeNumbers))];
       m.pointer = v.pointer;
       m.oneValue = true;
@@ -427,13 +421,8 @@ void SweepHugeIntegers(int part, int parts) {
     }
   }
   ASSERT_GT(fields.size(), 50u);
-  int skipped = 0;
   for (size_t i = static_cast<size_t>(part); i < fields.size(); i += static_cast<size_t>(parts)) {
     const Field& f = fields[i];
-    if (kHugeValuesNotYetRefused.count(f.key)) {
-      ++skipped;
-      continue;
-    }
     SCOPED_TRACE(f.file + " " + f.pointer);
     Mutation m;
     m.files = base;
@@ -460,7 +449,6 @@ void SweepHugeIntegers(int part, int parts) {
                     << " passed the content check, then building it threw " << e.what();
     }
   }
-  std::printf("%d of %zu fields skipped until they have upper limits\n", skipped, fields.size());
 }
 
 TEST(ContentRobustness, LargestIntInEachFieldIsRefusedOrRuns_0) { SweepHugeIntegers(0, 3); }
