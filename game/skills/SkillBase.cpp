@@ -12,7 +12,7 @@ namespace game {
 DS_FIELDS(SkillBase) {
   r.Field("skillType", &SkillBase::skillType).Doc("active (own cooldown) or passive (applied once)");
   r.Field("skillName", &SkillBase::skillName).Doc("identity; equals the skillName of its skill-table record");
-  r.Field("maxLevel", &SkillBase::maxLevel).Doc("highest level; at least 2 (skills start at 1)");
+  r.Field("maxLevel", &SkillBase::maxLevel).Max(100).Doc("highest level; at least 2 (skills start at 1)");
   r.Check([](const SkillBase& s, engine::CheckContext& ctx) {
     if (s.skillName.empty()) ctx.Error("/skillName", "must name the skill (got \"\")");
     // A skill starts at level 1 and reaches its maximum only through an upgrade.

@@ -6,6 +6,7 @@
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/Skill.h"
 #include "game/skills/SkillController.h"
+#include "game/skills/SkillKindTypes.h"
 #include "game/skills/SkillShowcase.h"
 
 namespace game::skills {
@@ -20,6 +21,7 @@ void RegisterTypes() {
   r.RegisterComponent<SkillShowcaseItem>();
   r.RegisterComponent<Skill>();
   r.RegisterComponent<PassiveSkill>();
+  RegisterKindTypes();
 }
 
 }  // namespace game::skills

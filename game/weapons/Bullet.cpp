@@ -15,6 +15,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/player/PlayerController.h"
+#include "game/weapons/SideBullet.h"
 #include "game/weapons/WeaponUser.h"
 
 namespace game {
@@ -70,12 +71,14 @@ void Bullet::CreateSideBullets(engine::Transform& hitObject) {
   // At the enemy, at the height the bullet flies.
   const engine::Vec3 at(hit.x, self.Position().y, hit.z);
   const engine::Vec3 up = self.Up();
-  SpawnSideBullet(*pool, at, self.Right(), up);
-  SpawnSideBullet(*pool, at, -self.Right(), up);
+  // They appear inside that enemy: they pass through it and fly on to the ones beside it.
+  Enemy* from = hitObject.gameObject().GetComponent<Enemy>();
+  SpawnSideBullet(*pool, at, self.Right(), up, from);
+  SpawnSideBullet(*pool, at, -self.Right(), up, from);
   const PlayerController* player = playerController.Get();
   if (player && player->FourDirectionBullet()) {
-    SpawnSideBullet(*pool, at, self.Forward(), up);
-    SpawnSideBullet(*pool, at, -self.Forward(), up);
+    SpawnSideBullet(*pool, at, self.Forward(), up, from);
+    SpawnSideBullet(*pool, at, -self.Forward(), up, from);
   }
 }
 
@@ -128,11 +131,12 @@ float Bullet::DrawMultiplier() {
   return engine().random().Range(m, m + damageRandomizer);
 }
 
-void Bullet::SpawnSideBullet(ObjectPool& pool, engine::Vec3 at, engine::Vec3 direction, engine::Vec3 up) {
+void Bullet::SpawnSideBullet(ObjectPool& pool, engine::Vec3 at, engine::Vec3 direction, engine::Vec3 up, Enemy* from) {
   engine::GameObject* side = pool.GetBulletFromPool(at);
   if (!side) return;
   side->transform().SetRotation(engine::LookRotation(direction, up));
   if (Bullet* b = side->GetComponent<Bullet>()) b->SetBulletDamage(damage);
+  if (SideBullet* s = side->GetComponent<SideBullet>()) s->SplitFrom(from);
 }
 
 }  // namespace game

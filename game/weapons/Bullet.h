@@ -78,7 +78,7 @@ class Bullet : public engine::Component {
 
  private:
   bool warnedNoSidePool_ = false;
-  void SpawnSideBullet(ObjectPool& pool, engine::Vec3 at, engine::Vec3 direction, engine::Vec3 up);
+  void SpawnSideBullet(ObjectPool& pool, engine::Vec3 at, engine::Vec3 direction, engine::Vec3 up, Enemy* from);
 };
 
 }  // namespace game

@@ -1,6 +1,10 @@
 // Whole frames of the game's simulation, headless (everything but drawing), on the game's content:
 //   BM_LevelPeakLoad      the Level scene, the autoplay bot playing, held at the game's peak load
 //                         (150 enemies out, 100 of the hero's bullets in flight; app/StressLoad.h)
+//   BM_LevelPeakLoadSkills/B  the same with the hero holding six skills from the start (fireball
+//                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
+//                         plays, B 0: the hero stands and the crowd presses on it and its skills
+//   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
 //   BM_AutoplayLevel      one full level of autoplay from a fresh install's launch: wall time
@@ -19,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/RunSummary.h"
@@ -30,6 +35,10 @@
 #include "engine/core/Scene.h"
 #include "game/GameSetup.h"
 #include "game/flow/LevelManager.h"
+#include "game/records/SkillUIScriptable.h"
+#include "game/skills/PlayerSkillController.h"
+#include "game/skills/SkillBase.h"
+#include "game/skills/SkillController.h"
 
 namespace {
 
@@ -120,22 +129,68 @@ void MeasureFrames(benchmark::State& state, engine::Engine& e, int enemiesForCos
                                                                                    benchmark::Counter::kInvert);
 }
 
-void BM_LevelPeakLoad(benchmark::State& state) {
+// Grants the skills of the table's records named, as a level-up's choice does; false (with the
+// name in `error`) when one is missing.
+bool GrantSkills(const std::vector<std::string>& names, std::string& error) {
+  game::PlayerSkillController* skills = game::PlayerSkillController::Instance.Get();
+  const game::SkillController* chooser = game::SkillController::Instance.Get();
+  if (!skills || !chooser || !chooser->skillUIElements) {
+    error = "the Level scene has no skill inventory or skill table";
+    return false;
+  }
+  for (const std::string& name : names) {
+    const game::SkillData* record = chooser->skillUIElements->FindByName(name);
+    if (!record) {
+      error = "the skill table has no \"" + name + "\"";
+      return false;
+    }
+    skills->CreateSkillObject(record->skillPrefab, record->skillType);
+  }
+  return true;
+}
+
+// With `bot` false the hero stands and the crowd closes in on it, so every skill is at work.
+void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skills, bool bot = true) {
   std::string problems;
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
   Game g(*content, 1);
-  g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
-  g.bot->Attach();
+  if (bot) {
+    g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
+    g.bot->Attach();
+  }
   g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
   const app::StressCounts load{150, 100};
   std::string error;
   if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false)) return state.SkipWithError(error.c_str());
+  if (!GrantSkills(skills, error)) return state.SkipWithError(error.c_str());
   // Beyond the first minute every kind has been handed out once (first hand-outs may allocate).
   if (!WarmUp(*g.engine, load, 60.0, 150.0)) return state.SkipWithError("the peak load was not reached");
+  const game::LevelManager* level = game::LevelManager::Instance.Get();
+  const int killsBefore = level ? level->TotalKill() : 0;
   MeasureFrames(state, *g.engine, load.enemies);
+  // What the skills did while measured: they are all still owned, and the crowd keeps dying.
+  int owned = 0;
+  if (const game::PlayerSkillController* inventory = game::PlayerSkillController::Instance.Get()) {
+    for (const auto& skill : inventory->allSelectedSkills) owned += skill ? 1 : 0;
+  }
+  state.counters["skills"] = owned;
+  state.counters["kills_per_s"] =
+      level ? (level->TotalKill() - killsBefore) / (static_cast<double>(state.iterations()) * kFrame) : 0.0;
 }
+
+void BM_LevelPeakLoad(benchmark::State& state) { LevelPeakLoad(state, {}); }
 BENCHMARK(BM_LevelPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// The same standing hero without skills: the reference for the skills' cost.
+void BM_LevelPeakLoadStanding(benchmark::State& state) { LevelPeakLoad(state, {}, false); }
+BENCHMARK(BM_LevelPeakLoadStanding)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+void BM_LevelPeakLoadSkills(benchmark::State& state) {
+  LevelPeakLoad(state, {"Fireball Ring", "Shuriken", "Frost Aura", "Nova", "Side Bullets", "Drill Bullets"}, state.range(0) != 0);
+}
+// Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
+BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
 void BM_StressFrame(benchmark::State& state) {
   std::string problems;

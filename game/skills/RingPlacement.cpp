@@ -1,0 +1,22 @@
+#include "game/skills/RingPlacement.h"
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+
+namespace game {
+
+void PlaceOnRing(const engine::Transform& pivot, const std::vector<engine::Ref<engine::GameObject>>& objects, float radius) {
+  const size_t n = objects.size();
+  if (n == 0) return;
+  const engine::Vec3 centre = pivot.Position();
+  for (size_t i = 0; i < n; ++i) {
+    engine::GameObject* object = objects[i].Get();
+    if (!object) continue;
+    const float a = glm::radians(360.0f / static_cast<float>(n) * static_cast<float>(i));
+    object->transform().SetPosition(
+        engine::Vec3(centre.x + std::cos(a) * radius, centre.y + 1.0f, centre.z + std::sin(a) * radius));
+  }
+}
+
+}  // namespace game

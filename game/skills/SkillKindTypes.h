@@ -1,0 +1,9 @@
+#pragma once
+// The skill kinds and their ring parts, registered with the content registry (called by
+// game::skills::RegisterTypes).
+
+namespace game::skills {
+
+void RegisterKindTypes();
+
+}  // namespace game::skills
