@@ -16,7 +16,7 @@ struct StoredValue {
   int minValue;
   int maxValue;
 
-  engine::SettingsKey Spec() const { return {key, defaultValue, minValue, maxValue}; }
+  engine::SettingsKey AsKey() const { return {key, defaultValue, minValue, maxValue}; }
   int Read(const engine::Settings& settings) const { return settings.GetInt(key, defaultValue); }
   void Write(engine::Settings& settings, int value) const { settings.SetInt(key, value); }
 };
@@ -32,7 +32,7 @@ inline constexpr StoredValue Tutorial{"Tutorial", 0, 0, 1};
 
 // For the engine's settings: only these keys are kept, each within its range.
 inline std::vector<engine::SettingsKey> Keys() {
-  return {TotalCoin.Spec(), CurrentLevel.Spec(), CurrentChapter.Spec(), Tutorial.Spec()};
+  return {TotalCoin.AsKey(), CurrentLevel.AsKey(), CurrentChapter.AsKey(), Tutorial.AsKey()};
 }
 }  // namespace StoredValues
 
