@@ -162,6 +162,7 @@ struct HitCase {
   void (*hit)(Hero&);
   float lost;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class DefenseTest : public ::testing::TestWithParam<HitCase> {};
 
@@ -293,6 +294,7 @@ struct GemCase {
   int experience;
   bool atMax;
 };
+void PrintTo(const GemCase& c, std::ostream* os) { *os << c.name; }
 
 class ExperienceTest : public ::testing::TestWithParam<GemCase> {};
 
