@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DS_PLAY_DIR:-$root/build-play}"
 if [ ! -x "$build/app/dropstrike" ]; then
   echo "play: first run: installing what is missing and building the game into $build"
-  echo "play: the build takes about 4 minutes on 4 cores (15 on one) and about 60 MB of disk; later runs start at once"
+  echo "play: the build takes about 5 CPU-minutes (3 minutes on 4 cores) and 30 MB of disk; later runs start at once"
 fi
 bash "$root/scripts/install-deps.sh" game
 DS_BUILD_DIR="$build" DS_BUILD_TYPE=Release DS_TARGET=dropstrike \

@@ -19,17 +19,16 @@ engine::Content* GameContent() {
     LoadGameContent(*c, problems);
     return c;
   }();
-  if (!problems.empty()) {
-    ADD_FAILURE() << "the game's content does not load:\n" << problems;
-    return nullptr;
-  }
-  return content;
+  if (problems.empty()) return content;
+  // A fatal failure: a fixture's SetUp that gets here skips its test body.
+  [] { FAIL() << "the game's content does not load:\n" << problems; }();
+  return nullptr;
 }
 
 std::shared_ptr<const engine::AnimatorController> PlayerMachine() {
   static std::string problems;
   static std::shared_ptr<const engine::AnimatorController> machine = LoadPlayerMachine(problems);
-  if (!problems.empty()) ADD_FAILURE() << problems;
+  if (!problems.empty()) [] { FAIL() << problems; }();
   return machine;
 }
 
@@ -58,7 +57,7 @@ void GameWorld::StepSeconds(float seconds) {
 
 LevelWorld::LevelWorld(InputScript input, engine::EngineOptions options)
     : GameWorld(std::move(input), std::move(options)) {
-  Load("Level");
+  if (GameContent()) Load("Level");
 }
 
 }  // namespace testing_support

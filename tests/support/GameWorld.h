@@ -23,10 +23,11 @@ struct InputFrame;
 namespace testing_support {
 
 // The game's content, loaded on the first call and shared by every later one (engines only read
-// it). When it does not load, the calling test fails with the full report and this returns null.
+// it). When it does not load, the calling test fails (fatally, so a fixture's SetUp skips the
+// test's body) with the full report, and this returns null.
 engine::Content* GameContent();
 
-// The game's own character machine; a test that cannot read it fails.
+// The game's own character machine; a test that cannot read it fails fatally.
 std::shared_ptr<const engine::AnimatorController> PlayerMachine();
 
 using InputScript = std::function<void(uint64_t frame, engine::InputFrame& state)>;
