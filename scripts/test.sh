@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DS_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "test: first run: installing what is missing and building everything into $build"
-  echo "test: the build takes about 10 CPU-minutes (3 on 4 cores) and about 2 GB of disk; the tests about 2 minutes more"
+  echo "test: the build takes about 10 CPU-minutes (3 minutes on 4 cores) and 2.2 GB of disk; the tests under a minute more"
 fi
 bash "$root/scripts/install-deps.sh" tests
 bash "$root/scripts/build.sh"
