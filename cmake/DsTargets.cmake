@@ -11,7 +11,9 @@ function(ds_warnings target)
 endfunction()
 
 # ds_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds])
-# One test executable; every GoogleTest case becomes a CTest test with a timeout.
+# One test executable; every GoogleTest case becomes a CTest test with a timeout. A parameterised
+# case is named by its table's name generator (or its index), never by its printed value, so test
+# names stay the same from build to build.
 function(ds_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -21,7 +23,7 @@ function(ds_test)
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   ds_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ds_test_support GTest::gtest)
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "DS_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/Autoplay.h"
@@ -18,34 +17,22 @@
 #include "game/enemies/PoolBudget.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerController.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
 class AutoplayTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    content_ = new engine::Content();
-    if (!content_->LoadFolder(engine::FindContentDir())) {
-      std::ostringstream s;
-      content_->Problems().Print(s);
-      problems_ = s.str();
-    }
-  }
-  static void TearDownTestSuite() {
-    delete content_;
-    content_ = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(problems_.empty()) << problems_; }
+  void SetUp() override { ASSERT_NE(testing_support::GameContent(), nullptr); }
 
   // A fresh install (settings in memory only) with the bot playing from `scene` on.
   struct Run {
-    Run(engine::Content& content, uint64_t seed, const char* scene) {
-      engine::EngineOptions o;
-      o.seed = seed;
-      o.echoLog = false;
-      engine = std::make_unique<engine::Engine>(o);
-      game::SetUpEngine(*engine, content);
+    Run(uint64_t seed, const char* scene)
+        : world({}, [seed] {
+            engine::EngineOptions o;
+            o.seed = seed;
+            return o;
+          }()) {
       bot = std::make_unique<app::AutoplayBot>(*engine, seed);
       bot->Attach();
       engine->scenes().LoadImmediately(engine->scenes().IndexOf(scene));
@@ -56,29 +43,34 @@ class AutoplayTest : public testing::Test {
       limits.levels = levels;
       return app::RunHeadless(*engine, limits, engine->options().seed, bot.get());
     }
-    std::unique_ptr<engine::Engine> engine;
+    ~Run() {
+      // Until the heads-up display shows the skill window, the first level-up says so once.
+      if (world.logs().Contains("no heads-up display to show the skill window")) {
+        world.logs().ExpectContains("no heads-up display to show the skill window");
+      }
+    }
+    testing_support::GameWorld world;
+    engine::Engine* engine = &world.engine();
     std::unique_ptr<app::AutoplayBot> bot;
   };
 
-  static inline engine::Content* content_ = nullptr;
-  static inline std::string problems_;
 };
 
 TEST_F(AutoplayTest, SameSeedSameOutcomeFromTheLaunchIntoTheLevel) {
   constexpr long kFrames = 60 * 75;  // the launch chain, the tutorial's skip, the menu, and a minute of the level
   app::RunSummary first, second, other;
   {
-    Run run(*content_, 5, "Logo");
+    Run run(5, "Logo");
     first = run.Play(kFrames);
     EXPECT_GT(run.bot->GetStats().taps, 0);
     EXPECT_GT(run.bot->GetStats().movingFrames, 0);
   }
   {
-    Run run(*content_, 5, "Logo");
+    Run run(5, "Logo");
     second = run.Play(kFrames);
   }
   {
-    Run run(*content_, 6, "Logo");
+    Run run(6, "Logo");
     other = run.Play(kFrames);
   }
   const app::RunOutcome& o = first.outcome;
@@ -102,7 +94,7 @@ TEST_F(AutoplayTest, SameSeedSameOutcomeFromTheLaunchIntoTheLevel) {
 }
 
 TEST_F(AutoplayTest, TheBotSurvivesAStageAndKills) {
-  Run run(*content_, 3, "Level");
+  Run run(3, "Level");
   game::LevelManager* level = game::LevelManager::Instance.Get();
   ASSERT_NE(level, nullptr);
   // Until the first stage boundary of the clock (one fifth of the level), and a little past it.
@@ -143,10 +135,10 @@ TEST_F(AutoplayTest, TheStressLoadRefusesWhatThePoolsCannotHold) {
        "budget of 150000"},
       {{2000, 1000}, 0, ""},
   };
-  content_->AppendToBuildList(app::StressLoad::kSceneName);
+  testing_support::GameContent()->AppendToBuildList(app::StressLoad::kSceneName);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    Run run(*content_, 1, app::StressLoad::kSceneName);
+    Run run(1, app::StressLoad::kSceneName);
     const int64_t taken = game::PoolBudget::Claim(c.budgetTaken);
     std::string error;
     EXPECT_EQ(app::StressLoad::Apply(*run.engine, c.counts, 1, error), std::string(c.error).empty());

@@ -13,6 +13,7 @@
 #include "engine/core/anim/Animator.h"
 #include "engine/core/render/Renderers.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestNames.h"
 
 using namespace engine;
 using testing_support::LogCapture;
@@ -462,6 +463,7 @@ struct BadMachine {
   const char* path;
   const char* message;
 };
+void PrintTo(const BadMachine& c, std::ostream* os) { *os << (*c.path ? c.path : "(the file)") << ": " << c.message; }
 
 class BadMachineTest : public ::testing::TestWithParam<BadMachine> {};
 
@@ -515,7 +517,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "/transitions/0/conditions/0/parameter",
                    "must name a bool parameter for this op (got \"Speed\", a float)"},
         BadMachine{R"({"states": [{"name": "Move", "length": 1, "blend": {"x": "H", "y": "V", "clips": []}}]})",
-                   "/states/0/blend/x", "must name a float parameter (got \"H\", which does not exist)"}));
+                   "/states/0/blend/x", "must name a float parameter (got \"H\", which does not exist)"}),
+    // Several rows share a path: the row's index keeps their names apart.
+    [](const ::testing::TestParamInfo<BadMachine>& row) {
+      return std::to_string(row.index) + testing_support::TestName(row.param.path);
+    });
 
 TEST(AnimatorMachineFile, ParsesEveryPartOfTheLayout) {
   const char* text = R"({

@@ -226,6 +226,7 @@ struct BadCase {
   const char* to;
   const char* expected;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
 
 const BadCase kBadCases[] = {
     {"unknown key (typo)", "templates/Enemy.json", "\"value\": 7", "\"valeu\": 7",

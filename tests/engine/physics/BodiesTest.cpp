@@ -64,6 +64,7 @@ std::string FastName(const ::testing::TestParamInfo<FastCase>& info) {
   return std::string(kTargets[static_cast<int>(info.param.target)]) + "_" + Name(info.param.targetBody) +
          (info.param.bulletIsTrigger ? "_TriggerBullet" : "_SolidBullet");
 }
+void PrintTo(const FastCase& c, std::ostream* os) { *os << FastName({c, 0}); }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FastBulletTest, ::testing::ValuesIn(FastCases()), FastName);
 

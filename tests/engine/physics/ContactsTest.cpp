@@ -25,6 +25,7 @@ std::string PairingName(const ::testing::TestParamInfo<Pairing>& info) {
   return std::string(Name(info.param.still)) + "Trigger_" + Name(info.param.moving) +
          (info.param.movingIsTrigger ? "Trigger" : "Solid");
 }
+void PrintTo(const Pairing& c, std::ostream* os) { *os << PairingName({c, 0}); }
 
 class TriggerPairingTest : public PhysicsTest, public ::testing::WithParamInterface<Pairing> {};
 

@@ -133,6 +133,7 @@ struct BadFile {
   const char* path;
   const char* message;
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BrokenAssets : public RenderContentTest, public ::testing::WithParamInterface<BadFile> {};
 

@@ -138,6 +138,7 @@ struct AxisCase {
   std::vector<SDL_Event> events;
   Vec2 axis;
 };
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 
 class MovementAxis : public SdlInputTest, public ::testing::WithParamInterface<AxisCase> {};
 

@@ -74,6 +74,7 @@ struct KindCase {
   Vec4 from, to;
   Ease ease;
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 Vec4 V(Vec3 v) { return Vec4(v, 0.0f); }
 

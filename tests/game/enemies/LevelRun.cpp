@@ -16,6 +16,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovement.h"
 #include "game/GameSetup.h"
+#include "tests/support/GameContent.h"
 
 namespace enemy_test {
 
@@ -96,13 +97,7 @@ LevelRun::LevelRun(uint64_t seed) : engine([seed] {
 LevelRun::~LevelRun() = default;
 
 bool LevelRun::Load(std::string& problems) {
-  game::RegisterAllTypes();
-  if (!content.LoadFolder(engine::FindContentDir())) {
-    std::ostringstream s;
-    content.Problems().Print(s);
-    problems = s.str();
-    return false;
-  }
+  if (!testing_support::LoadGameContent(content, problems)) return false;
   game::SetUpEngine(engine, content);
   engine::RenderWorld& world = engine.AddSystem<engine::RenderWorld>(engine);
   // The off-screen test reads the models' sizes.
@@ -114,17 +109,12 @@ bool LevelRun::Load(std::string& problems) {
   engine.scenes().LoadImmediately(engine.scenes().IndexOf("Level"));
 
   engine::Scene& scene = engine.scene();
-  // The scene's own character arrives by drone; this run puts a scripted one at the centre instead.
-  if (engine::GameObject* drone = scene.Find("LevelDrone")) drone->SetActive(false);
-  player = scene.CreateObject("Player");
-  player->tag = "Player";
-  // Only its Moving flag is used (set by the script): switched off, it never steers.
-  movement = player->AddComponent<game::PlayerMovement>();
-  movement->SetEnabled(false);
-  directionKeeper = scene.CreateObject("DirectionKeeper", &player->transform());
-  std::vector<engine::Ref<engine::GameObject>> points;
-  for (int i = 0; i < 3; ++i) points.emplace_back(scene.CreateObject("SpawnPoint" + std::to_string(i), &player->transform()));
-  player->transform().SetPosition({kPathRadius, 0.0f, 0.0f});
+  // The scene's own character arrives by drone; this run puts a scripted one on the walking path instead.
+  testing_support::ScriptedHero hero;
+  if (!testing_support::PlaceScriptedHero(scene, {kPathRadius, 0.0f, 0.0f}, hero, problems)) return false;
+  player = hero.player;
+  movement = hero.movement;
+  directionKeeper = hero.directionKeeper;
 
   level = game::LevelManager::Instance.Get();
   pool = scene.FindObjectOfType<game::EnemyPool>();
@@ -132,14 +122,6 @@ bool LevelRun::Load(std::string& problems) {
   if (!level || !pool || !spawner) {
     problems = "the Level scene lacks its level manager, enemy pool or spawner";
     return false;
-  }
-  spawner->spawnPoints = points;
-  spawner->player = directionKeeper;
-  if (engine::GameObject* cam = scene.Find("PlayCam")) {
-    if (auto* rig = cam->GetComponent<engine::VirtualCamera>()) {
-      rig->follow = player;
-      rig->followOffset = {0.0f, 24.0f, -12.0f};
-    }
   }
   engine.Step();  // the scene's objects start: the pool fills
   recorder_ = scene.CreateObject("Recorder")->AddComponent<Recorder>();

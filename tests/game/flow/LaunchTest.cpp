@@ -9,11 +9,9 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/render/RenderWorld.h"
@@ -25,7 +23,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SceneSystem.h"
 #include "game/flow/StoredValues.h"
-#include "game/GameSetup.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -37,20 +35,15 @@ namespace {
 // One run of the game: the content folder, an engine with its settings in `settingsFile`, the
 // systems the scenes use, and the launch scene.
 struct GameRun {
-  explicit GameRun(const std::string& settingsFile) {
-    engine::EngineOptions options;
-    options.settingsPath = settingsFile;
-    options.settingsKeys = StoredValues::Keys();
-    options.echoLog = false;
-    engine = std::make_unique<engine::Engine>(options);
-    logs = std::make_unique<LogCapture>(engine->log());
-    game::SetUpEngine(*engine, content);
+  explicit GameRun(const std::string& settingsFile)
+      : world({}, [&] {
+          engine::EngineOptions options;
+          options.settingsPath = settingsFile;
+          options.settingsKeys = StoredValues::Keys();
+          return options;
+        }()) {
     engine->scenes().LoadImmediately(0);
     chain.push_back(engine->scenes().ActiveName());
-  }
-  ~GameRun() {
-    logs.reset();
-    engine.reset();
   }
 
   // Steps up to `seconds` of game time, noting every scene change; stops early once `until` is active.
@@ -72,23 +65,15 @@ struct GameRun {
   }
   engine::GameObject* Find(std::string_view path) const { return engine->scene().Find(path); }
 
-  static engine::Content content;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<LogCapture> logs;
+  testing_support::GameWorld world;
+  engine::Engine* engine = &world.engine();
+  LogCapture* logs = &world.logs();
   std::vector<std::string> chain;
 };
-engine::Content GameRun::content;
 
 class LaunchTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    const std::string dir = engine::FindContentDir();
-    ASSERT_FALSE(dir.empty()) << "no content folder (DS_CONTENT_DIR is not set)";
-    std::ostringstream report;
-    if (!GameRun::content.LoadFolder(dir)) GameRun::content.Problems().Print(report);
-    ASSERT_TRUE(GameRun::content.Ok()) << report.str();
-  }
+  static void SetUpTestSuite() { ASSERT_NE(testing_support::GameContent(), nullptr); }
   void SetUp() override {
     folder = fs::temp_directory_path() / ("ds-launch-" + std::to_string(::getpid()) + "-" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());

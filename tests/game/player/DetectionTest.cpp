@@ -32,6 +32,7 @@ struct SelectionCase {
   const char* target;              // "" for none
   size_t gathered;
 };
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class TargetSelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 
@@ -113,6 +114,7 @@ struct BoundCase {
   Vec3 enemy;
   bool boundIsMin;  // the enemy's angle is put on minAngle (else maxAngle)
 };
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
 class SectorBoundsTest : public ::testing::TestWithParam<BoundCase> {};
 

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 
-#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
@@ -19,7 +17,7 @@
 #include "game/flow/EventManager.h"
 #include "game/player/LevelStartDrone.h"
 #include "game/player/PlayerMovement.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/GameWorld.h"
 
 namespace player_test {
 namespace {
@@ -43,40 +41,20 @@ class LandingCounter : public engine::Component {
 
 class LevelSceneTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    content_ = std::make_unique<engine::Content>();
-    if (!content_->LoadFolder(engine::FindContentDir())) {
-      std::ostringstream s;
-      content_->Problems().Print(s);
-      FAIL() << s.str();
-    }
-  }
-  static void TearDownTestSuite() { content_.reset(); }
-
   void SetUp() override {
-    engine::EngineOptions o;
-    o.echoLog = false;
-    engine_ = std::make_unique<engine::Engine>(o);
-    logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
-    engine_->input().SetBackend(std::make_unique<engine::ScriptedInput>([this](uint64_t, engine::InputFrame& f) {
+    level_ = std::make_unique<testing_support::LevelWorld>([this](uint64_t, engine::InputFrame& f) {
       f.moveAxis = keys_;
       f.pointerPressed = pointerDown_;
       f.pointerPosition = pointer_;
       f.screenSize = screen_;
-    }));
-    game::SetUpEngine(*engine_, *content_);
-    engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
+    });
+    engine_ = &level_->engine();
   }
-  void TearDown() override {
-    logs_.reset();
-    engine_.reset();
-  }
-  void StepSeconds(float s) { engine_->Step(static_cast<int>(s * 60.0f + 0.5f)); }
+  void TearDown() override { level_.reset(); }
+  void StepSeconds(float s) { level_->StepSeconds(s); }
 
-  static inline std::unique_ptr<engine::Content> content_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<testing_support::LogCapture> logs_;
+  std::unique_ptr<testing_support::LevelWorld> level_;
+  engine::Engine* engine_ = nullptr;
   engine::Vec2 keys_{0.0f};
   bool pointerDown_ = false;
   engine::Vec2 pointer_{540.0f, 1200.0f};  // pixels from the top-left of a 1080 x 1920 screen

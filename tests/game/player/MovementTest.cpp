@@ -60,6 +60,7 @@ struct DeflectionCase {
   Vec2 axes;
   Vec3 velocity;
 };
+void PrintTo(const DeflectionCase& c, std::ostream* os) { *os << c.name; }
 
 class DeflectionTest : public ::testing::TestWithParam<DeflectionCase> {};
 
@@ -101,6 +102,7 @@ struct SectorCase {
   Vec2 axes;  // joystick direction; the model faces +Z and does not turn
   float h, v;
 };
+void PrintTo(const SectorCase& c, std::ostream* os) { *os << c.name; }
 
 class StrafeSectorTest : public ::testing::TestWithParam<SectorCase> {};
 
@@ -156,6 +158,7 @@ struct ReleaseCase {
   bool target;
   bool idle;
 };
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class ReleaseTest : public ::testing::TestWithParam<ReleaseCase> {};
 

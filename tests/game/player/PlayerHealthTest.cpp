@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +13,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/anim/Animator.h"
-#include "engine/core/anim/AnimatorController.h"
 #include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/ui/Slider.h"
 #include "engine/physics/BoxCollider.h"
@@ -28,6 +24,7 @@
 #include "game/player/PlayerController.h"
 #include "game/records/PlayerStatsScriptable.h"
 #include "game/skills/PlayerSkillController.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace health_test {
@@ -36,22 +33,7 @@ namespace {
 using engine::Vec3;
 
 // The game's own character machine (it holds the "Dead" trigger).
-std::shared_ptr<const engine::AnimatorController> PlayerMachine() {
-  static std::shared_ptr<const engine::AnimatorController> machine = [] {
-    const char* dir = std::getenv("DS_CONTENT_DIR");
-    const std::string path = std::string(dir ? dir : "content") + "/animators/player/PlayerAnimator.json";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::AnimatorControllerDesc desc;
-    std::vector<engine::AnimatorProblem> problems;
-    std::shared_ptr<const engine::AnimatorController> built;
-    if (engine::ParseAnimatorController(text.str(), desc, problems)) built = engine::AnimatorController::Build(desc, &problems);
-    for (const engine::AnimatorProblem& p : problems) ADD_FAILURE() << path << ": " << p.path << ": " << p.message;
-    return built;
-  }();
-  return machine;
-}
+using testing_support::PlayerMachine;
 
 int loses = 0;
 void CountLose(void*) { ++loses; }
@@ -170,6 +152,7 @@ struct HitCase {
   void (*hit)(Hero&);
   float lost;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class DefenseTest : public ::testing::TestWithParam<HitCase> {};
 
@@ -301,6 +284,7 @@ struct GemCase {
   int experience;
   bool atMax;
 };
+void PrintTo(const GemCase& c, std::ostream* os) { *os << c.name; }
 
 class ExperienceTest : public ::testing::TestWithParam<GemCase> {};
 

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -22,28 +19,9 @@
 #include "game/player/Aimer.h"
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/player/PlayerMovement.h"
+#include "tests/support/GameWorld.h"
 
 namespace player_test {
-
-std::shared_ptr<const engine::AnimatorController> PlayerMachine() {
-  static std::shared_ptr<const engine::AnimatorController> machine = [] {
-    const char* dir = std::getenv("DS_CONTENT_DIR");
-    const std::string path = std::string(dir ? dir : "content") + "/animators/player/PlayerAnimator.json";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    engine::AnimatorControllerDesc desc;
-    std::vector<engine::AnimatorProblem> problems;
-    std::shared_ptr<const engine::AnimatorController> built;
-    if (engine::ParseAnimatorController(text.str(), desc, problems)) {
-      built = engine::AnimatorController::Build(desc, &problems);
-    }
-    for (const engine::AnimatorProblem& p : problems) ADD_FAILURE() << path << ": " << p.path << ": " << p.message;
-    EXPECT_NE(built, nullptr) << "cannot read " << path;
-    return built;
-  }();
-  return machine;
-}
 
 World::World() : physics(engine.AddSystem<engine::PhysicsWorld>(engine)) {
   game::RegisterGameTypes();
@@ -74,7 +52,7 @@ engine::GameObject* World::AddCharacter(const CharacterSetup& setup) {
     detection->enemyLayer = kEnemyMask;
   }
   model = scene.CreateObject("Model", &player->transform());
-  animator = model->AddComponent<engine::Animator>(PlayerMachine());
+  animator = model->AddComponent<engine::Animator>(testing_support::PlayerMachine());
   keeper = scene.CreateObject("DirectionKeeper", &player->transform());
   movement->currentPlayer = model;
   movement->directionKeeper = keeper;

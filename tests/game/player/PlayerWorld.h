@@ -14,7 +14,6 @@
 
 namespace engine {
 class AimSolver;
-class AnimatorController;
 class Animator;
 class Joystick;
 class PhysicsWorld;
@@ -52,9 +51,6 @@ struct Arm {
   game::Aimer* aimer = nullptr;
   engine::AimSolver* solver = nullptr;
 };
-
-// The game's own character machine, read from content/animators/player/PlayerAnimator.json.
-std::shared_ptr<const engine::AnimatorController> PlayerMachine();
 
 class World {
  public:

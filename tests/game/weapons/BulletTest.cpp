@@ -69,6 +69,7 @@ struct DamageCase {
   float drill;
   std::vector<float> received;  // by the 1st, 2nd, 3rd enemy
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class BulletDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
@@ -170,6 +171,7 @@ struct SideCase {
   bool fourDirections;
   std::vector<Vec3> directions;
 };
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
 
 class SideBulletTest : public ::testing::TestWithParam<SideCase> {};
 
@@ -268,6 +270,7 @@ struct BossHitCase {
   bool shielded;
   float healthLost;
 };
+void PrintTo(const BossHitCase& c, std::ostream* os) { *os << c.name; }
 
 class BossBulletTest : public ::testing::TestWithParam<BossHitCase> {};
 

@@ -8,15 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "game/GameSetup.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/flow/EventManager.h"
@@ -24,7 +21,7 @@
 #include "game/player/PlayerController.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponUser.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/GameWorld.h"
 
 namespace weapon_test {
 namespace {
@@ -70,26 +67,11 @@ struct Figures {
 
 class LevelPlayTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    content_ = std::make_unique<engine::Content>();
-    if (!content_->LoadFolder(engine::FindContentDir())) {
-      std::ostringstream s;
-      content_->Problems().Print(s);
-      FAIL() << s.str();
-    }
-  }
-  static void TearDownTestSuite() { content_.reset(); }
-
   void SetUp() override {
-    engine::EngineOptions o;
-    o.echoLog = false;
-    engine_ = std::make_unique<engine::Engine>(o);
-    logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
-    engine_->input().SetBackend(std::make_unique<engine::ScriptedInput>(
-        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; }));
-    game::SetUpEngine(*engine_, *content_);
-    engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
+    level_ = std::make_unique<testing_support::LevelWorld>(
+        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; });
+    engine_ = &level_->engine();
+    logs_ = &level_->logs();
     recorder_ = engine_->scene().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
   }
   void TearDown() override {
@@ -97,8 +79,7 @@ class LevelPlayTest : public ::testing::Test {
     if (logs_->Contains("no heads-up display to show the skill window")) {
       logs_->ExpectContains("no heads-up display to show the skill window");
     }
-    logs_.reset();
-    engine_.reset();
+    level_.reset();
   }
 
   // Plays until the hero dies, the boss stage comes or `maxSeconds` pass; `circle` steers the hero
@@ -142,9 +123,9 @@ class LevelPlayTest : public ::testing::Test {
     return f;
   }
 
-  static inline std::unique_ptr<engine::Content> content_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<testing_support::LogCapture> logs_;
+  std::unique_ptr<testing_support::LevelWorld> level_;
+  engine::Engine* engine_ = nullptr;
+  testing_support::LogCapture* logs_ = nullptr;
   RunRecorder* recorder_ = nullptr;
   engine::Vec2 keys_{0.0f};
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "game/weapons/Rifle.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponUser.h"
+#include "tests/support/TestNames.h"
 
 namespace weapon_test {
 namespace {
@@ -108,6 +110,7 @@ struct CadenceCase {
   // after that, since the frame that takes the counter to 0 does not fire.
   int interval;
 };
+void PrintTo(const CadenceCase& c, std::ostream* os) { *os << c.fireRate << " shots per second"; }
 
 class CadenceTest : public ::testing::TestWithParam<CadenceCase> {};
 
@@ -124,7 +127,12 @@ TEST_P(CadenceTest, FirstShotOnTheFirstTargetedFrameThenEveryIntervalInWholeFram
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CadenceTest,
-                         ::testing::Values(CadenceCase{2.0f, 31}, CadenceCase{2.5f, 25}, CadenceCase{60.0f, 2}));
+                         ::testing::Values(CadenceCase{2.0f, 31}, CadenceCase{2.5f, 25}, CadenceCase{60.0f, 2}),
+                         [](const ::testing::TestParamInfo<CadenceCase>& row) {
+                           std::ostringstream rate;
+                           rate << row.param.fireRate;
+                           return testing_support::TestName(rate.str()) + "PerSecond";
+                         });
 
 TEST(MagazineTest, AMagazineOfOneReloadsAfterEveryShot) {
   World w({.hands = 1});
@@ -154,6 +162,7 @@ struct PauseCase {
   std::function<void(World&)> stop;
   std::function<void(World&)> resume;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
 class LoopPauseTest : public ::testing::TestWithParam<PauseCase> {};
 
@@ -214,6 +223,7 @@ struct CeilingCase {
   std::vector<float> bonuses;
   float rate;
 };
+void PrintTo(const CeilingCase& c, std::ostream* os) { *os << c.name; }
 
 class FireRateCeilingTest : public ::testing::TestWithParam<CeilingCase> {};
 
