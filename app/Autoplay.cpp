@@ -17,6 +17,7 @@
 #include "engine/core/ui/UiSystem.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/player/PlayerMovement.h"
 
@@ -34,6 +35,11 @@ constexpr float kLookAheadWeight[] = {1.0f, 1.0f, 0.8f, 0.6f, 0.4f};
 constexpr float kGoalSeconds = 0.5f;
 constexpr float kEnemyReach = 18.0f;       // enemies farther than this do not count
 constexpr float kEnemyBody = 0.9f;         // enemy radius plus the character's
+// A big enemy (a body this wide or more: a boss) strikes far beyond its body; the bot keeps out of
+// that reach, as a player who has seen it swing would, and fires from just inside its weapons' range.
+constexpr float kBigEnemyRadius = 1.0f;
+constexpr float kBigEnemyBody = 5.6f;
+constexpr float kBossRingWeight = 1.5f;
 constexpr float kMinEnemySpeed = 2.5f;     // enemies standing still still start running
 constexpr float kMaxEnemySpeed = 9.0f;
 constexpr float kCrowdWeight = 4.0f;
@@ -271,6 +277,8 @@ void AutoplayBot::ScanObject(engine::GameObject& o, bool underScreenCanvas, int 
     hero_ = &o;
   } else if (IsEnemyTag(o.tag)) {
     track(enemies_);
+    const auto* capsule = o.GetComponent<engine::CapsuleCollider>();
+    if (capsule && capsule->Radius() >= kBigEnemyRadius) enemies_.back().body = kBigEnemyBody;
     descend = false;  // an enemy's parts are not separate things
   } else if (o.tag == "Fog") {
     fogObjects_.push_back(engine::Ref<engine::GameObject>(&o));
@@ -452,12 +460,24 @@ float AutoplayBot::Score(Vec2 from, Vec2 dir, float speed, const Tracked* goal) 
       if (!e.seen) continue;
       const Vec2 d2 = e.position - p;
       const float d = std::sqrt(d2.x * d2.x + d2.y * d2.y);
+      if (e.body >= kBigEnemyBody) {
+        // A boss is slower than the character: it is fought from a ring just outside its reach and
+        // inside the weapons' range, circling it, rather than run from.
+        const float inner = e.body + 0.6f;
+        const float outer = std::max(inner + 1.5f, fireRange_ * 0.9f);
+        if (d < inner) {
+          crowd += w * (1.0f + (inner - d));
+        } else if (d > outer) {
+          penalty += w * kBossRingWeight * (d - outer);
+        }
+        continue;
+      }
       if (d > kEnemyReach) continue;
       const float enemySpeed = std::clamp(glm::length(e.velocity), kMinEnemySpeed, kMaxEnemySpeed);
-      const float slack = std::max(d - kEnemyBody, 0.0f) / enemySpeed - tau;
+      const float slack = std::max(d - e.body, 0.0f) / enemySpeed - tau;
       const float threat = slack <= 0.0f ? 1.0f + std::min(-slack, 1.0f) : std::exp(-slack * 2.0f);
       crowd += w * threat;
-      if (d < kEnemyBody + 0.6f) crowd += w * 3.0f;  // touching
+      if (d < e.body + 0.6f) crowd += w * 3.0f;  // touching
     }
     for (const Tracked& sh : shots_) {
       if (!sh.seen) continue;

@@ -20,7 +20,9 @@
 //             fog volumes (objects tagged "Fog"), walls and the arena's edge (the navigation
 //             grid's clearance), a pull toward the nearest pick-up ("Gem" tags, the "Collectable"
 //             layer) or zone ("Interactable" layer) that is not crowded, a pull back into firing
-//             range of the nearest enemy when nothing threatens, and a little inertia. The best
+//             range of the nearest enemy when nothing threatens, and a little inertia. A big enemy
+//             (a boss: a body 2 units wide or more) is not run from but fought from a ring just
+//             outside its reach and inside the weapons' range. The best
 //             direction is held on the joystick at full deflection; standing still lets go.
 //   scanning  what exists is gathered every 6 frames (one walk over the live objects); positions
 //             are read every frame from the kept references.
@@ -78,6 +80,7 @@ class AutoplayBot {
     const void* key = nullptr;    // the object's address, to match scans
     engine::Vec2 position{0.0f};  // world x, z
     engine::Vec2 velocity{0.0f};  // per second, from the last two frames
+    float body = 0.9f;            // how near it may come, units (enemies)
     bool seen = false;
   };
   struct Box {

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "game/bosses/BossEnemy.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
@@ -58,10 +59,15 @@ std::string RunSummary::Line() const {
   const RunOutcome& o = outcome;
   std::string scenes;
   for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
-  std::string results;
-  for (size_t i = 0; i < o.levels.size(); ++i) results += (i ? "," : "") + o.levels[i].result;
+  std::string results, bosses;
+  for (size_t i = 0; i < o.levels.size(); ++i) {
+    const LevelOutcome& l = o.levels[i];
+    results += (i ? "," : "") + l.result;
+    bosses += std::string(i ? "," : "") + (l.bossKilled ? "killed" : l.bossReached ? "reached" : "none");
+  }
   return "summary: seed=" + std::to_string(o.seed) + " scenes=" + (scenes.empty() ? "-" : scenes) +
-         " result=" + (results.empty() ? "-" : results) + " kills=" + std::to_string(o.kills) +
+          " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
+         " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) + " kills=" + std::to_string(o.kills) +
          " coins=" + std::to_string(o.coins) + " character_level=" + std::to_string(o.characterLevel) +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
          " peak_enemies=" + std::to_string(o.peakEnemies) +
@@ -76,12 +82,15 @@ std::string RunSummary::Json() const {
   std::string levels = JsonList(o.levels, [](const LevelOutcome& l) {
     return "{\"scene\": " + Quoted(l.scene) + ", \"result\": " + Quoted(l.result) +
            ", \"kills\": " + std::to_string(l.kills) + ", \"characterLevel\": " + std::to_string(l.characterLevel) +
-           ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + "}";
+           ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
+           ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + "}";
   });
   return "{\n  \"outcome\": {\n    \"seed\": " + std::to_string(o.seed) +
          ",\n    \"scenes\": " + JsonList(o.scenes, Quoted) + ",\n    \"levels\": " + levels +
          ",\n    \"kills\": " + std::to_string(o.kills) + ",\n    \"coins\": " + std::to_string(o.coins) +
          ",\n    \"characterLevel\": " + std::to_string(o.characterLevel) +
+         ",\n    \"chapterStart\": " + std::to_string(o.chapterStart) +
+         ",\n    \"chapterEnd\": " + std::to_string(o.chapterEnd) +
          ",\n    \"gameSeconds\": " + Fixed(o.gameSeconds, 3) + ",\n    \"frames\": " + std::to_string(o.frames) +
          ",\n    \"peakEnemies\": " + std::to_string(o.peakEnemies) +
          ",\n    \"stoppedBy\": " + Quoted(o.stoppedBy) + "\n  },\n  \"cost\": {\n    \"meanFrameMs\": " +
@@ -104,6 +113,7 @@ bool WriteSummaryFile(const RunSummary& summary, const std::string& path, std::s
 RunRecorder::RunRecorder(engine::Engine& engine, uint64_t seed) : engine_(engine) {
   outcome_.seed = seed;
   startCoins_ = game::StoredValues::TotalCoin.Read(engine.settings());
+  outcome_.chapterStart = outcome_.chapterEnd = game::StoredValues::CurrentChapter.Read(engine.settings());
   TrackScene();
   TrackLevel();
 }
@@ -128,6 +138,7 @@ void RunRecorder::AfterFrame(double frameMs) {
   }
   outcome_.gameSeconds = engine_.time().Now();
   outcome_.coins = game::StoredValues::TotalCoin.Read(engine_.settings()) - startCoins_;
+  outcome_.chapterEnd = game::StoredValues::CurrentChapter.Read(engine_.settings());
 }
 
 void RunRecorder::TrackScene() {
@@ -152,6 +163,8 @@ void RunRecorder::TrackLevel() {
     levelStart_ = engine_.time().Now();
     deadFrames_ = 0;
     clockOverAt_ = -1.0;
+    wonAt_ = -1.0;
+    boss_ = engine::Ref<game::BossEnemy>();
     wonSeen_ = deadSeen_ = false;
     LevelOutcome l;
     l.scene = engine_.scenes().ActiveName();
@@ -169,13 +182,31 @@ void RunRecorder::TrackLevel() {
   deadSeen_ = player && player->dead;
   deadFrames_ = deadSeen_ ? deadFrames_ + 1 : 0;
   if (m.CurrentTime() >= m.Totaltime() && clockOverAt_ < 0.0) clockOverAt_ = engine_.time().Now();
+  if (wonSeen_ && wonAt_ < 0.0) wonAt_ = engine_.time().Now();
+  if (clockOverAt_ >= 0.0) TrackBoss(l);
+  const double now = engine_.time().Now();
   const double frameSeconds = engine_.options().fixedFrameSeconds;
   if (static_cast<double>(deadFrames_) * frameSeconds >= kStuckSeconds) {
     EndLevel("lost");
-  } else if (clockOverAt_ >= 0.0 && engine_.time().Now() - clockOverAt_ >= kStuckSeconds &&
-             !engine_.scene().FindWithTag("BossEnemy")) {
+  } else if (wonAt_ >= 0.0 && now - wonAt_ >= kStuckSeconds) {
+    EndLevel(nullptr);
+  } else if (!wonSeen_ && clockOverAt_ >= 0.0 && now - clockOverAt_ >= kStuckSeconds && !boss_.Get() &&
+             !l.bossKilled) {
     EndLevel("over");
   }
+}
+
+void RunRecorder::TrackBoss(LevelOutcome& l) {
+  // The boss comes when the clock runs out; until it is gone it is read through the kept reference.
+  game::BossEnemy* boss = boss_.Get();
+  if (!boss) {
+    if (l.bossKilled) return;
+    boss = engine_.scene().FindObjectOfType<game::BossEnemy>();
+    if (!boss) return;
+    boss_ = boss;
+    l.bossReached = true;
+  }
+  if (boss->dead) l.bossKilled = true;
 }
 
 void RunRecorder::EndLevel(const char* result) {

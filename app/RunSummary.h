@@ -18,12 +18,16 @@
 // When a level counts as ended (for --levels N and the soak runs):
 //   - its scene was left (the end panel's way back to the menu, or any other scene load);
 //   - its character has been dead for kStuckSeconds of frames without the scene being left;
-//   - its clock ran out kStuckSeconds of game time ago and no boss ("BossEnemy") is alive.
-// The last two mean the level offers no way out (no revive, lose or end panel yet, or no boss to
+//   - its clock ran out kStuckSeconds of game time ago and no boss is alive (nor was beaten);
+//   - it was won kStuckSeconds of game time ago (the drone took the character) and is still on.
+// The last three mean the level offers no way out (no revive, lose or end panel yet, or no boss to
 // beat); the headless loop then goes back to "MainMenu" when more levels are wanted, as a tester
 // restarting the game would, and logs it. Results: "won" (the level manager's win), "lost" (the
 // character is dead), "over" (the clock ran out, nothing left to fight), "left" (another scene was
 // loaded while it was being played), "unfinished" (the run stopped in the level).
+// Each level also says whether its boss came ("reached") and was beaten ("killed"): "boss=" in the
+// line, none / reached / killed per level. The saved chapter at the run's start and end shows
+// whether a won level advanced it ("chapter=" in the line).
 // What ended the run is part of the outcome ("stopped=" in the line).
 
 #include <cstdint>
@@ -37,6 +41,7 @@ class Engine;
 }
 
 namespace game {
+class BossEnemy;
 class LevelManager;
 class PlayerController;
 }  // namespace game
@@ -51,6 +56,8 @@ struct LevelOutcome {
   int kills = 0;
   int characterLevel = 0;
   double gameSeconds = 0.0;  // game time spent in the level
+  bool bossReached = false;  // a boss was in the level
+  bool bossKilled = false;   // its health reached 0
   bool operator==(const LevelOutcome&) const = default;
 };
 
@@ -63,6 +70,9 @@ struct RunOutcome {
   int coins = 0;
   // Highest character level reached.
   int characterLevel = 0;
+  // The saved "CurrentChapter" when the run started and as it is now.
+  int chapterStart = 0;
+  int chapterEnd = 0;
   double gameSeconds = 0.0;
   long frames = 0;
   int peakEnemies = 0;
@@ -112,6 +122,7 @@ class RunRecorder {
  private:
   void TrackScene();
   void TrackLevel();
+  void TrackBoss(LevelOutcome& level);
   void EndLevel(const char* result);
   static uint64_t HeapInUse();
 
@@ -130,6 +141,9 @@ class RunRecorder {
   double levelStart_ = 0.0;
   long deadFrames_ = 0;
   double clockOverAt_ = -1.0;
+  double wonAt_ = -1.0;
+  // The level's boss once it has come.
+  engine::Ref<game::BossEnemy> boss_;
   bool wonSeen_ = false;
   bool deadSeen_ = false;
 };

@@ -1,5 +1,6 @@
 #include "game/GameModule.h"
 
+#include "game/bosses/BossTypes.h"
 #include "game/collectables/CollectableTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
@@ -14,6 +15,7 @@ namespace game {
 void RegisterGameTypes() {
   flow::RegisterTypes();
   enemies::RegisterTypes();
+  bosses::RegisterTypes();
   player::RegisterTypes();
   player::RegisterStatsTypes();
   weapons::RegisterTypes();

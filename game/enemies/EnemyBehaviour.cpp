@@ -282,7 +282,8 @@ void EnemyBehaviour::Recycle() {
 void EnemyBehaviour::OnDeathAnimationCallBack() { ReturnToPool(); }
 
 void EnemyBehaviour::EventManager_OnLose() {
-  if (!gameObject().IsAlive()) return;
+  // A dying enemy has been counted: it finishes its death, so a revive does not count it again.
+  if (!gameObject().IsAlive() || die) return;
   StopAgent();
   move = false;
   attack = false;

@@ -5,6 +5,8 @@
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
+//   BM_LevelBossPeakLoad  the same, with the clock run out: the galaxy robot fights among the crowd,
+//                         summoning little robots and firing its aimed shots
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
 //   BM_AutoplayLevel      one full level of autoplay from a fresh install's launch: wall time
@@ -34,11 +36,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/GameSetup.h"
+#include "game/bosses/GalaxyRobotBoss.h"
+#include "game/enemies/LittleEnemyController.h"
 #include "game/flow/LevelManager.h"
 #include "game/records/SkillUIScriptable.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
 #include "game/skills/SkillController.h"
+#include "game/weapons/BossBullet.h"
 
 namespace {
 
@@ -191,6 +196,73 @@ void BM_LevelPeakLoadSkills(benchmark::State& state) {
 }
 // Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
 BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+// The peak load with the boss: once the crowd is out the clock is run to its end, the chapter's boss
+// (the galaxy robot) comes, and after a minute of its fight (summons, aimed shots, strikes) half a
+// minute is measured, starting with a summon. The boss's summons and shots are new objects (they are not pooled): the
+// frames that create them allocate, and alloc_frames counts those frames.
+void BM_LevelBossPeakLoad(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems);
+  if (!content) return state.SkipWithError(problems.c_str());
+  Game g(*content, 1);
+  g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
+  g.bot->Attach();
+  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
+  const app::StressCounts load{150, 100};
+  std::string error;
+  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false)) return state.SkipWithError(error.c_str());
+  if (!WarmUp(*g.engine, load, 20.0, 150.0)) return state.SkipWithError("the peak load was not reached");
+  game::LevelManager* level = game::LevelManager::Instance.Get();
+  if (!level) return state.SkipWithError("no level clock");
+  level->levelTimer = level->levelTimeToEnd - 0.01f;
+  g.engine->RunFrame(kFrame);
+  game::GalaxyRobotBoss* boss = g.engine->scene().FindObjectOfType<game::GalaxyRobotBoss>();
+  if (!boss) return state.SkipWithError("the boss did not come");
+  const engine::Ref<game::GalaxyRobotBoss> bossRef(boss);
+  // A summon in the warm-up too: the hit-spark pool grows to what the boss and its robots in the
+  // crowd ask of it (the pool makes sparks when asked while empty) before the frames are counted.
+  boss->LittleEnemiesSpawnAttack();
+  if (!WarmUp(*g.engine, load, 60.0, g.engine->time().Now() + 120.0)) return state.SkipWithError("the load fell off");
+  if (!bossRef.Get() || bossRef->dead) return state.SkipWithError("the boss died during the warm-up");
+  // The measured half minute starts with a summon, so little robots are in it whatever was drawn.
+  while (bossRef.Get() && bossRef->performing) g.engine->RunFrame(kFrame);
+  if (game::GalaxyRobotBoss* b = bossRef.Get()) b->LittleEnemiesSpawnAttack();
+  long allocFrames = 0;
+  double littles = 0.0;
+  uint64_t last = bench_support::AllocationCount();
+  std::vector<game::LittleEnemyController*> found;
+  found.reserve(64);
+  PerfControl("enable\n");
+  const uint64_t allocsBefore = last;
+  double enemies = 0.0, bullets = 0.0;
+  long frames = 0;
+  for (auto _ : state) {
+    g.engine->RunFrame(kFrame);
+    state.PauseTiming();
+    const uint64_t now = bench_support::AllocationCount();
+    if (now != last) ++allocFrames;
+    const app::StressCounts out = app::StressLoad::Current(*g.engine);
+    enemies += out.enemies;
+    bullets += out.bullets;
+    found.clear();
+    g.engine->scene().FindObjectsOfType(found);
+    littles += static_cast<double>(found.size());
+    ++frames;
+    last = bench_support::AllocationCount();
+    state.ResumeTiming();
+  }
+  PerfControl("disable\n");
+  const double allocs = static_cast<double>(last - allocsBefore);
+  state.counters["allocs_per_frame"] = allocs / static_cast<double>(frames);
+  state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+  state.counters["enemies"] = enemies / static_cast<double>(frames);
+  state.counters["little_enemies"] = littles / static_cast<double>(frames);
+  state.counters["bullets"] = bullets / static_cast<double>(frames);
+  state.counters["boss_alive"] = bossRef.Get() && !bossRef->dead ? 1.0 : 0.0;
+  state.counters["frame_ms"] =
+      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LevelBossPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
 
 void BM_StressFrame(benchmark::State& state) {
   std::string problems;

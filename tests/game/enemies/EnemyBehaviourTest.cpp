@@ -114,18 +114,24 @@ TEST(EnemyDeathTest, WinAndReviveKillWithoutLootAndCountEachKillOnce) {
   EXPECT_EQ(w.level->TotalKill(), 2);
 }
 
-TEST(EnemyDeathTest, OnLoseStopsTheEnemiesInPlayOnly) {
+TEST(EnemyDeathTest, OnLoseStopsTheLivingAndLetsTheDyingFinishSoNoKillCountsTwice) {
   World w;
   w.engine.Step();
-  EnemyBehaviour* e = w.Behaviour(w.Spawn());
+  EnemyBehaviour* dying = w.Behaviour(w.Spawn());
+  EnemyBehaviour* living = w.Behaviour(w.Spawn());
   w.engine.Step();
-  e->OnTakeDamage(10.0f, false);
+  dying->OnTakeDamage(10.0f, false);
   game::EventManager::LoseEvent();
-  // The victory pose clears the dying flag; the kill already counted stays.
-  EXPECT_FALSE(e->die);
-  EXPECT_FALSE(e->move);
+  EXPECT_TRUE(dying->die);
+  EXPECT_FALSE(living->die);
+  EXPECT_FALSE(living->move);
   EXPECT_EQ(w.level->TotalKill(), 1);
-  e->KillOnRevive();
+  // The revive kills what is in play: the living one counts, the dying one was counted already.
+  dying->KillOnRevive();
+  living->KillOnRevive();
+  EXPECT_EQ(w.level->TotalKill(), 2);
+  w.StepSeconds(2.0f);
+  EXPECT_EQ(w.pool->currentActiveEnemycount, 0);
   EXPECT_EQ(w.level->TotalKill(), 2);
 }
 

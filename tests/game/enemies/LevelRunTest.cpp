@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "LevelRun.h"
+#include "engine/core/Scene.h"
+#include "game/bosses/BossEnemy.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/LevelManager.h"
@@ -33,7 +35,8 @@ TEST(LevelRunTest, TheLevelsEnemiesThroughTheWholeClock) {
   for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(f.stageTimes[i], 96.0f * static_cast<float>(i + 1), 0.05f);
   ASSERT_EQ(f.bossTimes.size(), 1u);
   EXPECT_NEAR(f.bossTimes[0], 480.0f, 0.05f);
-  logs.Expect("EnemySpawner 'EnemySpawner': the enemy pattern has no boss for chapter 0; no boss is spawned");
+  // The chapter's boss came with it and is still chasing the character.
+  EXPECT_NE(run.engine.scene().FindObjectOfType<game::BossEnemy>(), nullptr);
 
   // Each stage's mix: shooters from the third stage on, brutes from the fourth, elites in the last.
   auto count = [&](size_t stage, const char* kind) {

@@ -1,0 +1,131 @@
+#pragma once
+// The base of the bosses. A boss is created by the enemy spawner when the level's time is up; it
+// chases the character along its circling destination, strikes when close and, on its own timer,
+// performs special attacks. Its health reaching 0 wins the level: the win event is raised, every
+// other enemy is removed, and the boss's object goes when its death animation ends.
+//
+// The concrete bosses are assembled from the shared steps below (chase and strike, the attack timer,
+// the summon, turning toward the character); each says which it uses and with which values.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/anim/AnimationEventReceiver.h"
+#include "game/bosses/AttackType.h"
+#include "game/enemies/Enemy.h"
+#include "game/flow/OwnedEvent.h"
+
+namespace engine {
+class Animator;
+class CirclingDestinationSetter;
+class Collider;
+class DamageNumbers;
+class NavMeshAgent;
+class Template;
+template <class C>
+class TypeBuilder;
+}  // namespace engine
+
+namespace game {
+
+class EnemySpawner;
+class PlayerController;
+class SpriteScaler;
+
+class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
+ public:
+  static void DescribeFields(engine::TypeBuilder<BossEnemy>& r);
+
+  // Moves the boss; stopped during special attacks and at death. Default: the one on this object.
+  engine::Ref<engine::NavMeshAgent> agent;
+  // Circles the character; its radius is the base of the boss's distance thresholds. Default: the
+  // one on this object.
+  engine::Ref<engine::CirclingDestinationSetter> destinationSetter;
+  engine::Ref<engine::Animator> anim;
+  // The hit volume, off once dead.
+  engine::Ref<engine::Collider> enemyCollider;
+  // Whole hit points: a hit's damage is truncated before it is taken off.
+  int enemyHealth = 0;
+  int originalHealth = 0;
+  // Damage of one melee strike.
+  int enemyPower = 0;
+  // The special attacks PerformAttack draws from, uniformly by entry.
+  std::vector<AttackType> availableAttacks;
+  bool move = false;
+  bool attack = false;
+  bool dead = false;
+  // A special attack is under way: timers and the chase wait.
+  bool performing = false;
+  engine::Ref<SpriteScaler> spriteScaler;
+  engine::Ref<engine::DamageNumbers> damagePopup;
+  // The character's health, found at set-up.
+  engine::Ref<PlayerController> playerController;
+  // Raised once, at death.
+  OwnedEvent<BossEnemy> EnemyDeadEvent;
+
+  void OnCreate() override;
+  bool OnAnimationEvent(std::string_view function) override;
+
+  void OnTakeDamage(float damageAmount, bool criticHit) override;
+  // The set-up when the boss is created; a boss's own set-up follows this one.
+  void OnStart() override;
+  // The base does nothing per frame; each boss has its own step.
+  void OnUpdate() override {}
+  virtual void PerformAttack();
+  virtual AttackType SelectAnAttackType();
+  virtual void NormalAttack();
+  virtual void AreaAttack();
+  virtual void AreaFallAttack();
+  virtual void RangeAttack();
+  virtual void LittleEnemiesSpawnAttack();
+  virtual void KillAllLittleEnemies();
+  // The hit frame of the strike animation.
+  virtual void OnAttackAnimationCallback() {}
+  // The end of the death animation.
+  virtual void OnDeathAnimationCallBack();
+
+  // The character the boss chases (the object tagged "Player"), found at set-up.
+  engine::GameObject* Character() const { return character_.Get(); }
+  // Straight-line distance to the character; a large number without one.
+  float DistanceToCharacter() const;
+  // The circling radius of the destination setter (0 without one).
+  float CirclingRadius() const;
+
+ protected:
+  // Animation events by name; a boss adds its own and falls back to these.
+  bool HandleBaseAnimationEvent(std::string_view function);
+  // Every frame while neither performing nor dead: travel or strike by distance. `travelClipName`
+  // empty: the travel trigger is not re-armed from the clip playing.
+  void ChaseAndStrikeStep(float strikeReach, std::string_view travelTrigger, std::string_view travelClipName);
+  // The strike's hit frame: the character takes enemyPower within circling radius + 5.
+  void StrikeHit();
+  // Adds the frame time to `timer` and calls PerformAttack once it exceeds `cooldown`.
+  void AttackTimerStep(float& timer, float cooldown);
+  // The shared summon: stops, rages, lays `count` points on a circle of `radius` around the boss
+  // with a marker on each (as the template makes it), and half a second later creates
+  // a little enemy on each, resumes and calls `travelTrigger`. Returns false (and does nothing) when
+  // dead.
+  bool Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
+              const engine::Template* marker, const engine::Template* littleEnemy,
+              std::string_view travelTrigger);
+  // Called when a summon's spawn routine has finished (before performing is cleared).
+  virtual void SummonFinished() {}
+  // Turns toward the character about the vertical only, by spherical interpolation with factor
+  // frame time x 10.
+  void TurnTowardsCharacter();
+  void SetTrigger(std::string_view name);
+  void SetAgentStopped(bool stopped);
+
+ private:
+  void Die();
+  engine::Routine SpawnLittleEnemies(std::vector<engine::Vec3>* points, const engine::Template* littleEnemy,
+                                     std::string_view travelTrigger);
+
+  engine::Ref<engine::GameObject> character_;
+};
+
+}  // namespace game

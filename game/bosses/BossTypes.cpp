@@ -1,0 +1,20 @@
+#include "game/bosses/BossTypes.h"
+
+#include "engine/content/Registry.h"
+#include "game/bosses/AttackType.h"
+#include "game/bosses/BossEnemy.h"
+#include "game/bosses/GalaxyRobotBoss.h"
+
+namespace game::bosses {
+
+void RegisterTypes() {
+  auto& r = engine::Types();
+  r.RegisterEnum<AttackType>("AttackType", {{"MeleeAttack", AttackType::MeleeAttack},
+                                            {"AreaAttack", AttackType::AreaAttack},
+                                            {"AreaFallAttack", AttackType::AreaFallAttack},
+                                            {"LittleEnemiesSpawnAttack", AttackType::LittleEnemiesSpawnAttack},
+                                            {"RangeAttack", AttackType::RangeAttack}});
+  r.RegisterComponent<GalaxyRobotBoss>();
+}
+
+}  // namespace game::bosses

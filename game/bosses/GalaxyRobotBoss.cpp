@@ -1,0 +1,154 @@
+#include "game/bosses/GalaxyRobotBoss.h"
+
+#include "engine/content/Fields.h"
+#include "engine/content/Registry.h"
+#include "engine/content/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/anim/AnimationEventReceiver.h"
+#include "game/bosses/BossAimStrip.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/player/PlayerController.h"
+#include "game/weapons/BossBullet.h"
+
+namespace game {
+
+DS_FIELDS(GalaxyRobotBoss) {
+  r.Doc("The galaxy robot boss: chases and strikes, summons little robots and fires aimed shots.");
+  r.Base<BossEnemy>();
+  r.Field("littleEnemyPrefab", &GalaxyRobotBoss::littleEnemyPrefab).Doc("little enemy a summon creates");
+  r.Field("minLittleEnemies", &GalaxyRobotBoss::minLittleEnemies).Min(0).Doc("fewest little enemies per summon");
+  r.Field("maxLittleEnemies", &GalaxyRobotBoss::maxLittleEnemies).Min(0).Doc("most little enemies per summon");
+  r.Field("spawnCircleRadius", &GalaxyRobotBoss::spawnCircleRadius).Min(0).Doc("summon circle radius, units");
+  r.Field("circleMeshGenerator", &GalaxyRobotBoss::circleMeshGenerator).Doc("ground marker on each summon point");
+  r.Field("cooldownAttackTime", &GalaxyRobotBoss::cooldownAttackTime).Min(0).Doc("seconds between special attacks");
+  r.Field("aimIndicator", &GalaxyRobotBoss::aimIndicator).Doc("shown while aiming; detached at set-up");
+  r.Field("aimTime", &GalaxyRobotBoss::aimTime).Min(0).Doc("seconds of aiming before the shot");
+  r.Field("muzzleTransform", &GalaxyRobotBoss::muzzleTransform).Doc("where the shot starts and points");
+  r.Field("bossBullet", &GalaxyRobotBoss::bossBullet).Doc("the shot's template (BossBullet)");
+  r.Field("projectileDamage", &GalaxyRobotBoss::projectileDamage).Min(0).Doc("exact damage of a shot");
+  r.Check([](const GalaxyRobotBoss& b, engine::CheckContext& c) {
+    if (b.minLittleEnemies > b.maxLittleEnemies) {
+      c.Error("/minLittleEnemies", "must not exceed maxLittleEnemies (got " + std::to_string(b.minLittleEnemies) +
+                                       " > " + std::to_string(b.maxLittleEnemies) + ")");
+    }
+    for (size_t i = 0; i < b.availableAttacks.size(); ++i) {
+      const AttackType t = b.availableAttacks[i];
+      // Kinds the robot does not implement would leave it performing for good.
+      if (t == AttackType::AreaAttack || t == AttackType::AreaFallAttack) {
+        c.Error("/availableAttacks/" + std::to_string(i),
+                "the galaxy robot has no " + std::string(AttackTypeName(t)) +
+                    " (expected LittleEnemiesSpawnAttack, RangeAttack or MeleeAttack)");
+      }
+    }
+  });
+}
+
+bool GalaxyRobotBoss::OnAnimationEvent(std::string_view function) {
+  if (function == "RangeAttackAnimationCallback") {
+    RangeAttackAnimationCallback();
+    return true;
+  }
+  if (function == "RangeAttackEnd") {
+    RangeAttackEnd();
+    return true;
+  }
+  return HandleBaseAnimationEvent(function);
+}
+
+void GalaxyRobotBoss::OnStart() {
+  BossEnemy::OnStart();
+  enemySpawner = scene().FindObjectOfType<EnemySpawner>();
+  if (engine::GameObject* indicator = aimIndicator.Get()) {
+    meshGenerator = bosses::FindAimStrip(*indicator);
+    // From here on the indicator stays where it is in the world instead of following the robot.
+    indicator->transform().SetParent(nullptr, true);
+  }
+}
+
+void GalaxyRobotBoss::OnUpdate() {
+  if (!performing && !dead) {
+    AttackTimerStep(cooldownForAttackTimer, cooldownAttackTime);
+    // The attack just drawn may have started a special attack: the chase waits for it.
+    if (!performing && !dead) ChaseAndStrikeStep(kStrikeReach, kTravelTrigger, kTravelClipName);
+  }
+  if (aiming && !dead) AimStep();
+}
+
+void GalaxyRobotBoss::OnTakeDamage(float damageAmount, bool criticHit) { BossEnemy::OnTakeDamage(damageAmount, criticHit); }
+
+void GalaxyRobotBoss::AreaAttack() {
+  log().Info("Galaxy robot area attack.");
+  BossEnemy::AreaAttack();
+}
+
+void GalaxyRobotBoss::AreaFallAttack() {
+  log().Info("Galaxy robot area fall attack.");
+  BossEnemy::AreaFallAttack();
+}
+
+void GalaxyRobotBoss::LittleEnemiesSpawnAttack() {
+  if (dead) return;
+  const int count = engine().random().Range(minLittleEnemies, maxLittleEnemies + 1);
+  Summon(enemySpawner.Get(), spawnPoints, count, spawnCircleRadius, circleMeshGenerator, littleEnemyPrefab,
+         kTravelTrigger);
+}
+
+void GalaxyRobotBoss::RangeAttack() {
+  if (dead) return;
+  performing = true;
+  SetAgentStopped(true);
+  aiming = true;
+  aimTimer = 0.0f;
+  SetTrigger("Aim");
+  bosses::ResetAimStrip(meshGenerator.Get());
+  ShowAimIndicator(true);
+}
+
+void GalaxyRobotBoss::AimStep() {
+  TurnTowardsCharacter();
+  aimTimer += engine().time().DeltaTime();
+  if (aimTimer > aimTime) {
+    aiming = false;
+    aimTimer = 0.0f;
+    SetTrigger("RangeAttack");
+    bosses::SetAimStripFollowing(meshGenerator.Get(), false);
+  }
+}
+
+void GalaxyRobotBoss::RangeAttackAnimationCallback() {
+  // A robot killed before its shot frame never fires.
+  if (dead || !bossBullet) return;
+  const engine::GameObject* muzzle = muzzleTransform.Get();
+  const engine::Transform& from = muzzle ? muzzle->transform() : transform();
+  engine::GameObject* bullet = bossBullet->Instantiate(scene(), from.Position(), from.Rotation());
+  if (BossBullet* b = bullet ? bullet->GetComponent<BossBullet>() : nullptr) {
+    b->SetBullet(projectileDamage, playerController.Get());
+  }
+}
+
+void GalaxyRobotBoss::RangeAttackEnd() {
+  // After death the agent stays stopped; the death's end hides the indicator.
+  if (dead) return;
+  performing = false;
+  SetAgentStopped(false);
+  ShowAimIndicator(false);
+  bosses::SetAimStripFollowing(meshGenerator.Get(), true);
+}
+
+void GalaxyRobotBoss::OnAttackAnimationCallback() { StrikeHit(); }
+
+void GalaxyRobotBoss::OnDeathAnimationCallBack() {
+  BossEnemy::OnDeathAnimationCallBack();
+  // Detached, the indicator would otherwise stay in the world after the robot is gone.
+  ShowAimIndicator(false);
+}
+
+void GalaxyRobotBoss::ShowAimIndicator(bool show) {
+  if (engine::GameObject* indicator = aimIndicator.Get()) indicator->SetActive(show);
+}
+
+}  // namespace game

@@ -1,0 +1,390 @@
+// The boss base and the galaxy robot, built from the game's own template and machine: damage in
+// whole hit points, one death and one win however many hits land in its frame, the attack draw by
+// entry, the aimed shot and its indicator, the summon, and in the Level scene the boss stage and
+// the win leading into the loot time and the drone's extraction.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/Content.h"
+#include "engine/content/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/anim/Animator.h"
+#include "engine/core/fx/Effects.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "game/GameSetup.h"
+#include "game/bosses/GalaxyRobotBoss.h"
+#include "game/enemies/EnemyBehaviour.h"
+#include "game/enemies/EnemyPool.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/LittleEnemyController.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/PlayerController.h"
+#include "game/weapons/BossBullet.h"
+#include "tests/support/LogCapture.h"
+
+namespace boss_test {
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using game::AttackType;
+using game::GalaxyRobotBoss;
+
+class EventCounter : public engine::Component {
+ public:
+  void OnEnable() override {
+    game::EventManager::OnWin.Subscribe(engine::Handler<>::Of<&EventCounter::Won>(this));
+    game::EventManager::OnWinEnd.Subscribe(engine::Handler<>::Of<&EventCounter::WinEnded>(this));
+  }
+  void OnDisable() override {
+    game::EventManager::OnWin.Unsubscribe(engine::Handler<>::Of<&EventCounter::Won>(this));
+    game::EventManager::OnWinEnd.Unsubscribe(engine::Handler<>::Of<&EventCounter::WinEnded>(this));
+  }
+  void Watch(game::BossEnemy& boss) { boss.EnemyDeadEvent.Subscribe(engine::Handler<>::Of<&EventCounter::BossDead>(this)); }
+  void Won() { ++wins; }
+  void WinEnded() { ++winEnds; }
+  void BossDead() { ++bossDeaths; }
+  int wins = 0;
+  int winEnds = 0;
+  int bossDeaths = 0;
+};
+
+class BossTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    game::RegisterAllTypes();
+    content_ = std::make_unique<engine::Content>();
+    if (!content_->LoadFolder(engine::FindContentDir())) {
+      std::ostringstream s;
+      content_->Problems().Print(s);
+      FAIL() << s.str();
+    }
+  }
+  static void TearDownTestSuite() { content_.reset(); }
+
+  void SetUp() override {
+    engine::EngineOptions o;
+    o.echoLog = false;
+    o.seed = 7;
+    engine_ = std::make_unique<engine::Engine>(o);
+    logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
+    game::SetUpEngine(*engine_, *content_);
+  }
+  void TearDown() override {
+    logs_.reset();
+    engine_.reset();
+  }
+
+  engine::Scene& scene() { return engine_->scene(); }
+  void StepSeconds(float s) { engine_->Step(static_cast<int>(s * 60.0f + 0.5f)); }
+
+  // An empty scene with a character standing `distance` ahead (+z) of the origin, the event
+  // counter and the galaxy robot from its template at the origin, started.
+  GalaxyRobotBoss* Robot(float distance = 20.0f) {
+    hero_ = scene().CreateObject("Player");
+    hero_->tag = "Player";
+    hero_->transform().SetPosition({0, 0, distance});
+    counter_ = scene().CreateObject("Counter")->AddComponent<EventCounter>();
+    GameObject* boss = content_->FindTemplate("Boss_GalaxyRobot")->Instantiate(scene(), Vec3(0.0f), engine::kIdentity);
+    auto* robot = boss->GetComponent<GalaxyRobotBoss>();
+    counter_->Watch(*robot);
+    engine_->Step();
+    return robot;
+  }
+  int BossBullets() {
+    std::vector<game::BossBullet*> bullets;
+    scene().FindObjectsOfType(bullets);
+    return static_cast<int>(bullets.size());
+  }
+  int LiveLittleEnemies() {
+    std::vector<game::LittleEnemyController*> littles;
+    scene().FindObjectsOfType(littles);
+    return static_cast<int>(littles.size());
+  }
+
+  static inline std::unique_ptr<engine::Content> content_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<testing_support::LogCapture> logs_;
+  GameObject* hero_ = nullptr;
+  EventCounter* counter_ = nullptr;
+};
+
+TEST_F(BossTest, SetUpFromTheTemplate) {
+  GalaxyRobotBoss* robot = Robot();
+  EXPECT_EQ(robot->originalHealth, 19000);
+  EXPECT_TRUE(robot->move);
+  EXPECT_EQ(robot->Character(), hero_);
+  EXPECT_FLOAT_EQ(robot->CirclingRadius(), 4.0f);
+  // The indicator is detached, hidden until an aim starts.
+  ASSERT_NE(robot->aimIndicator.Get(), nullptr);
+  EXPECT_EQ(robot->aimIndicator->transform().Parent(), nullptr);
+  EXPECT_FALSE(robot->aimIndicator->ActiveSelf());
+}
+
+TEST_F(BossTest, DamageIsTakenInWholeHitPointsAndShownAsDealt) {
+  struct Case {
+    std::vector<float> hits;
+    int health;       // left of 19 000
+    bool dead;
+    const char* lastShown;
+  };
+  const Case cases[] = {
+      {{0.9f}, 19000, false, "0.9"},
+      {{2.5f, 2.5f}, 18996, false, "2.5"},
+      {{18999.0f, 0.99f}, 1, false, "0.99"},
+      {{19000.0f}, 0, true, "19000"},
+      {{18000.0f, 5000.0f}, 0, true, "5000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hits.size() == 1 ? c.hits[0] : c.hits[1]);
+    SetUp();
+    GalaxyRobotBoss* robot = Robot();
+    for (float h : c.hits) robot->OnTakeDamage(h, false);
+    EXPECT_EQ(robot->enemyHealth, c.health);
+    EXPECT_EQ(robot->dead, c.dead);
+    const auto popups = engine::Effects::Of(*engine_).DamagePopups();
+    ASSERT_EQ(popups.size(), c.hits.size());
+    EXPECT_STREQ(popups.back().text, c.lastShown);
+    EXPECT_EQ(counter_->wins, c.dead ? 1 : 0);
+    // Hits after death change nothing and show nothing.
+    robot->OnTakeDamage(100.0f, true);
+    EXPECT_EQ(robot->enemyHealth, c.dead ? 0 : std::max(0, c.health - 100));
+    if (c.dead) {
+      EXPECT_EQ(engine::Effects::Of(*engine_).DamagePopups().size(), c.hits.size());
+    }
+  }
+}
+
+TEST_F(BossTest, SeveralLethalHitsInOneFrameWinOnce) {
+  GalaxyRobotBoss* robot = Robot();
+  GameObject* boss = &robot->gameObject();
+  for (int i = 0; i < 4; ++i) robot->OnTakeDamage(12000.0f, i % 2 == 0);
+  EXPECT_EQ(robot->enemyHealth, 0);
+  EXPECT_EQ(counter_->wins, 1);
+  EXPECT_EQ(counter_->bossDeaths, 1);
+  EXPECT_FALSE(robot->enemyCollider->Enabled());
+  EXPECT_EQ(std::string(robot->anim->CurrentStateName()), "Fly");
+  engine_->Step();
+  EXPECT_EQ(std::string(robot->anim->CurrentStateName()), "Die");
+  // The death animation's end removes the boss; nothing is raised again.
+  StepSeconds(2.1f);
+  EXPECT_EQ(scene().Find("Boss_GalaxyRobot"), nullptr);
+  EXPECT_EQ(scene().FindObjectOfType<GalaxyRobotBoss>(), nullptr);
+  (void)boss;
+  EXPECT_EQ(counter_->wins, 1);
+  EXPECT_EQ(counter_->bossDeaths, 1);
+}
+
+TEST_F(BossTest, AnAttackListedTwiceIsDrawnTwiceAsOften) {
+  struct Case {
+    std::vector<AttackType> attacks;
+    double rangeToSummon;  // expected ratio of draws
+  };
+  const Case cases[] = {
+      {{AttackType::RangeAttack, AttackType::LittleEnemiesSpawnAttack}, 1.0},
+      {{AttackType::RangeAttack, AttackType::RangeAttack, AttackType::LittleEnemiesSpawnAttack}, 2.0},
+      {{AttackType::LittleEnemiesSpawnAttack, AttackType::RangeAttack, AttackType::MeleeAttack, AttackType::RangeAttack,
+        AttackType::RangeAttack},
+       3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rangeToSummon);
+    SetUp();
+    GalaxyRobotBoss* robot = Robot();
+    robot->availableAttacks = c.attacks;
+    std::map<AttackType, int> drawn;
+    constexpr int kDraws = 60000;
+    for (int i = 0; i < kDraws; ++i) ++drawn[robot->SelectAnAttackType()];
+    const double ratio = static_cast<double>(drawn[AttackType::RangeAttack]) / drawn[AttackType::LittleEnemiesSpawnAttack];
+    EXPECT_NEAR(ratio, c.rangeToSummon, 0.06 * c.rangeToSummon);
+    const double melee = static_cast<double>(drawn[AttackType::MeleeAttack]) / kDraws;
+    EXPECT_NEAR(melee, static_cast<double>(std::count(c.attacks.begin(), c.attacks.end(), AttackType::MeleeAttack)) /
+                           static_cast<double>(c.attacks.size()),
+                0.01);
+  }
+}
+
+TEST_F(BossTest, MeleeDrawnOnlyLogsAndTheTimerStartsAgain) {
+  GalaxyRobotBoss* robot = Robot();
+  robot->availableAttacks = {AttackType::MeleeAttack};
+  robot->cooldownAttackTime = 1.0f;
+  StepSeconds(1.1f);
+  EXPECT_EQ(logs_->Count("MeleeAttack performed"), 1);
+  EXPECT_FALSE(robot->performing);
+  EXPECT_LT(robot->cooldownForAttackTimer, 0.2f);
+  StepSeconds(1.0f);
+  EXPECT_EQ(logs_->Count("MeleeAttack performed"), 2);
+}
+
+TEST_F(BossTest, TheAimStripShowsFromTheAimToTheEndOfTheShot) {
+  GalaxyRobotBoss* robot = Robot();
+  robot->availableAttacks = {AttackType::RangeAttack};
+  robot->cooldownAttackTime = 0.5f;
+  GameObject* indicator = robot->aimIndicator.Get();
+  // Frame by frame: when the indicator shows and hides, when the robot aims, and the shot.
+  int shownAt = -1, hiddenAt = -1, shotAt = -1, rangeStateAt = -1;
+  for (int frame = 1; frame <= 240 && hiddenAt < 0; ++frame) {
+    engine_->Step();
+    if (shownAt < 0 && indicator->ActiveSelf()) {
+      shownAt = frame;
+      EXPECT_EQ(std::string(robot->anim->CurrentStateName()), "Aim");
+      EXPECT_TRUE(robot->aiming);
+      EXPECT_TRUE(robot->performing);
+      EXPECT_TRUE(logs_->Contains("RangeAttack performed"));
+    }
+    if (rangeStateAt < 0 && robot->anim->CurrentStateName() == "RangeAttack") rangeStateAt = frame;
+    if (shotAt < 0 && BossBullets() > 0) shotAt = frame;
+    if (shownAt >= 0 && hiddenAt < 0 && !indicator->ActiveSelf()) hiddenAt = frame;
+  }
+  ASSERT_GT(shownAt, 0);
+  ASSERT_GT(hiddenAt, 0);
+  // 0.5 s of free time, 1 s of aiming, then the shot's animation: the shot 0.35 s in, the end 0.95 s.
+  EXPECT_NEAR(shownAt / 60.0, 0.5, 2.5 / 60.0);
+  EXPECT_NEAR((rangeStateAt - shownAt) / 60.0, 1.0, 3.0 / 60.0);
+  EXPECT_NEAR((shotAt - rangeStateAt) / 60.0, 0.35, 2.0 / 60.0);
+  EXPECT_NEAR((hiddenAt - rangeStateAt) / 60.0, 0.95, 2.0 / 60.0);
+  EXPECT_EQ(BossBullets(), 1);
+  EXPECT_FALSE(robot->performing);
+  EXPECT_FALSE(robot->agent->IsStopped());
+  // The shot carries its damage toward the character.
+  game::BossBullet* bullet = scene().FindObjectOfType<game::BossBullet>();
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_FLOAT_EQ(bullet->damage, 28.0f);
+  EXPECT_GT(glm::dot(bullet->transform().Forward(), Vec3(0, 0, 1)), 0.99f);
+}
+
+TEST_F(BossTest, ARobotKilledWhileAimingNeverFiresAndHidesItsIndicatorAtTheEnd) {
+  for (float killAfter : {0.5f, 1.1f, 1.3f}) {  // aiming; the shot's animation before its shot frame
+    SCOPED_TRACE(killAfter);
+    SetUp();
+    GalaxyRobotBoss* robot = Robot();
+    robot->RangeAttack();
+    StepSeconds(killAfter);
+    hero_->transform().SetPosition({15, 0, 0});
+    robot->OnTakeDamage(1e6f, false);
+    const engine::Quat facing = robot->transform().Rotation();
+    StepSeconds(1.0f);
+    EXPECT_EQ(BossBullets(), 0);
+    const engine::Quat now = robot->transform().Rotation();
+    EXPECT_NEAR(std::abs(glm::dot(now * Vec3(0, 0, 1), facing * Vec3(0, 0, 1))), 1.0f, 1e-4f);
+    GameObject* indicator = robot->aimIndicator.Get();
+    EXPECT_TRUE(indicator->ActiveSelf());
+    StepSeconds(1.2f);
+    EXPECT_EQ(scene().FindObjectOfType<GalaxyRobotBoss>(), nullptr);
+    EXPECT_FALSE(indicator->ActiveSelf());
+    EXPECT_EQ(BossBullets(), 0);
+  }
+}
+
+TEST_F(BossTest, SummonPlacesLittleRobotsOnItsCircleHalfASecondLater) {
+  GalaxyRobotBoss* robot = Robot();
+  robot->LittleEnemiesSpawnAttack();
+  EXPECT_TRUE(robot->performing);
+  EXPECT_TRUE(robot->agent->IsStopped());
+  ASSERT_GE(robot->spawnPoints.size(), 3u);
+  ASSERT_LE(robot->spawnPoints.size(), 4u);
+  for (const Vec3& p : robot->spawnPoints) EXPECT_NEAR(engine::Distance(p, robot->transform().Position()), 5.0f, 1e-3f);
+  StepSeconds(0.4f);
+  EXPECT_EQ(LiveLittleEnemies(), 0);
+  StepSeconds(0.2f);
+  EXPECT_EQ(LiveLittleEnemies(), static_cast<int>(robot->spawnPoints.size()));
+  EXPECT_FALSE(robot->performing);
+  EXPECT_FALSE(robot->agent->IsStopped());
+  // The boss's death takes its little robots with it.
+  robot->OnTakeDamage(1e6f, false);
+  EXPECT_EQ(LiveLittleEnemies(), 0);
+}
+
+TEST_F(BossTest, ABossKilledDuringItsSummonBringsNoOneIn) {
+  GalaxyRobotBoss* robot = Robot();
+  robot->LittleEnemiesSpawnAttack();
+  StepSeconds(0.2f);
+  robot->OnTakeDamage(1e6f, false);
+  StepSeconds(1.0f);
+  EXPECT_EQ(LiveLittleEnemies(), 0);
+}
+
+TEST_F(BossTest, StrikesWithinItsCircleAndReach) {
+  GalaxyRobotBoss* robot = Robot(30.0f);
+  StepSeconds(0.1f);
+  EXPECT_TRUE(robot->move);
+  EXPECT_FALSE(robot->attack);
+  // Within radius 4 + reach 1: the strike starts.
+  hero_->transform().SetPosition(robot->transform().Position() + Vec3(0, 0, 4.5f));
+  engine_->Step();
+  EXPECT_TRUE(robot->attack);
+  EXPECT_FALSE(robot->move);
+  engine_->Step();
+  EXPECT_EQ(std::string(robot->anim->CurrentStateName()), "Attack");
+}
+
+TEST_F(BossTest, ContentRefusesAttacksTheRobotCannotFinish) {
+  std::map<std::string, std::string> files = {
+      {"project.json", R"({"scenes": ["Empty"], "tags": ["Untagged"], "layers": ["Default"], "collisions": {}})"},
+      {"scenes/Empty.json", R"({"objects": []})"},
+      {"templates/Robot.json", R"({"components": [{"type": "GalaxyRobotBoss", "enemyHealth": 10,
+         "availableAttacks": ["RangeAttack", "AreaFallAttack"], "minLittleEnemies": 4, "maxLittleEnemies": 3}]})"},
+  };
+  engine::Content c;
+  EXPECT_FALSE(c.LoadFiles(files));
+  std::ostringstream s;
+  c.Problems().Print(s);
+  EXPECT_NE(s.str().find("/availableAttacks/1"), std::string::npos) << s.str();
+  EXPECT_NE(s.str().find("AreaFallAttack"), std::string::npos) << s.str();
+  EXPECT_NE(s.str().find("/minLittleEnemies"), std::string::npos) << s.str();
+}
+
+}  // namespace
+}  // namespace boss_test
+
+namespace boss_test {
+namespace {
+
+// The Level scene: the clock run out right after the landing brings the chapter's boss; its death
+// wins the level, ends the other enemies without a second count, and the loot time leads into the
+// drone's extraction.
+TEST_F(BossTest, InTheLevelTheBossStageBringsTheRobotAndItsDeathLeadsToTheExtraction) {
+  engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
+  counter_ = scene().CreateObject("Counter")->AddComponent<EventCounter>();
+  StepSeconds(8.0f);
+  game::LevelManager* level = game::LevelManager::Instance.Get();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(scene().FindObjectOfType<GalaxyRobotBoss>(), nullptr);
+  level->levelTimer = level->levelTimeToEnd - 0.01f;
+  engine_->Step();
+  GalaxyRobotBoss* robot = scene().FindObjectOfType<GalaxyRobotBoss>();
+  ASSERT_NE(robot, nullptr);
+  StepSeconds(3.0f);
+  EXPECT_FALSE(robot->dead);
+  const int killsBefore = level->TotalKill();
+  int alive = 0;  // not dying already: those were counted when they died
+  for (const auto& e : game::EnemyPool::Instance->ActiveEnemies()) alive += e.Get() && !e->die ? 1 : 0;
+  EXPECT_GT(alive, 0);
+  robot->OnTakeDamage(1e9f, true);
+  robot->OnTakeDamage(1e9f, false);
+  EXPECT_EQ(counter_->wins, 1);
+  EXPECT_TRUE(level->lootTimeStarted);
+  // Every enemy in play dies once, without loot.
+  EXPECT_EQ(level->TotalKill(), killsBefore + alive);
+  StepSeconds(2.5f);
+  EXPECT_EQ(scene().FindObjectOfType<GalaxyRobotBoss>(), nullptr);
+  EXPECT_EQ(level->TotalKill(), killsBefore + alive);
+  for (int i = 0; i < 60 * 40 && !level->win; ++i) engine_->Step();
+  EXPECT_TRUE(level->win);
+  EXPECT_EQ(counter_->winEnds, 1);
+  EXPECT_EQ(counter_->wins, 1);
+}
+
+}  // namespace
+}  // namespace boss_test
