@@ -33,8 +33,9 @@ void RegisterAllTypes() {
 }
 
 void SetUpEngine(engine::Engine& engine, engine::Content& content) {
-  // Order within a frame phase is the order added: physics steps first; tweens before agents in
-  // AfterRoutines; effects, the interface and the render world's camera in Late.
+  // Order within a frame phase is the order added: the interface alone right after input; physics
+  // steps first; tweens before agents in AfterRoutines; effects, the interface's layout and the
+  // render world's camera in Late.
   auto& physics = engine.AddSystem<engine::PhysicsWorld>(engine);
   engine.AddSystem<engine::Navigation>(engine);
   engine::Tweens::Of(engine);

@@ -48,6 +48,7 @@ void Engine::RunFrame(float unscaledSeconds) {
   time_.now_ += time_.deltaTime_;
 
   input_.BeginFrame(time_.frame_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterInput();
   scene_->RunStartPhase();
 
   if (time_.timeScale_ > 0.0f) {

@@ -3,7 +3,8 @@
 // no hidden globals.
 //
 // One frame (RunFrame):
-//   input        the back end fills this frame's input state
+//   input        the back end fills this frame's input state; systems' AfterInput (the interface
+//                routes the pointer and folds keyboard / gamepad movement into the joystick)
 //   start        OnStart of components that became live since the last frame
 //   physics      0..n fixed steps of 0.02 s (none at time scale 0): behaviours' OnFixedUpdate,
 //                then each system's FixedStep (physics steps and dispatches contacts)

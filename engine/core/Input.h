@@ -32,7 +32,8 @@ struct InputFrame {
   Vec2 pointerPosition{0.0f};        // pixels, origin top-left
   std::bitset<kKeyCount> keysHeld;
   std::bitset<kKeyCount> keysWentDown;
-  Vec2 moveAxis{0.0f};               // keyboard / gamepad movement, x right, y forward, length <= 1
+  Vec2 moveAxis{0.0f};               // keyboard / gamepad movement, x right, y forward, length <= 1;
+                                     // not a pointer: nothing here presses for it
   bool pauseRequested = false;       // focus lost or app sent to background
   bool quitRequested = false;
   Vec2 screenSize{1080.0f, 1920.0f}; // pixels
@@ -68,7 +69,8 @@ class Input {
 
   bool GetKeyDown(Key k) const { return frame_.keysWentDown.test(static_cast<size_t>(k)); }
   bool GetKey(Key k) const { return frame_.keysHeld.test(static_cast<size_t>(k)); }
-  // Keyboard / gamepad movement; the on-screen joystick adds it to its own axes.
+  // Keyboard / gamepad movement. The interface folds it into the on-screen joystick right after
+  // the input is read; game code steers by the joystick, not by this.
   Vec2 MoveAxis() const { return frame_.moveAxis; }
   bool PauseRequested() const { return frame_.pauseRequested; }
   bool QuitRequested() const { return frame_.quitRequested; }

@@ -10,6 +10,9 @@ class System {
  public:
   virtual ~System() = default;
 
+  // Right after the back end's input report, before the start phase, every frame and at any time
+  // scale: the interface routes the pointer here, so this frame's behaviours read what it did.
+  virtual void AfterInput() {}
   // After the behaviours' OnFixedUpdate of one physics step; dt is the fixed step. Physics steps
   // the world here and dispatches the step's contacts.
   virtual void FixedStep(float /*dt*/) {}

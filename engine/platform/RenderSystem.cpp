@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/fx/CreatureLegs.h"
+#include "engine/core/fx/DamageNumbers.h"
 #include "engine/core/fx/Effects.h"
 #include "engine/core/fx/Light.h"
 #include "engine/core/fx/LightningBolt.h"
@@ -148,7 +149,7 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
     }
   }
 
-  if (const Effects* fx = engine_.GetSystem<Effects>()) CollectEffects(*fx, list);
+  if (const Effects* fx = engine_.GetSystem<Effects>()) CollectEffects(*fx, list, aspect);
 
   // The interface as the UI system laid it out this frame.
   if (const UiSystem* ui = UiSystem::Of(engine_))
@@ -156,7 +157,7 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
   ReleaseUnseenMeshes();
 }
 
-void RenderSystem::CollectEffects(const Effects& fx, RenderList& list) {
+void RenderSystem::CollectEffects(const Effects& fx, RenderList& list, float aspect) {
   for (const ParticleEmitter* e : fx.Emitters()) {
     if (!e || e->ParticleCount() == 0) continue;
     const Mat4 toWorld = e->SpaceToWorld();
@@ -231,11 +232,14 @@ void RenderSystem::CollectEffects(const Effects& fx, RenderList& list) {
       }
     }
   }
-  // Floating damage numbers face the camera.
+  // Floating damage numbers face the camera; those near the screen's edge are drawn moved in.
+  const Mat4 viewProjection =
+      ProjectionMatrix(list.camera, aspect) * ViewMatrix(list.camera.position, list.camera.rotation);
   for (const DamagePopup& d : fx.DamagePopups()) {
     if (d.color.w <= 0.0f || d.textLength == 0) continue;
     const float s = d.scale / 100.0f;  // 100 canvas units per em
-    list.BeginWorldCanvas(glm::translate(Mat4(1.0f), d.position) * glm::mat4_cast(list.camera.rotation) *
+    const Vec3 at = DamagePopupDrawPosition(d, viewProjection, list.camera.rotation);
+    list.BeginWorldCanvas(glm::translate(Mat4(1.0f), at) * glm::mat4_cast(list.camera.rotation) *
                           glm::scale(Mat4(1.0f), Vec3(s, -s, s)));
     UiItem& text = list.UiText({-600.0f, -70.0f}, {600.0f, 70.0f}, std::string_view(d.text, d.textLength),
                                100.0f, d.color, TextAlign::Center);

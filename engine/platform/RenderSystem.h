@@ -52,7 +52,7 @@ class RenderSystem : public System {
   };
   MeshId RuntimeMeshFor(const class MeshFilter& filter);
   // Particles, trails, polylines, bolts, lights, creature legs and damage numbers.
-  void CollectEffects(const Effects& fx, RenderList& list);
+  void CollectEffects(const Effects& fx, RenderList& list, float aspect);
   void ReleaseUnseenMeshes();
 
   Engine& engine_;

@@ -5,7 +5,6 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/anim/Animator.h"
@@ -48,6 +47,11 @@ void PlayerMovement::OnEnable() {
 void PlayerMovement::OnStart() {
   originalMovementSpeed = movementSpeed;
   joystick = scene().FindObjectOfType<engine::Joystick>();
+  // A hold already going on when the character starts steers it, but did not begin now.
+  if (const engine::Joystick* stick = joystick.Get()) {
+    seenHoldsBegun_ = stick->HoldsBegun();
+    seenHoldsEnded_ = stick->HoldsEnded();
+  }
   body = gameObject().GetComponent<engine::RigidBody>();
   animator = gameObject().GetComponentInChildren<engine::Animator>();
   playerEnemyDetection = gameObject().GetComponent<PlayerEnemyDetection>();
@@ -83,10 +87,11 @@ void PlayerMovement::StopMovement() {
 }
 
 void PlayerMovement::Movement() {
+  // Read every frame, so a press made while the character may not move is not taken later.
+  const Press press = ReadPress();
   if (gameFinished || !canMove) return;
   SetBlendTreeParameters();
   const float dt = engine().time().DeltaTime();
-  const Press press = ReadPress();
   if (press.down) moving = true;
   if (press.held) {
     const engine::Vec2 axes = JoystickAxes();
@@ -193,17 +198,14 @@ void PlayerMovement::EventManager_Revive() {
 }
 
 PlayerMovement::Press PlayerMovement::ReadPress() {
-  const engine::Input& input = engine().input();
-  // Keyboard movement acts as a second pointer: its first frame presses, its last releases, and
-  // a release of either only counts while the other is not holding.
-  const bool keyboard = engine::IsNonZero(engine::Vec3(input.MoveAxis(), 0.0f));
-  const bool keyboardDown = keyboard && !keyboardHeld_;
-  const bool keyboardUp = !keyboard && keyboardHeld_;
-  keyboardHeld_ = keyboard;
   Press p;
-  p.down = input.PointerDown() || keyboardDown;
-  p.held = input.PointerHeld() || keyboard;
-  p.up = (input.PointerUp() && !keyboard) || (keyboardUp && !input.PointerHeld());
+  const engine::Joystick* stick = joystick.Get();
+  if (!stick) return p;
+  p.down = stick->HoldsBegun() != seenHoldsBegun_;
+  p.up = stick->HoldsEnded() != seenHoldsEnded_;
+  p.held = stick->IsHeld();
+  seenHoldsBegun_ = stick->HoldsBegun();
+  seenHoldsEnded_ = stick->HoldsEnded();
   return p;
 }
 

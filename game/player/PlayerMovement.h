@@ -5,8 +5,9 @@
 // still until the drop-in lands, freezes when the player loses and goes again on revive; the
 // ultimate switches it into a faster mode that always faces the way it runs.
 //
-// The press is the primary pointer (first touch, left mouse button). On the desktop, keyboard
-// movement (WASD, arrows) counts as a press too, so the keys alone steer the character.
+// The press is the joystick's hold: a finger or the mouse on it, or keyboard / gamepad movement
+// (WASD, arrows, a stick), which the interface folds into the joystick as the frame's input is
+// read. So the keys alone steer the character, and a tap that a button takes is no press.
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
@@ -82,6 +83,9 @@ class PlayerMovement : public engine::Component {
     bool held = false;
     bool up = false;
   };
+  // The joystick's hold counts as last read (see Joystick::HoldsBegun).
+  uint32_t seenHoldsBegun_ = 0;
+  uint32_t seenHoldsEnded_ = 0;
   Press ReadPress();
   engine::Vec2 JoystickAxes() const;
   engine::Vec3 Velocity() const;
@@ -91,7 +95,6 @@ class PlayerMovement : public engine::Component {
   float GetFloat(const char* name) const;
   void SubscribeEvents(bool enable);
 
-  bool keyboardHeld_ = false;
   bool subscribed_ = false;
 };
 

@@ -9,6 +9,9 @@
 // whether or not that object is active; it creates no objects. A popup template that is only a
 // content template works through its prototype:
 //   damagePopup->Prototype<engine::DamageNumbers>()->Spawn(engine(), position, value, critical);
+//
+// The renderer draws a number facing the camera, centred on DamagePopupDrawPosition(): a number
+// near the screen's edge is drawn moved in just enough to be read whole.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -38,5 +41,17 @@ class DamageNumbers : public Component {
   // The same in `engine`, with this component's look; for components not in a scene (prototypes).
   DamagePopup& Spawn(Engine& engine, Vec3 worldPosition, float value, bool critical) const;
 };
+
+// Half the width and height of a popup's text in world units (its em height is `scale`): an
+// upper bound on the drawn glyphs (DejaVu digits, bold ones included, advance under 0.7 em) with
+// a little room around them.
+Vec2 DamagePopupHalfExtent(const DamagePopup& popup);
+
+// Where to draw `popup` (the centre of its camera-facing text) for a camera turned by
+// `cameraRotation` whose `viewProjection` maps the world to clip space: its own position when the
+// whole text is on screen; when part of it sticks out past an edge, moved across the view (along
+// the camera's right and up, at the same depth) just enough to bring it inside. A number wholly
+// off screen, or behind the camera, stays where it is: it is not near the edge.
+Vec3 DamagePopupDrawPosition(const DamagePopup& popup, const Mat4& viewProjection, Quat cameraRotation);
 
 }  // namespace engine

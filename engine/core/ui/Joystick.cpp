@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ui/UiSystem.h"
 
 namespace engine {
 
@@ -16,24 +17,45 @@ Joystick::Joystick(const Joystick& other)
       background(other.background),
       handle(other.handle) {}
 
+void Joystick::OnEnable() {
+  if (UiSystem* ui = UiSystem::Of(engine())) ui->Register(*this);
+}
+
 void Joystick::OnStart() { Tidy(); }
 
 void Joystick::OnDisable() {
   pressed_ = false;
   input_ = Vec2(0.0f);
+  moveInput_ = Vec2(0.0f);
+  UpdateHold();
+  if (UiSystem* ui = UiSystem::Of(engine())) ui->Unregister(*this);
 }
 
 Vec2 Joystick::Direction() const {
   if (!IsActiveAndEnabled()) return Vec2(0.0f);
-  const Vec2 sum = input_ + engine().input().MoveAxis();
+  const Vec2 sum = input_ + moveInput_;
   const float length = glm::length(sum);
   return length > 1.0f ? sum / length : sum;
+}
+
+void Joystick::SetMoveInput(Vec2 axis) {
+  const float length = glm::length(axis);
+  moveInput_ = !std::isfinite(length) ? Vec2(0.0f) : length > 1.0f ? axis / length : axis;
+  UpdateHold();
+}
+
+void Joystick::UpdateHold() {
+  const bool held = pressed_ || IsNonZero(Vec3(moveInput_, 0.0f));
+  if (held && !held_) ++holdsBegun_;
+  if (!held && held_) ++holdsEnded_;
+  held_ = held;
 }
 
 void Joystick::PointerDown(Vec2 localPoint) {
   pressed_ = true;
   origin_ = localPoint;
   input_ = Vec2(0.0f);
+  UpdateHold();
   if (RectTransform* bg = background.Get()) {
     if (floating) {
       // The background's pivot goes to the press point.
@@ -64,6 +86,7 @@ void Joystick::PointerDrag(Vec2 localPoint) {
 void Joystick::PointerUp() {
   pressed_ = false;
   input_ = Vec2(0.0f);
+  UpdateHold();
   PlaceHandle();
   Tidy();
 }

@@ -69,6 +69,11 @@ UiSystem& UiSystem::AddTo(Engine& engine, UiSystemOptions options) {
   for (Canvas* c : live) {
     if (c->IsActiveAndEnabled()) ui.Register(*c);
   }
+  std::vector<Joystick*> sticks;
+  engine.scene().FindObjectsOfType<Joystick>(sticks);
+  for (Joystick* j : sticks) {
+    if (j->IsActiveAndEnabled()) ui.Register(*j);
+  }
   return ui;
 }
 
@@ -87,6 +92,20 @@ void UiSystem::Unregister(Canvas& canvas) {
   canvas.systemSlot_ = -1;
 }
 
+void UiSystem::Register(Joystick& joystick) {
+  if (joystick.systemSlot_ >= 0) return;
+  joystick.systemSlot_ = static_cast<int>(joysticks_.size());
+  joysticks_.push_back(&joystick);
+}
+
+void UiSystem::Unregister(Joystick& joystick) {
+  const int slot = joystick.systemSlot_;
+  if (slot < 0 || slot >= static_cast<int>(joysticks_.size()) || joysticks_[slot] != &joystick) return;
+  joysticks_.erase(joysticks_.begin() + slot);
+  for (size_t i = static_cast<size_t>(slot); i < joysticks_.size(); ++i) joysticks_[i]->systemSlot_ = static_cast<int>(i);
+  joystick.systemSlot_ = -1;
+}
+
 void UiSystem::BeforeSceneUnload() {
   captured_.Reset();
   hitOrder_.clear();
@@ -94,10 +113,16 @@ void UiSystem::BeforeSceneUnload() {
 
 Component* UiSystem::PointerOwner() const { return captured_.Get(); }
 
-void UiSystem::Late(float /*dt*/) {
+void UiSystem::AfterInput() {
   RoutePointer();
-  Layout();
+  // Keyboard and gamepad movement steer the joysticks here and only here; they are no pointer.
+  const Vec2 move = engine_.input().MoveAxis();
+  for (Joystick* joystick : joysticks_) {
+    if (joystick->IsActiveAndEnabled()) joystick->SetMoveInput(move);
+  }
 }
+
+void UiSystem::Late(float /*dt*/) { Layout(); }
 
 void UiSystem::LayoutNow() { Layout(); }
 

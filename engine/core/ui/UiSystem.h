@@ -1,22 +1,27 @@
 #pragma once
-// UiSystem: lays out the interface, routes the primary pointer to it and builds the draw list.
+// UiSystem: routes the primary pointer to the interface, lays it out and builds the draw list.
 //
-// It runs in the Late phase (after the behaviours' OnLateUpdate and after systems added before it,
-// such as the camera rig), every frame and at any time scale:
-//   1. pointer  against last frame's layout, i.e. what was on screen when the player touched it:
-//               a press goes to the front-most receiver under the pointer on a screen layer
-//               (buttons, joysticks, graphics marked raycastTarget), and only to that one; it
-//               keeps the pointer until release. A release inside the button that took the press
-//               clicks it (listeners run here, in Late). Joysticks follow the drag.
-//   2. layout   every live canvas tree, parents first: root screen canvases placed on the screen,
-//               rectangles, sliders' fill anchors, button tints, text layout when it changed.
-//   3. drawing  the draw list (UiDrawList.h) and the receivers for the next frame's pointer.
+// Every frame and at any time scale:
+//   1. pointer  (AfterInput: right after the frame's input is read, before the start phase and
+//               the behaviours' frame step) against last frame's layout, i.e. what was on screen
+//               when the player touched it: a press goes to the front-most receiver under the
+//               pointer on a screen layer (buttons, joysticks, graphics marked raycastTarget), and
+//               only to that one; it keeps the pointer until release. A release inside the button
+//               that took the press clicks it (listeners run here). Joysticks follow the drag, and
+//               every live joystick is given the frame's keyboard / gamepad movement. So this
+//               frame's behaviours read a drag as early as a key, and keys never press a button.
+//   2. layout   (Late: after the behaviours' OnLateUpdate and after systems added before it, such
+//               as the camera rig) every live canvas tree, parents first: root screen canvases
+//               placed on the screen, rectangles, sliders' fill anchors, button tints, text layout
+//               when it changed.
+//   3. drawing  (Late) the draw list (UiDrawList.h) and the receivers for the next frame's pointer.
 // Front-most means last drawn: a later layer (higher sortingOrder; equal orders: the root canvas
 // enabled first is behind, a nested layer after its root's), and within a layer later in tree
 // order (children over parents, later siblings over earlier ones).
 //
-// Canvases join in OnEnable and leave in OnDisable; AddTo() registers the system and adopts the
-// live ones. Without a UiSystem the widgets hold their state but nothing lays them out.
+// Canvases and joysticks join in OnEnable and leave in OnDisable; AddTo() registers the system and
+// adopts the live ones. Without a UiSystem the widgets hold their state but nothing lays them out
+// or feeds them.
 
 #include <memory>
 #include <string>
@@ -54,6 +59,7 @@ class UiSystem : public System {
   // Registers a UiSystem unless the engine has one, and adopts the live canvases.
   static UiSystem& AddTo(Engine& engine, UiSystemOptions options = {});
 
+  void AfterInput() override;
   void Late(float dt) override;
   void BeforeSceneUnload() override;
   // Steps 2 and 3 alone: layout and drawing, e.g. right after building an interface in a test.
@@ -69,6 +75,8 @@ class UiSystem : public System {
 
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
+  void Register(Joystick& joystick);
+  void Unregister(Joystick& joystick);
 
  private:
   enum class ReceiverKind : uint8_t { Button, Joystick, Blocker };
@@ -105,6 +113,7 @@ class UiSystem : public System {
   TextFonts fonts_;
   TextLayouter layouter_;
   std::vector<Canvas*> canvases_;
+  std::vector<Joystick*> joysticks_;
   std::vector<Layer> layers_;
   std::vector<Layer> pendingLayers_;
   std::vector<uint32_t> layerOrder_;

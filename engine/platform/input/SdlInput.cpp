@@ -223,10 +223,9 @@ Vec2 SdlInput::StickAxis() const {
 void SdlInput::Report(InputFrame& frame) {
   Vec2 axis = KeyboardAxis();
   if (glm::length(axis) < 1e-6f) axis = StickAxis();
-  const bool moving = glm::length(axis) > 1e-6f;
   // A press that began and ended between two reports still shows: held for this frame, up on
   // the next.
-  const bool pressed = mouseDown_ || touchDown_ || moving || pressBegan_;
+  const bool pressed = mouseDown_ || touchDown_ || pressBegan_;
   pressBegan_ = false;
   wentDown_ = pressed && !pointerWasPressed_;
   wentUp_ = !pressed && pointerWasPressed_;

@@ -5,8 +5,8 @@
 //   that finger until it lifts; later fingers are ignored).
 // - Keys: key-down of the developer keys (layout keycodes).
 // - Movement: WASD / arrow keys (physical positions) and a game controller's left stick feed the
-//   move axis, and while they are deflected they hold the primary pointer, so the game's
-//   movement (which waits for a held pointer) works without a mouse.
+//   move axis. They are not a pointer: the back end reports the devices as they are, and the
+//   interface folds the axis into the on-screen joystick.
 // - Focus loss, minimising and the app going to the background raise "pause requested" for
 //   the frame and release the pointer.
 // - F11 or Alt+Enter ask the window for fullscreen; the window's size feeds the screen size.
@@ -62,7 +62,6 @@ class SdlInput : public InputBackend {
   bool mouseDown_ = false;
   bool touchDown_ = false;
   int64_t touchFinger_ = 0;
-  bool movementHolds_ = false;
   bool pointerWasPressed_ = false;  // as last reported
   bool pressBegan_ = false;         // a press began since the last report
   bool wentDown_ = false;

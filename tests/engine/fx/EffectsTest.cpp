@@ -1,12 +1,17 @@
 // The effect lists (join order through churn, copies), trails, polylines, lightning bolts,
-// lights, camera-shake impulses, damage numbers and the creature-leg body.
+// lights, camera-shake impulses, damage numbers (kept on screen near its edge) and the creature-leg
+// body.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/fx/CameraShake.h"
 #include "engine/core/fx/CreatureLegs.h"
@@ -17,6 +22,7 @@
 #include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/fx/Polyline.h"
 #include "engine/core/fx/Trail.h"
+#include "engine/core/render/Camera.h"
 #include "tests/support/LogCapture.h"
 
 using namespace engine;
@@ -283,6 +289,79 @@ TEST_F(EffectsTest, DamageNumbersSpawnWhereAskedRiseFadeAndGo) {
   Vec3 p = Effects::Of(engine).DamagePopups()[0].position;
   EXPECT_LE(glm::length(Vec2(p.x, p.z)), 1.0f);
   EXPECT_EQ(p.y, 0.0f);
+}
+
+struct EdgeCase {
+  const char* name;
+  Vec2 ndc;        // where the number's centre is on the screen, -1..1 each way
+  float distance;  // from the camera along its view (negative: behind it)
+  bool moved;
+};
+
+// The level's camera looks down at the arena; numbers over enemies at the picture's edge are
+// drawn moved in, just enough to be read whole, on a tall and on a wide screen.
+TEST_F(EffectsTest, DamageNumbersNearTheScreensEdgeAreDrawnOnScreen) {
+  Vec2 screen(1080, 1920);
+  engine.input().SetBackend(
+      std::make_unique<ScriptedInput>([&screen](uint64_t, InputFrame& f) { f.screenSize = screen; }));
+  GameObject* eye = scene.CreateObject("Main Camera");
+  eye->transform().SetPositionAndRotation(Vec3(0, 24, -12), Euler(63.4f, 0, 0));
+  auto* camera = eye->AddComponent<Camera>();
+  camera->fieldOfView = 55.0f;
+  const Quat turn = eye->transform().Rotation();
+  const Vec3 right = turn * Vec3(1, 0, 0), up = turn * Vec3(0, 1, 0), forward = turn * Vec3(0, 0, 1);
+  const EdgeCase cases[] = {
+      {"middle", {0.0f, 0.0f}, 30.0f, false},
+      {"inside near the edge", {0.8f, -0.8f}, 30.0f, false},
+      {"right edge", {0.99f, 0.0f}, 30.0f, true},
+      {"centre on the left edge", {-1.0f, 0.3f}, 30.0f, true},
+      {"top right corner", {0.98f, 0.995f}, 40.0f, true},
+      {"just past the bottom", {0.2f, -1.02f}, 20.0f, true},
+      {"wholly off to the right", {1.6f, 0.0f}, 30.0f, false},
+      {"wholly off above", {0.0f, 1.5f}, 30.0f, false},
+      {"behind the camera", {0.0f, 0.0f}, -10.0f, false},
+  };
+  for (const Vec2 size : {Vec2(1080, 1920), Vec2(1920, 1080)}) {
+    screen = size;
+    engine.Step();
+    const Mat4 viewProjection = camera->ViewProjection();
+    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const float aspect = size.x / size.y;
+    const auto ndcOf = [&](Vec3 p) {
+      const Vec4 c = viewProjection * Vec4(p, 1.0f);
+      return Vec2(c) / c.w;
+    };
+    for (const EdgeCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " on " << size.x << "x" << size.y);
+      DamagePopup popup;
+      popup.textLength = 3;  // "120"
+      popup.scale = 0.8f;
+      popup.position = eye->transform().Position() + forward * c.distance +
+                       right * (c.ndc.x * tanHalf * aspect * c.distance) + up * (c.ndc.y * tanHalf * c.distance);
+      const Vec3 drawn = DamagePopupDrawPosition(popup, viewProjection, turn);
+      if (!c.moved) {
+        EXPECT_EQ(drawn, popup.position);
+        continue;
+      }
+      EXPECT_NEAR(glm::dot(drawn - popup.position, forward), 0.0f, 1e-3f) << "moved across the view only";
+      const Vec2 half = DamagePopupHalfExtent(popup);
+      float reach = 0.0f;
+      for (const Vec3 corner : {drawn + right * half.x + up * half.y, drawn + right * half.x - up * half.y,
+                                drawn - right * half.x + up * half.y, drawn - right * half.x - up * half.y}) {
+        const Vec2 n = ndcOf(corner);
+        EXPECT_LE(std::fabs(n.x), 1.0f + 1e-4f);
+        EXPECT_LE(std::fabs(n.y), 1.0f + 1e-4f);
+        reach = std::max({reach, std::fabs(n.x), std::fabs(n.y)});
+      }
+      EXPECT_NEAR(reach, 1.0f, 1e-3f) << "moved no further than needed";
+    }
+  }
+  // The text's box covers the glyphs: three digits of a 0.8 em are under 1.7 units wide.
+  DamagePopup three;
+  three.textLength = 3;
+  three.scale = 0.8f;
+  EXPECT_GE(DamagePopupHalfExtent(three).x * 2.0f, 3 * 0.7f * 0.8f);
+  EXPECT_GE(DamagePopupHalfExtent(three).y * 2.0f, 0.8f);
 }
 
 TEST_F(EffectsTest, CreatureLegsGrowRecycleStopDieAndReset) {

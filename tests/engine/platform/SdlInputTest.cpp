@@ -1,5 +1,6 @@
-// The SDL input back end, fed synthetic SDL events: mouse, first-finger touch, WASD / arrows and
-// a controller's stick all become the same pointer and joystick state; focus loss asks for a pause.
+// The SDL input back end, fed synthetic SDL events: mouse and first-finger touch become the
+// pointer, WASD / arrows and a controller's stick the move axis (never the pointer, so a key never
+// clicks a button); focus loss asks for a pause.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -7,7 +8,15 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ui/Button.h"
+#include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/Image.h"
+#include "engine/core/ui/RectTransform.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/platform/input/SdlInput.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -123,7 +132,7 @@ TEST_F(SdlInputTest, AClickBetweenTwoFramesStillShows) {
   EXPECT_FALSE(f.pointerPressed);
 }
 
-// Keyboard and stick feed the same joystick axes and hold the pointer while deflected.
+// Keyboard and stick feed the same move axis, and neither holds the pointer.
 struct AxisCase {
   const char* name;
   std::vector<SDL_Event> events;
@@ -136,9 +145,9 @@ TEST_P(MovementAxis, BecomesTheJoystickAxis) {
   const InputFrame f = Feed(GetParam().events);
   EXPECT_NEAR(f.moveAxis.x, GetParam().axis.x, 1e-3f);
   EXPECT_NEAR(f.moveAxis.y, GetParam().axis.y, 1e-3f);
-  const bool deflected = glm::length(GetParam().axis) > 0.0f;
-  EXPECT_EQ(f.pointerPressed, deflected);
-  EXPECT_EQ(f.pointerWentDown, deflected);
+  // The devices as they are: movement is no pointer (the interface folds it into the joystick).
+  EXPECT_FALSE(f.pointerPressed);
+  EXPECT_FALSE(f.pointerWentDown);
 }
 
 const float kDiag = 0.70710678f;
@@ -225,8 +234,9 @@ TEST(SdlInputEngine, QueuedEventsReachTheEngineInput) {
   SDL_PushEvent(&up);
   SDL_PushEvent(&key);
   engine.Step(1);
-  // The mouse let go, but D holds the pointer and steers right: the movement keeps going.
-  EXPECT_TRUE(engine.input().PointerHeld());
+  // The mouse let go; D steers right through the move axis and is no pointer.
+  EXPECT_FALSE(engine.input().PointerHeld());
+  EXPECT_TRUE(engine.input().PointerUp());
   EXPECT_EQ(engine.input().MoveAxis(), Vec2(1, 0));
   EXPECT_TRUE(engine.input().GetKeyDown(Key::D));
 
@@ -235,6 +245,68 @@ TEST(SdlInputEngine, QueuedEventsReachTheEngineInput) {
   engine.Step(1);
   EXPECT_TRUE(engine.input().PauseRequested());
   EXPECT_FALSE(engine.input().PointerHeld());
+  engine.input().SetBackend(nullptr);
+  SDL_Quit();
+}
+
+// The desktop menu's case: the mouse rests over START while the player taps the movement keys.
+// Keys are not a pointer, so no key ever presses or clicks what lies under the mouse.
+TEST(SdlInputEngine, AMovementKeyNeverClicksTheButtonUnderTheMouse) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  engine::EngineOptions eo;
+  eo.echoLog = false;
+  engine::Engine engine(eo);
+  testing_support::LogCapture log(engine.log());
+  auto backend = std::make_unique<SdlInput>();
+  backend->SetSizes(Vec2(1080, 1920), Vec2(1080, 1920));
+  engine.input().SetBackend(std::move(backend));
+  engine::UiSystem& ui = engine::UiSystem::AddTo(engine);
+  engine::GameObject* canvas = engine.scene().CreateObject("MenuCanvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* start = engine.scene().BeginBuild("StartButton");
+  auto* rect = start->AddComponent<engine::RectTransform>();
+  rect->SetAnchors(Vec2(0.5f), Vec2(0.5f));
+  rect->SetSizeDelta(Vec2(400, 400));  // pixels 340..740 x 760..1160
+  start->AddComponent<engine::Image>();
+  int clicks = 0;
+  start->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+  engine.scene().EndBuild(*start, &canvas->transform());
+  SDL_Event rest = MouseMove(540, 960);
+  SDL_PushEvent(&rest);
+  engine.Step(2);
+
+  const struct {
+    SDL_Scancode code;
+    SDL_Keycode sym;
+  } keys[] = {{SDL_SCANCODE_W, SDLK_w}, {SDL_SCANCODE_A, SDLK_a}, {SDL_SCANCODE_S, SDLK_s},
+              {SDL_SCANCODE_D, SDLK_d}, {SDL_SCANCODE_UP, SDLK_UP}, {SDL_SCANCODE_LEFT, SDLK_LEFT}};
+  for (const auto& k : keys) {
+    SDL_Event down = KeyEvent(SDL_KEYDOWN, k.code, k.sym);
+    SDL_PushEvent(&down);
+    engine.Step(1);
+    EXPECT_FALSE(engine.input().PointerHeld()) << k.sym;
+    EXPECT_EQ(ui.PointerOwner(), nullptr) << k.sym;
+    engine.Step(2);
+    SDL_Event up = KeyEvent(SDL_KEYUP, k.code, k.sym);
+    SDL_PushEvent(&up);
+    engine.Step(2);
+  }
+  // A tap and a key down and up between two frames: still no click.
+  SDL_Event down = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
+  SDL_Event up = KeyEvent(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w);
+  SDL_PushEvent(&down);
+  SDL_PushEvent(&up);
+  engine.Step(3);
+  EXPECT_EQ(clicks, 0);
+
+  // The mouse itself still clicks it.
+  SDL_Event press = MouseButton(SDL_MOUSEBUTTONDOWN, 540, 960);
+  SDL_PushEvent(&press);
+  engine.Step(1);
+  SDL_Event release = MouseButton(SDL_MOUSEBUTTONUP, 540, 960);
+  SDL_PushEvent(&release);
+  engine.Step(1);
+  EXPECT_EQ(clicks, 1);
   engine.input().SetBackend(nullptr);
   SDL_Quit();
 }

@@ -1,6 +1,7 @@
 // The floating joystick: axes for a table of drags (length <= 1, radius in canvas units at any
-// screen scale), the background appearing at the press, keyboard movement added in, presses
-// outside its area or taken by a button in front, and zero while its canvas is hidden.
+// screen scale), the background appearing at the press, keyboard movement added in (one hold with
+// the finger, no background), presses outside its area or taken by a button in front, zero while
+// its canvas is hidden, and all of it at time scale 0.
 
 #include <cmath>
 
@@ -163,6 +164,72 @@ TEST_F(JoystickTest, ReadsZeroWhileItsCanvasIsHidden) {
   layer->SetActive(false);
   EXPECT_EQ(joystick->Direction(), Vec2(0));
   Release();
+}
+
+TEST_F(JoystickTest, KeysAndAFingerMakeOneHoldAndOnlyTheFingerShowsTheBackground) {
+  pointer.move = {0, 1};
+  engine.Step();
+  EXPECT_TRUE(joystick->IsHeld());
+  EXPECT_FALSE(joystick->IsPressed());
+  EXPECT_FALSE(background->ActiveSelf());  // steering with keys draws no ring over the hero
+  EXPECT_EQ(ItemOf(background, UiDrawKind::Image), nullptr);
+  EXPECT_EQ(joystick->HoldsBegun(), 1u);
+
+  Press({540, 1500});  // the finger joins the keys' hold
+  EXPECT_TRUE(background->ActiveSelf());
+  pointer.move = {0, 0};
+  engine.Step();
+  EXPECT_TRUE(joystick->IsHeld());
+  EXPECT_EQ(joystick->HoldsBegun(), 1u);
+  EXPECT_EQ(joystick->HoldsEnded(), 0u);
+  Release();
+  EXPECT_FALSE(joystick->IsHeld());
+  EXPECT_EQ(joystick->HoldsEnded(), 1u);
+
+  // A tap within one frame begins and ends a hold.
+  pointer.position = {540, 1500};
+  pointer.quickTap = true;
+  engine.Step();
+  EXPECT_EQ(joystick->HoldsBegun(), 2u);
+  EXPECT_EQ(joystick->HoldsEnded(), 2u);
+  EXPECT_FALSE(joystick->IsHeld());
+}
+
+// The skill window and the pause menu stop time: the interface works on.
+TEST_F(JoystickTest, DragsKeysButtonsAndHidingWorkAtTimeScaleZero) {
+  GameObject* skill = MakeBox(canvas, "SkillButton", {0, 600}, {200, 200});  // pixels 440..640 x 260..460
+  int clicks = 0;
+  skill->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  engine.time().SetTimeScale(0.0f);
+  engine.Step();
+
+  Tap({540, 360});
+  EXPECT_EQ(clicks, 1);
+
+  Press({540, 1500});
+  EXPECT_TRUE(background->ActiveSelf());
+  MoveTo({540 + 75, 1500});
+  EXPECT_NEAR(joystick->Horizontal(), 0.5f, 1e-4f);
+  pointer.move = {0, 1};
+  engine.Step();
+  EXPECT_NEAR(joystick->Vertical(), 1.0f / std::sqrt(1.25f), 1e-4f);
+
+  canvas->SetActive(false);
+  EXPECT_EQ(joystick->Direction(), Vec2(0));
+  EXPECT_FALSE(joystick->IsHeld());
+  engine.Step();
+  EXPECT_EQ(ui->PointerOwner(), nullptr);
+  EXPECT_EQ(joystick->Direction(), Vec2(0));
+  pointer.move = {0, 0};
+  Release();
+  canvas->SetActive(true);
+  engine.Step();
+  Press({540, 1500});
+  MoveTo({540 - 150, 1500});
+  EXPECT_NEAR(joystick->Horizontal(), -1.0f, 1e-4f);
+  Release();
+  EXPECT_EQ(joystick->Direction(), Vec2(0));
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

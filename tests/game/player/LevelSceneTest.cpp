@@ -11,6 +11,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/render/Camera.h"
+#include "engine/core/render/Model.h"
+#include "engine/core/render/Renderers.h"
 #include "game/GameSetup.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/EventManager.h"
@@ -60,6 +63,7 @@ class LevelSceneTest : public ::testing::Test {
       f.moveAxis = keys_;
       f.pointerPressed = pointerDown_;
       f.pointerPosition = pointer_;
+      f.screenSize = screen_;
     }));
     game::SetUpEngine(*engine_, *content_);
     engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
@@ -76,6 +80,7 @@ class LevelSceneTest : public ::testing::Test {
   engine::Vec2 keys_{0.0f};
   bool pointerDown_ = false;
   engine::Vec2 pointer_{540.0f, 1200.0f};  // pixels from the top-left of a 1080 x 1920 screen
+  engine::Vec2 screen_{1080.0f, 1920.0f};
 };
 
 TEST_F(LevelSceneTest, TheDroneDropsTheHeroAtTheCentreAndTheLandingStartsTheLevel) {
@@ -167,6 +172,78 @@ TEST_F(LevelSceneTest, ADragOnTheScreenSteersTheHero) {
   pointerDown_ = false;
   engine_->Step();
   EXPECT_FALSE(movement->Moving());
+}
+
+// Where the rays through the screen's edges and corners meet the floor's plane (y = 0), for the
+// main camera as it is now; rays that never come down are left out.
+std::vector<engine::Vec3> GroundUnderScreenEdges(const engine::Camera& camera) {
+  const engine::Mat4 toWorld = glm::inverse(camera.ViewProjection());
+  std::vector<engine::Vec3> hits;
+  for (float x : {-1.0f, 0.0f, 1.0f}) {
+    for (float y : {-1.0f, 0.0f, 1.0f}) {
+      if (x == 0.0f && y == 0.0f) continue;
+      const engine::Vec4 n = toWorld * engine::Vec4(x, y, -1.0f, 1.0f);
+      const engine::Vec4 f = toWorld * engine::Vec4(x, y, 1.0f, 1.0f);
+      const engine::Vec3 from = engine::Vec3(n) / n.w;
+      const engine::Vec3 along = engine::Vec3(f) / f.w - from;
+      if (along.y >= 0.0f) continue;
+      hits.push_back(from + along * (-from.y / along.y));
+    }
+  }
+  return hits;
+}
+
+// The camera follows the hero from the drop to the arena's corners on any screen: the drawn
+// ground reaches every edge of the picture (no background colour below the horizon).
+TEST_F(LevelSceneTest, TheGroundReachesEveryEdgeTheCameraSees) {
+  engine::Scene& scene = engine_->scene();
+  engine::GameObject* hero = scene.Find("LevelDrone/Player");
+  ASSERT_NE(hero, nullptr);
+  // The drawn floor: the flat planes of the ground objects' models, as world rectangles.
+  std::vector<std::pair<Vec3, Vec3>> ground;
+  for (const char* name : {"ArenaGround", "ArenaSurround"}) {
+    const engine::GameObject* o = scene.Find(name);
+    const engine::MeshRenderer* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!r || !r->model || !r->IsActiveAndEnabled()) continue;
+    const engine::Transform& t = o->transform();
+    ASSERT_EQ(t.Rotation(), engine::kIdentity) << name;
+    for (const engine::ModelPart& part : r->model->parts) {
+      if (part.primitive != engine::Primitive::Plane || part.parent >= 0) continue;
+      ASSERT_EQ(part.rotation, engine::Quat(1, 0, 0, 0)) << name << "/" << part.name;
+      const Vec3 centre = t.Position() + t.LocalScale() * (part.position + part.offset);
+      const Vec3 half = t.LocalScale() * part.scale * 0.5f;
+      EXPECT_LE(centre.y, 0.0f) << name << "/" << part.name << " stands above the floor";
+      ground.emplace_back(centre - half, centre + half);
+    }
+  }
+  ASSERT_FALSE(ground.empty());
+  const auto onGround = [&](Vec3 p) {
+    for (const auto& [mn, mx] : ground) {
+      if (p.x >= mn.x && p.x <= mx.x && p.z >= mn.z && p.z <= mx.z) return true;
+    }
+    return false;
+  };
+  const engine::Vec2 screens[] = {{1080, 1920}, {1080, 2340}, {1920, 1080}, {1280, 720}, {2340, 1080}};
+  const auto checkAll = [&](const char* when) {
+    for (const engine::Vec2 screen : screens) {
+      screen_ = screen;
+      engine_->Step();
+      const engine::Camera* camera = engine::Camera::Main(*engine_);
+      ASSERT_NE(camera, nullptr);
+      for (const Vec3 p : GroundUnderScreenEdges(*camera)) {
+        EXPECT_TRUE(onGround(p)) << when << ", screen " << screen.x << "x" << screen.y << ": the picture shows "
+                                 << "no ground at (" << p.x << ", " << p.z << ")";
+      }
+    }
+  };
+  checkAll("the drone coming in");
+  StepSeconds(6.0f);
+  ASSERT_EQ(hero->transform().Parent(), nullptr);
+  for (const Vec3 corner : {Vec3(-49.5f, 0, -49.5f), Vec3(49.5f, 0, -49.5f), Vec3(-49.5f, 0, 49.5f),
+                            Vec3(49.5f, 0, 49.5f)}) {
+    hero->transform().SetPosition(corner);
+    checkAll(corner.z < 0.0f ? "the hero in a near corner" : "the hero in a far corner");
+  }
 }
 
 }  // namespace

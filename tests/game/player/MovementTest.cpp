@@ -8,6 +8,7 @@
 #include "PlayerWorld.h"
 #include "engine/core/Transform.h"
 #include "engine/core/anim/Animator.h"
+#include "engine/core/ui/Joystick.h"
 #include "engine/physics/RigidBody.h"
 #include "game/flow/EventManager.h"
 #include "game/player/PlayerEnemyDetection.h"
@@ -296,6 +297,41 @@ TEST(PlayerMovementTest, KeyboardMovementPressesLikeThePointer) {
   w.engine.Step();
   EXPECT_FALSE(w.movement->Moving());
   ExpectVec(w.body->Velocity(), Vec3(0.0f));
+}
+
+// A finger on the screen and a key take the same path: each reaches the body's velocity in the
+// frame the input arrives, so a phone is as quick as a keyboard.
+TEST(PlayerMovementTest, ADragAndAKeyReachTheVelocityInTheFrameTheyArrive) {
+  World w;
+  w.PutJoystickOnScreen();
+  w.AddCharacter({.movementSpeed = 6.0f, .canMove = true});
+  w.engine.Step(2);
+
+  w.Touch(true, Vec2(540.0f, 1500.0f));
+  w.engine.Step();
+  EXPECT_TRUE(w.movement->Moving());
+  ExpectVec(w.body->Velocity(), Vec3(0.0f));
+  w.Touch(true, Vec2(540.0f + w.joystick->radius, 1500.0f));  // full deflection to the right
+  w.engine.Step();
+  ExpectVec(w.body->Velocity(), Vec3(6.0f, 0.0f, 0.0f));
+  w.Touch(true, Vec2(540.0f, 1500.0f - w.joystick->radius));  // and forward, up the screen
+  w.engine.Step();
+  ExpectVec(w.body->Velocity(), Vec3(0.0f, 0.0f, 6.0f));
+  w.Touch(false, Vec2(540.0f, 1500.0f - w.joystick->radius));
+  w.engine.Step();
+  EXPECT_FALSE(w.movement->Moving());
+  ExpectVec(w.body->Velocity(), Vec3(0.0f));
+
+  w.Keys(Vec2(1.0f, 0.0f));
+  w.engine.Step();
+  EXPECT_TRUE(w.movement->Moving());
+  ExpectVec(w.body->Velocity(), Vec3(6.0f, 0.0f, 0.0f));
+  w.Keys(Vec2(0.0f, 1.0f));
+  w.engine.Step();
+  ExpectVec(w.body->Velocity(), Vec3(0.0f, 0.0f, 6.0f));
+  w.Keys(Vec2(0.0f));
+  w.engine.Step();
+  EXPECT_FALSE(w.movement->Moving());
 }
 
 }  // namespace

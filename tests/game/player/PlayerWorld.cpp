@@ -12,7 +12,9 @@
 #include "engine/core/anim/AimSolver.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/anim/AnimatorController.h"
+#include "engine/core/ui/Canvas.h"
 #include "engine/core/ui/Joystick.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -47,8 +49,10 @@ World::World() : physics(engine.AddSystem<engine::PhysicsWorld>(engine)) {
   game::RegisterGameTypes();
   engine.input().SetBackend(std::make_unique<engine::ScriptedInput>([this](uint64_t, engine::InputFrame& f) {
     f.pointerPressed = pointer_;
+    f.pointerPosition = pointerPosition_;
     f.moveAxis = keys_;
   }));
+  engine::UiSystem::AddTo(engine);
   engine::GameObject* stick = engine.scene().CreateObject("Joystick");
   joystick = stick->AddComponent<engine::Joystick>();
   joystick->radius = 100.0f;
@@ -122,6 +126,8 @@ engine::GameObject* World::AddEnemy(const std::string& name, engine::Vec3 positi
   engine.scene().EndBuild(*o);
   return o;
 }
+
+void World::PutJoystickOnScreen() { joystick->gameObject().AddComponent<engine::Canvas>(); }
 
 void World::Press(engine::Vec2 axes) {
   pointer_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // A small level built in code for the character's tests: an engine with physics, the character
 // (body, movement, detector, a model with the game's PlayerAnimator machine, a direction keeper),
-// the scene's joystick, a scripted pointer, and helpers for enemies and drones.
+// the scene's joystick, a scripted pointer, the interface that folds the keys into the joystick, and
+// helpers for enemies and drones.
 
 #include <memory>
 #include <string>
@@ -83,14 +84,23 @@ class World {
   // The primary pointer: pressed with the joystick dragged to `axes` (x right, y forward).
   void Press(engine::Vec2 axes);
   void Release();
-  // Keyboard movement (WASD), which the joystick adds to its drag.
+  // Keyboard movement (WASD), which the interface folds into the joystick.
   void Keys(engine::Vec2 axis) { keys_ = axis; }
+  // Puts the joystick on a screen canvas of its own (the whole 1080 x 1920 screen, one pixel per
+  // canvas unit), so the interface routes the pointer to it; then drive it with Touch.
+  void PutJoystickOnScreen();
+  // The raw primary pointer (pixels from the top-left), for a joystick on the screen.
+  void Touch(bool down, engine::Vec2 pixels) {
+    pointer_ = down;
+    pointerPosition_ = pixels;
+  }
 
   void StepSeconds(float seconds);
   void ClearTriggers();
 
  private:
   bool pointer_ = false;
+  engine::Vec2 pointerPosition_{0.0f};
   engine::Vec2 keys_{0.0f};
 };
 
