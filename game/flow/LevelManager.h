@@ -76,6 +76,7 @@ class LevelManager : public engine::Component {
 
   void EventManager_OnGameStart();
   void EventManager_OnWin();
+  void EnableLootTimeAfterXSec();
   void EventManager_OnWinEnd();
 
  private:

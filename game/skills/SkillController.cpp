@@ -1,11 +1,18 @@
 #include "game/skills/SkillController.h"
 
+#include <algorithm>
+
 #include "engine/content/Registry.h"
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "game/hud/UIManager.h"
 #include "game/records/SkillUIScriptable.h"
 #include "game/skills/PlayerSkillController.h"
+#include "game/skills/SkillBase.h"
 
 namespace game {
 
@@ -42,13 +49,117 @@ void SkillController::OnDisable() {
   }
 }
 
-void SkillController::OpenSkillWindow() {
-  // The window belongs to the heads-up display; without one nothing would close it again, so the
-  // game is not paused.
-  if (warnedNoWindow_) return;
-  warnedNoWindow_ = true;
-  log().Warning("SkillController: no heads-up display to show the skill window; level-ups offer no skills");
+void SkillController::OnUpdate() {
+  // Developer shortcut: the table's first skill, without a window.
+  if (!engine().input().GetKeyDown(engine::Key::G)) return;
+  if (!skillUIElements || skillUIElements->skillDatas.empty()) return;
+  const SkillData& first = skillUIElements->skillDatas.front();
+  if (PlayerSkillController* inventory = playerSkillController.Get()) {
+    inventory->CreateSkillObject(first.skillPrefab, first.skillType);
+  }
 }
+
+void SkillController::OpenSkillWindow() {
+  UIManager* display = UIManager::instance.Get();
+  if (!display) {
+    // Nothing would close the window again, so the game is not paused.
+    if (warnedNoWindow_) return;
+    warnedNoWindow_ = true;
+    log().Warning("SkillController: no heads-up display to show the skill window; level-ups offer no skills");
+    return;
+  }
+  display->EnableSkillWindowWithLevelUpSkillPanel();
+  PauseWhileOpen(display->levelUpSkillPanel.Get());
+}
+
+void SkillController::OpenRewardSkillWindow(engine::Component* currentRewardChest) {
+  UIManager* display = UIManager::instance.Get();
+  if (!display) {
+    if (warnedNoWindow_) return;
+    warnedNoWindow_ = true;
+    log().Warning("SkillController: no heads-up display to show the skill window; chests offer no skills");
+    return;
+  }
+  display->EnableSkillWindowWithRewardedSkillPanel(currentRewardChest);
+  PauseWhileOpen(display->rewardSkillWindow.Get());
+}
+
+void SkillController::PauseWhileOpen(const engine::GameObject* panel) {
+  // A window with nothing to offer closes as it opens: the game goes on.
+  if (panel && !panel->ActiveInHierarchy()) return;
+  engine().time().SetTimeScale(0.0f);
+}
+
+std::vector<const SkillData*> SkillController::Candidates() const {
+  std::vector<const SkillData*> candidates;
+  const SkillUIScriptable* table = runtimeSkillUIElements ? runtimeSkillUIElements : skillUIElements;
+  if (!table) return candidates;
+  const PlayerSkillController* inventory = playerSkillController.Get();
+  candidates.reserve(table->skillDatas.size());
+  for (const SkillData& record : table->skillDatas) {
+    bool maxed = false;
+    if (inventory) {
+      for (const engine::Ref<SkillBase>& ref : inventory->allSelectedSkills) {
+        const SkillBase* owned = ref.Get();
+        if (owned && owned->AtMaxLevel() && owned->skillName == record.skillName) maxed = true;
+      }
+    }
+    if (!maxed) candidates.push_back(&record);
+  }
+  return candidates;
+}
+
+std::vector<const SkillData*> SkillController::OwnedSkillsBelowMaximum() {
+  std::vector<SkillBase*> owned;
+  if (const PlayerSkillController* inventory = playerSkillController.Get()) {
+    for (const engine::Ref<SkillBase>& ref : inventory->allSelectedSkills) {
+      if (SkillBase* s = ref.Get(); s && !s->AtMaxLevel()) owned.push_back(s);
+    }
+  }
+  ShuffleList(owned);
+  std::vector<const SkillData*> offers;
+  const SkillUIScriptable* table = runtimeSkillUIElements ? runtimeSkillUIElements : skillUIElements;
+  for (size_t i = 0; i < owned.size() && offers.size() < 3; ++i) {
+    if (const SkillData* record = table ? table->FindByName(owned[i]->skillName) : nullptr) offers.push_back(record);
+  }
+  return offers;
+}
+
+std::vector<const SkillData*> SkillController::SelectSkillsForLevelUpWindow() {
+  if (allSkillsSelected) return OwnedSkillsBelowMaximum();
+  std::vector<const SkillData*> candidates = Candidates();
+  ShuffleList(candidates);
+  if (candidates.size() > 3) candidates.resize(3);
+  return candidates;
+}
+
+std::vector<const SkillData*> SkillController::SelectSkillsForRewardedSkillWindow() {
+  if (allSkillsSelected) return OwnedSkillsBelowMaximum();
+  std::vector<const SkillData*> candidates = Candidates();
+  ShuffleList(candidates);
+  const PlayerSkillController* inventory = playerSkillController.Get();
+  std::vector<const SkillBase*> belowMaximum;
+  if (inventory) {
+    for (const engine::Ref<SkillBase>& ref : inventory->allSelectedSkills) {
+      if (const SkillBase* s = ref.Get(); s && !s->AtMaxLevel()) belowMaximum.push_back(s);
+    }
+  }
+  // Slots are counted against the owned skills still below their maximum.
+  const int capacity = inventory ? inventory->MaxSkillCapacity() : 0;
+  const int free = capacity - static_cast<int>(belowMaximum.size());
+  std::vector<const SkillData*> offers;
+  const size_t fresh = free > 0 ? static_cast<size_t>(std::min(free, 3)) : 0;
+  for (size_t i = 0; i < candidates.size() && i < fresh; ++i) offers.push_back(candidates[i]);
+  // The bonus offers: the first owned skills below their maximum, in order of taking.
+  const SkillUIScriptable* table = runtimeSkillUIElements ? runtimeSkillUIElements : skillUIElements;
+  const size_t bonus = free < 3 ? static_cast<size_t>(3 - std::max(free, 0)) : 0;
+  for (size_t i = 0; i < belowMaximum.size() && i < bonus; ++i) {
+    if (const SkillData* record = table ? table->FindByName(belowMaximum[i]->skillName) : nullptr) offers.push_back(record);
+  }
+  return offers;
+}
+
+int SkillController::RandomIndex(int from, int toExclusive) { return engine().random().Range(from, toExclusive); }
 
 void SkillController::OnSelectSkill(const engine::Template* skillPrefab, SkillType skillType) {
   if (PlayerSkillController* inventory = playerSkillController.Get()) {

@@ -15,6 +15,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/ui/Button.h"
@@ -43,6 +44,9 @@ struct GameRun {
     options.echoLog = false;
     engine = std::make_unique<engine::Engine>(options);
     logs = std::make_unique<LogCapture>(engine->log());
+    // A player who takes the first offer of every skill window with Enter.
+    engine->input().SetBackend(
+        std::make_unique<engine::ScriptedInput>([](uint64_t, engine::InputFrame& f) { f.submitWentDown = true; }));
     game::SetUpEngine(*engine, content);
     engine->scenes().LoadImmediately(0);
     chain.push_back(engine->scenes().ActiveName());
@@ -197,10 +201,6 @@ TEST_F(LaunchTest, TheLevelRunsItsClockAndAWonLevelAdvancesTheChapter) {
   // lets the crowd outgrow the pools, which say so at each spawn.
   for (int n = run.logs->Count("No available objects in the object pool for "); n > 0; --n) {
     run.logs->ExpectContains("No available objects in the object pool for ");
-  }
-  // Until the heads-up display shows the skill window, the first level-up says so once.
-  if (run.logs->Contains("no heads-up display to show the skill window")) {
-    run.logs->ExpectContains("no heads-up display to show the skill window");
   }
   // Until the chapters' bosses exist, the spawner says so at the boss stage.
   if (run.logs->Contains("the enemy pattern has no boss for chapter")) {

@@ -87,7 +87,11 @@ class LevelPlayTest : public ::testing::Test {
     engine_ = std::make_unique<engine::Engine>(o);
     logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
     engine_->input().SetBackend(std::make_unique<engine::ScriptedInput>(
-        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; }));
+        [this](uint64_t, engine::InputFrame& f) {
+          f.moveAxis = keys_;
+          // Every skill window's first offer is taken with Enter.
+          f.submitWentDown = true;
+        }));
     game::SetUpEngine(*engine_, *content_);
     engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
     recorder_ = engine_->scene().CreateObject("RunRecorder")->AddComponent<RunRecorder>();

@@ -1,0 +1,60 @@
+#include "game/skills/LevelUpSkillWindowController.h"
+
+#include <string>
+
+#include "engine/content/Registry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/hud/UIManager.h"
+#include "game/records/SkillData.h"
+#include "game/skills/PlayerSkillController.h"
+#include "game/skills/SkillBase.h"
+#include "game/skills/SkillButton.h"
+#include "game/skills/SkillController.h"
+
+namespace game {
+
+DS_FIELDS(LevelUpSkillWindowController) {
+  r.Doc("The level-up window: fills its offer buttons each time it opens.");
+  r.Field("skillButtons", &LevelUpSkillWindowController::skillButtons).Count(1).Doc("the offer buttons, in order");
+}
+
+void FillSkillButton(SkillButton& button, const SkillData& record, const PlayerSkillController* inventory,
+                     const bool* extra) {
+  std::string name = record.skillName;
+  std::string description = record.skillDescription;
+  std::string level = std::to_string(record.skillLevel);
+  if (SkillBase* owned = inventory ? inventory->CheckAndAssignIfSkillIsAlreadyTaken(record) : nullptr) {
+    name = owned->skillName;
+    description = owned->GetDescriptionText();
+    level = std::to_string(owned->GetSkillLevel());
+  }
+  // A skill not owned yet shows its record's level (0 reads "ENABLE"); the template's own skill
+  // is shared content and is left as it is.
+  if (extra) {
+    button.SetButtonForReward(name, description, level, record.skillIcon, record.skillPrefab, *extra);
+  } else {
+    button.SetButton(name, description, level, record.skillIcon, record.skillPrefab);
+  }
+}
+
+void LevelUpSkillWindowController::OnEnable() {
+  if (!skillController) skillController = SkillController::Instance.Get();
+  SkillController* chooser = skillController.Get();
+  if (!chooser) return;
+  if (!playerSkillController) playerSkillController = chooser->playerSkillController;
+  const std::vector<const SkillData*> offers = chooser->SelectSkillsForLevelUpWindow();
+  for (size_t i = 0; i < skillButtons.size(); ++i) {
+    SkillButton* button = skillButtons[i].Get();
+    if (!button) continue;
+    const bool offered = i < offers.size();
+    button->gameObject().SetActive(offered);
+    if (offered) FillSkillButton(*button, *offers[i], playerSkillController.Get(), nullptr);
+  }
+  if (offers.empty()) {
+    log().Info("Level-up: every skill is at its maximum; nothing to offer");
+    if (UIManager* display = UIManager::instance.Get()) display->DisableSkillWindow();
+  }
+}
+
+}  // namespace game
