@@ -4,8 +4,6 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "game/hud/UIManager.h"
 #include "game/records/SkillData.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
@@ -39,6 +37,7 @@ void FillSkillButton(SkillButton& button, const SkillData& record, const PlayerS
 }
 
 void LevelUpSkillWindowController::OnEnable() {
+  offerCount_ = 0;
   if (!skillController) skillController = SkillController::Instance.Get();
   SkillController* chooser = skillController.Get();
   if (!chooser) return;
@@ -51,10 +50,7 @@ void LevelUpSkillWindowController::OnEnable() {
     button->gameObject().SetActive(offered);
     if (offered) FillSkillButton(*button, *offers[i], playerSkillController.Get(), nullptr);
   }
-  if (offers.empty()) {
-    log().Info("Level-up: every skill is at its maximum; nothing to offer");
-    if (UIManager* display = UIManager::instance.Get()) display->DisableSkillWindow();
-  }
+  offerCount_ = static_cast<int>(offers.size());
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The level-up window: each time it opens it asks the chooser for up to three offers and fills one
-// button per offer. Buttons without an offer are hidden; with no offer at all the window closes
-// again at once and the game goes on.
+// button per offer. Buttons without an offer are hidden; with no offer at all the chooser closes
+// the window again at once and the game goes on.
 
 #include <vector>
 
@@ -29,6 +29,11 @@ class LevelUpSkillWindowController : public engine::Component {
   engine::Ref<PlayerSkillController> playerSkillController;
 
   void OnEnable() override;
+  // What the last opening offered.
+  int OfferCount() const { return offerCount_; }
+
+ private:
+  int offerCount_ = 0;
 };
 
 // Fills `button` for `record`: an owned skill shows its own name, coming upgrade and current

@@ -6,7 +6,6 @@
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Text.h"
 #include "game/collectables/CoinManager.h"
@@ -52,6 +51,7 @@ void RewardChestSkillWindowController::OnCreate() {
 }
 
 void RewardChestSkillWindowController::OnEnable() {
+  offerCount_ = 0;
   if (!skillController) skillController = SkillController::Instance.Get();
   SkillController* chooser = skillController.Get();
   if (!chooser) return;
@@ -68,10 +68,7 @@ void RewardChestSkillWindowController::OnEnable() {
   if (engine::Text* text = getAllButtonText.Get()) text->SetText("GET ALL " + std::to_string(getAllPrice));
   const CoinManager* coins = CoinManager::Instance.Get();
   if (engine::Button* all = getAllButton.Get()) all->SetInteractable(coins && coins->EarnedCoin() >= getAllPrice);
-  if (offers.empty()) {
-    log().Info("Reward chest: every skill is at its maximum; nothing to offer");
-    Finish();
-  }
+  offerCount_ = static_cast<int>(offers.size());
 }
 
 void RewardChestSkillWindowController::Grant(const SkillButton& button) {

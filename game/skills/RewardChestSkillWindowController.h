@@ -51,13 +51,17 @@ class RewardChestSkillWindowController : public engine::Component {
 
   void OnClickGetOneReward();
   void OnClickGetAllReward();
+  // What the last opening offered.
+  int OfferCount() const { return offerCount_; }
+  // Closes the window, lets the game run again and tells the chest its reward was taken.
+  void Finish();
 
  private:
   // Coins of the level's purse that "GET ALL" costs.
   int getAllPrice = 50;
+  int offerCount_ = 0;
 
   void Grant(const SkillButton& button);
-  void Finish();
 };
 
 }  // namespace game

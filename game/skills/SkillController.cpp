@@ -11,7 +11,9 @@
 #include "engine/core/Scene.h"
 #include "game/hud/UIManager.h"
 #include "game/records/SkillUIScriptable.h"
+#include "game/skills/LevelUpSkillWindowController.h"
 #include "game/skills/PlayerSkillController.h"
+#include "game/skills/RewardChestSkillWindowController.h"
 #include "game/skills/SkillBase.h"
 
 namespace game {
@@ -69,7 +71,15 @@ void SkillController::OpenSkillWindow() {
     return;
   }
   display->EnableSkillWindowWithLevelUpSkillPanel();
-  PauseWhileOpen(display->levelUpSkillPanel.Get());
+  const engine::GameObject* panel = display->levelUpSkillPanel.Get();
+  const auto* window = panel ? panel->GetComponent<LevelUpSkillWindowController>() : nullptr;
+  if (window && window->OfferCount() == 0) {
+    // Every skill is at its maximum: nothing to choose, the game goes on.
+    log().Info("Level-up: every skill is at its maximum; nothing to offer");
+    display->DisableSkillWindow();
+    return;
+  }
+  engine().time().SetTimeScale(0.0f);
 }
 
 void SkillController::OpenRewardSkillWindow(engine::Component* currentRewardChest) {
@@ -81,12 +91,13 @@ void SkillController::OpenRewardSkillWindow(engine::Component* currentRewardChes
     return;
   }
   display->EnableSkillWindowWithRewardedSkillPanel(currentRewardChest);
-  PauseWhileOpen(display->rewardSkillWindow.Get());
-}
-
-void SkillController::PauseWhileOpen(const engine::GameObject* panel) {
-  // A window with nothing to offer closes as it opens: the game goes on.
-  if (panel && !panel->ActiveInHierarchy()) return;
+  const engine::GameObject* panel = display->rewardSkillWindow.Get();
+  auto* window = panel ? panel->GetComponent<RewardChestSkillWindowController>() : nullptr;
+  if (window && window->OfferCount() == 0) {
+    log().Info("Reward chest: every skill is at its maximum; nothing to offer");
+    window->Finish();
+    return;
+  }
   engine().time().SetTimeScale(0.0f);
 }
 

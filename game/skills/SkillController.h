@@ -19,9 +19,8 @@
 #include "game/records/SkillType.h"
 
 namespace engine {
-class GameObject;
 class Template;
-}  // namespace engine
+}
 
 namespace game {
 
@@ -79,8 +78,6 @@ class SkillController : public engine::Component {
   // The table's records, in table order, except those of owned skills at their maximum.
   std::vector<const SkillData*> Candidates() const;
   int RandomIndex(int from, int toExclusive);
-  // Pauses unless the window closed again at once (it had nothing to offer).
-  void PauseWhileOpen(const engine::GameObject* panel);
 
   bool subscribed_ = false;
   bool warnedNoWindow_ = false;
