@@ -1,5 +1,7 @@
 #include "engine/core/ui/FocusGroup.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/UiSystem.h"
@@ -42,13 +44,16 @@ bool FocusGroup::MoveFocus(int step) {
 
 void FocusGroup::Refresh() {
   if (!Focused()) {
-    // The first reachable button after the lost one, else the first of all.
+    // The nearest reachable button after the lost one, else before it (the first of all when
+    // nothing had the focus yet).
+    const int count = static_cast<int>(buttons.size());
+    const int lost = focused_;
     focused_ = -1;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-      if (Reachable(buttons[i].Get())) {
-        focused_ = static_cast<int>(i);
-        break;
-      }
+    for (int i = std::max(lost, 0); i < count && focused_ < 0; ++i) {
+      if (Reachable(buttons[static_cast<size_t>(i)].Get())) focused_ = i;
+    }
+    for (int i = std::min(lost, count) - 1; i >= 0 && focused_ < 0; --i) {
+      if (Reachable(buttons[static_cast<size_t>(i)].Get())) focused_ = i;
     }
   }
   if (shownMarker_ != focused_) ShowMarkers();
