@@ -19,16 +19,13 @@ DS_FIELDS(LevelUpSkillWindowController) {
 
 void FillSkillButton(SkillButton& button, const SkillData& record, const PlayerSkillController* inventory,
                      const bool* extra) {
-  std::string name = record.skillName;
-  std::string description = record.skillDescription;
-  std::string level = std::to_string(record.skillLevel);
-  if (SkillBase* owned = inventory ? inventory->CheckAndAssignIfSkillIsAlreadyTaken(record) : nullptr) {
-    name = owned->skillName;
-    description = owned->GetDescriptionText();
-    level = std::to_string(owned->GetSkillLevel());
-  }
-  // A skill not owned yet shows its record's level (0 reads "ENABLE"); the template's own skill
-  // is shared content and is left as it is.
+  SkillBase* owned = inventory ? inventory->CheckAndAssignIfSkillIsAlreadyTaken(record) : nullptr;
+  // A skill not owned yet shows its record (level 0 reads "ENABLE"); the template's own skill is
+  // shared content and is left as it is.
+  const std::string ownedDescription = owned ? owned->GetDescriptionText() : std::string();
+  const std::string& name = owned ? owned->skillName : record.skillName;
+  const std::string& description = owned ? ownedDescription : record.skillDescription;
+  const std::string level = std::to_string(owned ? owned->GetSkillLevel() : record.skillLevel);
   if (extra) {
     button.SetButtonForReward(name, description, level, record.skillIcon, record.skillPrefab, *extra);
   } else {
@@ -42,7 +39,7 @@ void LevelUpSkillWindowController::OnEnable() {
   SkillController* chooser = skillController.Get();
   if (!chooser) return;
   if (!playerSkillController) playerSkillController = chooser->playerSkillController;
-  const std::vector<const SkillData*> offers = chooser->SelectSkillsForLevelUpWindow();
+  const std::vector<const SkillData*>& offers = chooser->SelectSkillsForLevelUpWindow();
   for (size_t i = 0; i < skillButtons.size(); ++i) {
     SkillButton* button = skillButtons[i].Get();
     if (!button) continue;

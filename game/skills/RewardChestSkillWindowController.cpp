@@ -56,7 +56,7 @@ void RewardChestSkillWindowController::OnEnable() {
   SkillController* chooser = skillController.Get();
   if (!chooser) return;
   if (!playerSkillController) playerSkillController = chooser->playerSkillController;
-  const std::vector<const SkillData*> offers = chooser->SelectSkillsForRewardedSkillWindow();
+  const std::vector<const SkillData*>& offers = chooser->SelectSkillsForRewardedSkillWindow();
   for (size_t i = 0; i < skillButtons.size(); ++i) {
     SkillButton* button = skillButtons[i].Get();
     if (!button) continue;

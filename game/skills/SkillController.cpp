@@ -40,6 +40,11 @@ void SkillController::OnStart() {
     log().Warning("SkillController: no PlayerSkillController in the scene; full slots go unnoticed");
   }
   runtimeSkillUIElements = skillUIElements;
+  // The draws reuse these lists: a level-up in a fight allocates nothing.
+  const size_t records = skillUIElements ? skillUIElements->skillDatas.size() : 0;
+  candidates_.reserve(records);
+  offers_.reserve(std::max<size_t>(records, 3));
+  owned_.reserve(std::max<size_t>(records, 16));
 }
 
 void SkillController::OnDisable() {
@@ -101,12 +106,15 @@ void SkillController::OpenRewardSkillWindow(engine::Component* currentRewardChes
   engine().time().SetTimeScale(0.0f);
 }
 
-std::vector<const SkillData*> SkillController::Candidates() const {
-  std::vector<const SkillData*> candidates;
-  const SkillUIScriptable* table = runtimeSkillUIElements ? runtimeSkillUIElements : skillUIElements;
-  if (!table) return candidates;
+const SkillUIScriptable* SkillController::Table() const {
+  return runtimeSkillUIElements ? runtimeSkillUIElements : skillUIElements;
+}
+
+void SkillController::Candidates() {
+  candidates_.clear();
+  const SkillUIScriptable* table = Table();
+  if (!table) return;
   const PlayerSkillController* inventory = playerSkillController.Get();
-  candidates.reserve(table->skillDatas.size());
   for (const SkillData& record : table->skillDatas) {
     bool maxed = false;
     if (inventory) {
@@ -115,59 +123,63 @@ std::vector<const SkillData*> SkillController::Candidates() const {
         if (owned && owned->AtMaxLevel() && owned->skillName == record.skillName) maxed = true;
       }
     }
-    if (!maxed) candidates.push_back(&record);
+    if (!maxed) candidates_.push_back(&record);
   }
-  return candidates;
 }
 
-std::vector<const SkillData*> SkillController::OwnedSkillsBelowMaximum() {
-  std::vector<SkillBase*> owned;
+void SkillController::OwnedSkillsBelowMaximum() {
+  owned_.clear();
   if (const PlayerSkillController* inventory = playerSkillController.Get()) {
     for (const engine::Ref<SkillBase>& ref : inventory->allSelectedSkills) {
-      if (SkillBase* s = ref.Get(); s && !s->AtMaxLevel()) owned.push_back(s);
+      if (SkillBase* s = ref.Get(); s && !s->AtMaxLevel()) owned_.push_back(s);
     }
   }
-  ShuffleList(owned);
-  std::vector<const SkillData*> offers;
-  const SkillUIScriptable* table = runtimeSkillUIElements ? runtimeSkillUIElements : skillUIElements;
-  for (size_t i = 0; i < owned.size() && offers.size() < 3; ++i) {
-    if (const SkillData* record = table ? table->FindByName(owned[i]->skillName) : nullptr) offers.push_back(record);
+  ShuffleList(owned_);
+  offers_.clear();
+  const SkillUIScriptable* table = Table();
+  for (size_t i = 0; i < owned_.size() && offers_.size() < 3; ++i) {
+    if (const SkillData* record = table ? table->FindByName(owned_[i]->skillName) : nullptr) offers_.push_back(record);
   }
-  return offers;
 }
 
-std::vector<const SkillData*> SkillController::SelectSkillsForLevelUpWindow() {
-  if (allSkillsSelected) return OwnedSkillsBelowMaximum();
-  std::vector<const SkillData*> candidates = Candidates();
-  ShuffleList(candidates);
-  if (candidates.size() > 3) candidates.resize(3);
-  return candidates;
+const std::vector<const SkillData*>& SkillController::SelectSkillsForLevelUpWindow() {
+  if (allSkillsSelected) {
+    OwnedSkillsBelowMaximum();
+    return offers_;
+  }
+  Candidates();
+  ShuffleList(candidates_);
+  offers_.assign(candidates_.begin(), candidates_.begin() + static_cast<long>(std::min<size_t>(3, candidates_.size())));
+  return offers_;
 }
 
-std::vector<const SkillData*> SkillController::SelectSkillsForRewardedSkillWindow() {
-  if (allSkillsSelected) return OwnedSkillsBelowMaximum();
-  std::vector<const SkillData*> candidates = Candidates();
-  ShuffleList(candidates);
+const std::vector<const SkillData*>& SkillController::SelectSkillsForRewardedSkillWindow() {
+  if (allSkillsSelected) {
+    OwnedSkillsBelowMaximum();
+    return offers_;
+  }
+  Candidates();
+  ShuffleList(candidates_);
   const PlayerSkillController* inventory = playerSkillController.Get();
-  std::vector<const SkillBase*> belowMaximum;
+  owned_.clear();
   if (inventory) {
     for (const engine::Ref<SkillBase>& ref : inventory->allSelectedSkills) {
-      if (const SkillBase* s = ref.Get(); s && !s->AtMaxLevel()) belowMaximum.push_back(s);
+      if (SkillBase* s = ref.Get(); s && !s->AtMaxLevel()) owned_.push_back(s);
     }
   }
   // Slots are counted against the owned skills still below their maximum.
   const int capacity = inventory ? inventory->MaxSkillCapacity() : 0;
-  const int free = capacity - static_cast<int>(belowMaximum.size());
-  std::vector<const SkillData*> offers;
+  const int free = capacity - static_cast<int>(owned_.size());
+  offers_.clear();
   const size_t fresh = free > 0 ? static_cast<size_t>(std::min(free, 3)) : 0;
-  for (size_t i = 0; i < candidates.size() && i < fresh; ++i) offers.push_back(candidates[i]);
+  for (size_t i = 0; i < candidates_.size() && i < fresh; ++i) offers_.push_back(candidates_[i]);
   // The bonus offers: the first owned skills below their maximum, in order of taking.
-  const SkillUIScriptable* table = runtimeSkillUIElements ? runtimeSkillUIElements : skillUIElements;
+  const SkillUIScriptable* table = Table();
   const size_t bonus = free < 3 ? static_cast<size_t>(3 - std::max(free, 0)) : 0;
-  for (size_t i = 0; i < belowMaximum.size() && i < bonus; ++i) {
-    if (const SkillData* record = table ? table->FindByName(belowMaximum[i]->skillName) : nullptr) offers.push_back(record);
+  for (size_t i = 0; i < owned_.size() && i < bonus; ++i) {
+    if (const SkillData* record = table ? table->FindByName(owned_[i]->skillName) : nullptr) offers_.push_back(record);
   }
-  return offers;
+  return offers_;
 }
 
 int SkillController::RandomIndex(int from, int toExclusive) { return engine().random().Range(from, toExclusive); }

@@ -25,6 +25,7 @@ class Template;
 namespace game {
 
 class PlayerSkillController;
+class SkillBase;
 struct SkillData;
 struct SkillUIScriptable;
 
@@ -55,10 +56,11 @@ class SkillController : public engine::Component {
   void OpenRewardSkillWindow(engine::Component* currentRewardChest);
   void OnSelectSkill(const engine::Template* skillPrefab, SkillType skillType);
 
-  // Up to three records: what a level-up offers.
-  std::vector<const SkillData*> SelectSkillsForLevelUpWindow();
+  // Up to three records: what a level-up offers. The list is the chooser's own, valid until the
+  // next draw (lists keep their storage, so a level-up in the thick of a fight allocates nothing).
+  const std::vector<const SkillData*>& SelectSkillsForLevelUpWindow();
   // Up to three records: what a chest offers, the bonus offers (owned skills) after the new ones.
-  std::vector<const SkillData*> SelectSkillsForRewardedSkillWindow();
+  const std::vector<const SkillData*>& SelectSkillsForRewardedSkillWindow();
 
   // Forward Fisher-Yates on the engine's random numbers: every order equally likely.
   template <class T>
@@ -73,14 +75,18 @@ class SkillController : public engine::Component {
   void PlayerSkillController_PlayerSelectedAllSkills() { allSkillsSelected = true; }
 
  private:
-  // The table's records of the owned skills below their maximum, shuffled, at most three.
-  std::vector<const SkillData*> OwnedSkillsBelowMaximum();
-  // The table's records, in table order, except those of owned skills at their maximum.
-  std::vector<const SkillData*> Candidates() const;
+  // offers_ := the table's records of the owned skills below their maximum, shuffled, at most three.
+  void OwnedSkillsBelowMaximum();
+  // candidates_ := the table's records, in table order, except those of owned skills at their maximum.
+  void Candidates();
+  const SkillUIScriptable* Table() const;
   int RandomIndex(int from, int toExclusive);
 
   bool subscribed_ = false;
   bool warnedNoWindow_ = false;
+  std::vector<const SkillData*> offers_;
+  std::vector<const SkillData*> candidates_;
+  std::vector<SkillBase*> owned_;
 };
 
 }  // namespace game
