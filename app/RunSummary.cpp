@@ -15,7 +15,10 @@
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
+#include "game/collectables/CoinManager.h"
 #include "game/player/PlayerController.h"
+#include "game/skills/PlayerSkillController.h"
+#include "game/skills/SkillBase.h"
 
 namespace app {
 
@@ -60,15 +63,26 @@ std::string RunSummary::Line() const {
   std::string scenes;
   for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
   std::string results, bosses;
+  std::string levelCoins;
+  std::string skills;
   for (size_t i = 0; i < o.levels.size(); ++i) {
     const LevelOutcome& l = o.levels[i];
     results += (i ? "," : "") + l.result;
     bosses += std::string(i ? "," : "") + (l.bossKilled ? "killed" : l.bossReached ? "reached" : "none");
+    levelCoins += (i ? "," : "") + std::to_string(l.coins);
+    // Levels apart by "/", skills by ",": "Nova:2,Shuriken:1/Mines:1".
+    if (i) skills += "/";
+    for (size_t k = 0; k < l.skills.size(); ++k) {
+      const SkillTaken& t = l.skills[k];
+      skills += (k ? "," : "") + t.name + ":" + std::to_string(t.level);
+    }
   }
   return "summary: seed=" + std::to_string(o.seed) + " scenes=" + (scenes.empty() ? "-" : scenes) +
-          " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
-         " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) + " kills=" + std::to_string(o.kills) +
-         " coins=" + std::to_string(o.coins) + " character_level=" + std::to_string(o.characterLevel) +
+         " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
+         " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) +
+         " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) +
+         " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) +
+         " character_level=" + std::to_string(o.characterLevel) + " skills=\"" + skills + "\"" +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
          " peak_enemies=" + std::to_string(o.peakEnemies) +
          " stopped=" + (o.stoppedBy.empty() ? "-" : o.stoppedBy) + " | mean_frame=" + Fixed(cost.meanFrameMs, 3) +
@@ -83,7 +97,10 @@ std::string RunSummary::Json() const {
     return "{\"scene\": " + Quoted(l.scene) + ", \"result\": " + Quoted(l.result) +
            ", \"kills\": " + std::to_string(l.kills) + ", \"characterLevel\": " + std::to_string(l.characterLevel) +
            ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
-           ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + "}";
+           ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + ", \"coins\": " + std::to_string(l.coins) +
+           ", \"skills\": " + JsonList(l.skills, [](const SkillTaken& t) {
+             return "{\"name\": " + Quoted(t.name) + ", \"level\": " + std::to_string(t.level) + "}";
+           }) + "}";
   });
   return "{\n  \"outcome\": {\n    \"seed\": " + std::to_string(o.seed) +
          ",\n    \"scenes\": " + JsonList(o.scenes, Quoted) + ",\n    \"levels\": " + levels +
@@ -166,6 +183,7 @@ void RunRecorder::TrackLevel() {
     wonAt_ = -1.0;
     boss_ = engine::Ref<game::BossEnemy>();
     wonSeen_ = deadSeen_ = false;
+    skillsSeen_ = skillLevelsSeen_ = 0;
     LevelOutcome l;
     l.scene = engine_.scenes().ActiveName();
     outcome_.levels.push_back(l);
@@ -180,6 +198,8 @@ void RunRecorder::TrackLevel() {
   const game::PlayerController* player = game::PlayerController::Instance.Get();
   if (player) l.characterLevel = player->CharacterLevel();
   deadSeen_ = player && player->dead;
+  if (const game::CoinManager* coins = game::CoinManager::Instance.Get()) l.coins = coins->EarnedCoin();
+  TrackSkills(l);
   deadFrames_ = deadSeen_ ? deadFrames_ + 1 : 0;
   if (m.CurrentTime() >= m.Totaltime() && clockOverAt_ < 0.0) clockOverAt_ = engine_.time().Now();
   if (wonSeen_ && wonAt_ < 0.0) wonAt_ = engine_.time().Now();
@@ -207,6 +227,28 @@ void RunRecorder::TrackBoss(LevelOutcome& l) {
     l.bossReached = true;
   }
   if (boss->dead) l.bossKilled = true;
+}
+
+void RunRecorder::TrackSkills(LevelOutcome& level) {
+  const game::PlayerSkillController* inventory = game::PlayerSkillController::Instance.Get();
+  if (!inventory) return;
+  int owned = 0;
+  int levels = 0;
+  for (const auto& ref : inventory->allSelectedSkills) {
+    if (const game::SkillBase* s = ref.Get()) {
+      ++owned;
+      levels += s->skillLevel;
+    }
+  }
+  // The list is read again only when it changed, so steady frames cost no strings. Skills only
+  // come and go up during a level; a won level destroys them, and the list keeps what they were.
+  if (owned < skillsSeen_ || (owned == skillsSeen_ && levels == skillLevelsSeen_)) return;
+  skillsSeen_ = owned;
+  skillLevelsSeen_ = levels;
+  level.skills.clear();
+  for (const auto& ref : inventory->allSelectedSkills) {
+    if (const game::SkillBase* s = ref.Get()) level.skills.push_back({s->skillName, s->skillLevel});
+  }
 }
 
 void RunRecorder::EndLevel(const char* result) {

@@ -5,7 +5,8 @@
 // scene, the level clock, the character and the enemy pool, and never changes any of them. The
 // summary has two halves:
 //   RunOutcome  what happened: scenes visited, each level's result, kills, coins, character
-//               level, game time, frames, peak enemies alive. The same seed, the same input (the
+//               level, skills taken (name and level, in order), game time, frames, peak enemies
+//               alive. The same seed, the same input (the
 //               same bot) and the same stored settings give the same outcome, field for field.
 //   RunCost     what it cost on this machine: mean and worst wall time of a frame's simulation
 //               (Engine::RunFrame: everything but drawing; the bot decides inside the input phase,
@@ -50,6 +51,13 @@ namespace app {
 
 class AutoplayBot;
 
+// A skill the character took in a level, with the level it reached there.
+struct SkillTaken {
+  std::string name;
+  int level = 0;
+  bool operator==(const SkillTaken&) const = default;
+};
+
 struct LevelOutcome {
   std::string scene;
   std::string result = "unfinished";
@@ -58,6 +66,10 @@ struct LevelOutcome {
   double gameSeconds = 0.0;  // game time spent in the level
   bool bossReached = false;  // a boss was in the level
   bool bossKilled = false;   // its health reached 0
+  // The level's purse as last seen: coins picked up, less what was spent in the level.
+  int coins = 0;
+  // In the order taken.
+  std::vector<SkillTaken> skills;
   bool operator==(const LevelOutcome&) const = default;
 };
 
@@ -124,6 +136,7 @@ class RunRecorder {
   void TrackLevel();
   void TrackBoss(LevelOutcome& level);
   void EndLevel(const char* result);
+  void TrackSkills(LevelOutcome& level);
   static uint64_t HeapInUse();
 
   engine::Engine& engine_;
@@ -146,6 +159,9 @@ class RunRecorder {
   engine::Ref<game::BossEnemy> boss_;
   bool wonSeen_ = false;
   bool deadSeen_ = false;
+  // What the skill list was read from last (skills owned, their levels summed).
+  int skillsSeen_ = 0;
+  int skillLevelsSeen_ = 0;
 };
 
 // A headless run always ends: with no frame limit of its own it stops at a cap of 30 minutes of

@@ -4,6 +4,7 @@
 #include "game/collectables/CollectableTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/hud/HudTypes.h"
 #include "game/player/PlayerStatsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/skills/SkillTypes.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
   tutorial::RegisterTypes();
   collectables::RegisterTypes();
   skills::RegisterTypes();
+  hud::RegisterTypes();
 }
 
 }  // namespace game

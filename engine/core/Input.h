@@ -34,6 +34,7 @@ struct InputFrame {
   std::bitset<kKeyCount> keysWentDown;
   Vec2 moveAxis{0.0f};               // keyboard / gamepad movement, x right, y forward, length <= 1;
                                      // not a pointer: nothing here presses for it
+  bool submitWentDown = false;       // Enter or a controller's A button went down this frame
   bool pauseRequested = false;       // focus lost or app sent to background
   bool quitRequested = false;
   Vec2 screenSize{1080.0f, 1920.0f}; // pixels
@@ -72,6 +73,8 @@ class Input {
   // Keyboard / gamepad movement. The interface folds it into the on-screen joystick right after
   // the input is read; game code steers by the joystick, not by this.
   Vec2 MoveAxis() const { return frame_.moveAxis; }
+  // Enter or a controller's A button went down: the interface clicks the focused button with it.
+  bool SubmitDown() const { return frame_.submitWentDown; }
   bool PauseRequested() const { return frame_.pauseRequested; }
   bool QuitRequested() const { return frame_.quitRequested; }
 

@@ -1,9 +1,12 @@
 #include "game/collectables/CoinManager.h"
 
+#include <string>
+
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "game/flow/StoredValues.h"
+#include "game/hud/UIManager.h"
 
 namespace game {
 
@@ -53,8 +56,8 @@ void CoinManager::PurchaseOnMainMenu(int amount) {
 
 void CoinManager::StoreTotal() { StoredValues::TotalCoin.Write(engine().settings(), totalCoin); }
 
-void CoinManager::ShowCoins(int /*amount*/) {
-  // The heads-up coin text (UpdatCoinText) shows the amount here once the display exists.
+void CoinManager::ShowCoins(int amount) {
+  if (UIManager* display = UIManager::instance.Get()) display->UpdatCoinText(std::to_string(amount));
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "game/collectables/CoinManager.h"
 #include "game/flow/EventManager.h"
+#include "game/hud/UIManager.h"
 #include "game/flow/LevelGenerator.h"
 #include "game/player/LevelStartDrone.h"
 #include "game/player/PlayerMovement.h"
@@ -91,6 +92,8 @@ void LevelManager::CheckStepOfTheLevel() {
 void LevelManager::LootTimeCount() {
   if (!lootTimeStarted) return;
   levelEndTimer -= engine().time().DeltaTime();
+  UIManager* display = UIManager::instance.Get();
+  if (display) display->UpdateLootTimeText(levelEndTimer);
   if (levelEndTimer <= 0.0f) {
     lootTimeStarted = false;
     levelEndTimer = levelEndLootTime;
@@ -99,6 +102,7 @@ void LevelManager::LootTimeCount() {
       drone->gameObject().SetActive(true);
       drone->EnableDroneToTakePlayer();
     }
+    if (display) display->EnableDisableLootTimeText(false);
   }
 }
 
@@ -113,7 +117,10 @@ int LevelManager::GetExperienceToLevelUp(int index) const {
 
 int LevelManager::GetMaxLevelPlayerCanReach() const { return static_cast<int>(experienceToLevelUp.size()); }
 
-void LevelManager::AnEnemyHasBeednKilled() { ++totalKillCount; }
+void LevelManager::AnEnemyHasBeednKilled() {
+  ++totalKillCount;
+  if (UIManager* display = UIManager::instance.Get()) display->UpdateTotalKillText(std::to_string(totalKillCount));
+}
 
 void LevelManager::OnLevelEnd() {
   // Won or lost, the level's coins are banked.
@@ -134,7 +141,14 @@ void LevelManager::OnLevelEnd() {
 
 void LevelManager::EventManager_OnGameStart() { countTime = true; }
 
-void LevelManager::EventManager_OnWin() { lootTimeStarted = true; }
+void LevelManager::EventManager_OnWin() {
+  lootTimeStarted = true;
+  Invoke([this] { EnableLootTimeAfterXSec(); }, 0.5f);
+}
+
+void LevelManager::EnableLootTimeAfterXSec() {
+  if (UIManager* display = UIManager::instance.Get()) display->EnableDisableLootTimeText(true);
+}
 
 void LevelManager::EventManager_OnWinEnd() {
   win = true;

@@ -74,6 +74,7 @@ class LevelManager : public engine::Component {
 
   void EventManager_OnGameStart();
   void EventManager_OnWin();
+  void EnableLootTimeAfterXSec();
   void EventManager_OnWinEnd();
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "game/flow/EventManager.h"
+#include "game/hud/UIManager.h"
 #include "game/player/PlayerDropFromDrone.h"
 
 namespace game {
@@ -86,6 +87,7 @@ void LevelStartDrone::FlyAwayWithPlayer(float dt) {
   t.SetPosition(engine::MoveTowards(p, engine::Vec3(p.x + f.x, f.y + kFlyAwayHeight, p.z + f.z), kFlyAwaySpeed * dt));
   if (levelEndRaised_) return;
   levelEndRaised_ = true;
+  if (UIManager* display = UIManager::instance.Get()) display->EnableEndGamePanel();
   EventManager::FinishTheLevel();
 }
 

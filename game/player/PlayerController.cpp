@@ -15,6 +15,8 @@
 #include "engine/physics/Collider.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/hud/LevelProgressWindowController.h"
+#include "game/hud/UIManager.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillController.h"
 
@@ -86,7 +88,16 @@ void PlayerController::OnStart() {
     bar->SetMaxValue(playerStatsRuntime->health);
     bar->SetValue(playerStatsRuntime->health);
   }
-  // The experience window is looked up here (unless testMode) once the heads-up display exists.
+  if (!testMode) {
+    // The window sits in the heads-up display's in-level group, hidden until the game starts.
+    levelProgressWindow = scene().FindObjectOfType<LevelProgressWindowController>();
+    if (!levelProgressWindow) {
+      if (const UIManager* display = UIManager::instance.Get(); display && display->gameCanvas) {
+        levelProgressWindow = display->gameCanvas->GetComponentInChildren<LevelProgressWindowController>(true);
+      }
+    }
+    if (LevelProgressWindowController* window = levelProgressWindow.Get()) window->SetCharacterLevelProgress();
+  }
   if (LevelManager* level = LevelManager::Instance.Get()) maxLevel = level->GetMaxLevelPlayerCanReach();
   animator_ = gameObject().GetComponentInChildren<engine::Animator>(true);
   Listen(EventManager::OnCharacterLanded, engine::Handler<>::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
@@ -141,7 +152,7 @@ void PlayerController::OnTakeDamage(float damageAmount) {
   if (playerStatsRuntime->health == 0.0f) {
     log().Info("Character is dead");
     EventManager::LoseEvent();
-    // The heads-up display's revive window opens here once the display exists.
+    if (UIManager* display = UIManager::instance.Get()) display->EnableReviveWindow();
     if (engine::Animator* a = animator_.Get()) a->SetTrigger("Dead");
     dead = true;
   }
@@ -159,6 +170,7 @@ void PlayerController::AddDefense(float defenseAmount) {
   if (!playerStatsRuntime) return;
   playerStatsRuntime->defense += defenseAmount;
   totalAddedDefenseAmount += defenseAmount;
+  if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedDefenseText(totalAddedDefenseAmount);
   Play(defenseParticle);
 }
 
@@ -170,16 +182,19 @@ void PlayerController::AddDamageToRuntimeStats(float damageAmount) {
   if (!playerStatsRuntime) return;
   totalAddedDamage += damageAmount;
   playerStatsRuntime->damageMultiplier += damageAmount;
+  if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedDamageText(totalAddedDamage);
   Play(damageParticle);
 }
 
 void PlayerController::OnUpdateFireRateValue(float fireRateIncreaseRate) {
   totalAddedFireRate += fireRateIncreaseRate;
+  if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedFireRateText(totalAddedFireRate);
   Play(fireRateParticle);
 }
 
 void PlayerController::OnUpdateExtraBullet(int extraBulletAmount) {
   totalAddedExtraBullet += extraBulletAmount;
+  if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedExtraBulletText(totalAddedExtraBullet);
   Play(fireRateParticle);
 }
 
@@ -196,11 +211,14 @@ void PlayerController::OnGetExperience(int expAmount) {
     const int total = characterExperience + expAmount;
     if (total < experienceToLevelUp) {
       characterExperience = total;
+      if (LevelProgressWindowController* window = levelProgressWindow.Get()) window->UpdateCharacterSliderValue(total);
     } else {
       // One level per gem at most: a surplus beyond the next threshold waits for the next gem.
       redundancyExp = total - experienceToLevelUp;
       OnLevelUpCharacter();
       characterExperience = redundancyExp;
+      // The bar starts empty at the new level; the surplus shows at the next gain.
+      if (LevelProgressWindowController* window = levelProgressWindow.Get()) window->UpdateCharacterLevelProgressAndText();
       redundancyExp = 0;
     }
   }
@@ -211,6 +229,9 @@ void PlayerController::OnLevelUpCharacter() {
   Play(levelUpVFX);
   ++characterLevel;
   if (characterLevel != maxLevel) {
+    if (LevelProgressWindowController* window = levelProgressWindow.Get()) {
+      window->UpdateCharacterSliderValue(experienceToLevelUp);
+    }
     SetExperienceNeedToLevelUp();
     if (SkillController* skills = SkillController::Instance.Get()) {
       skills->OpenSkillWindow();

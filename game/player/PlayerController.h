@@ -25,6 +25,8 @@ class Template;
 
 namespace game {
 
+class LevelProgressWindowController;
+
 class PlayerController : public engine::Component {
  public:
   static void DescribeFields(engine::TypeBuilder<PlayerController>& r);
@@ -81,6 +83,8 @@ class PlayerController : public engine::Component {
   engine::Ref<engine::ParticleEmitter> defenseParticle;
   // No experience window is looked up (the tutorial).
   bool testMode = false;
+  // The experience window, found when the character starts.
+  engine::Ref<LevelProgressWindowController> levelProgressWindow;
 
   // The character of the running level; the newest one wins.
   static inline engine::Ref<PlayerController> Instance;

@@ -11,6 +11,7 @@
 #include "game/collectables/ElectricBallShowcase.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/hud/UIManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/records/SkillData.h"
@@ -136,13 +137,15 @@ engine::Transform* PlayerSkillController::GetGrenadeLauncherTransformParent() co
 void PlayerSkillController::AddAmountToUltiLoad() {
   if (ultiLoaded) return;
   ultiAmount += ultiIncreaseStepAmount;
-  // The heads-up ultimate button's cover (1 - ultiAmount / ultiLoadAmount) is set here once the
-  // display exists.
+  UIManager* display = UIManager::instance.Get();
+  if (display && ultiLoadAmount > 0.0f) display->UpdateUltiButton(1.0f - ultiAmount / ultiLoadAmount);
   if (ultiAmount >= ultiLoadAmount) {
-    // The "ulti" banner, the ultimate button's activation and its empty cover come with the
-    // heads-up display and the ultimate.
+    // The "ulti" banner and the ultimate's own button activation come with the banners and the
+    // ultimate.
     ultiAmount = 0.0f;
     ultiLoaded = true;
+    // Exactly 0: the button shows itself ready.
+    if (display) display->UpdateUltiButton(0.0f);
   }
 }
 
@@ -150,14 +153,14 @@ void PlayerSkillController::UltiStarted() {
   if (WeaponUser* weapons = gameObject().GetComponent<WeaponUser>()) weapons->StopShooting();
   if (PlayerMovement* movement = gameObject().GetComponent<PlayerMovement>()) movement->StartUltiMovement();
   if (PlayerController* player = gameObject().GetComponent<PlayerController>()) player->OnUltiStage();
-  // The heads-up display's side of the ultimate starts here once the display exists.
+  if (UIManager* display = UIManager::instance.Get()) display->UltiStarted();
 }
 
 void PlayerSkillController::UltiFinished() {
   if (WeaponUser* weapons = gameObject().GetComponent<WeaponUser>()) weapons->StartShooting();
   if (PlayerMovement* movement = gameObject().GetComponent<PlayerMovement>()) movement->StopUltiMovement();
   if (PlayerController* player = gameObject().GetComponent<PlayerController>()) player->OnUltiStopped();
-  // The heads-up display's side of the ultimate ends here once the display exists.
+  if (UIManager* display = UIManager::instance.Get()) display->UltiFinished();
   ultiLoaded = false;
 }
 
@@ -175,11 +178,12 @@ void PlayerSkillController::UpdateUltiLoadAmount() {
 
 void PlayerSkillController::ElectricBallCollected() {
   ++electricBallCounter;
-  // The heads-up counter shows the new count here once the display exists.
+  if (UIManager* display = UIManager::instance.Get()) display->UpdateElectricBallCounter(electricBallCounter);
 }
 
 void PlayerSkillController::GetElectericBall(engine::Vec3 targetPosition) {
   --electricBallCounter;
+  if (UIManager* display = UIManager::instance.Get()) display->UpdateElectricBallCounter(electricBallCounter);
   if (electricBallShowCasePrefab) {
     engine::GameObject* ball =
         electricBallShowCasePrefab->Instantiate(scene(), transform().Position(), engine::kIdentity);

@@ -2,9 +2,12 @@
 
 #include "engine/content/Registry.h"
 #include "game/records/SkillUIScriptable.h"
+#include "game/skills/LevelUpSkillWindowController.h"
 #include "game/skills/PassiveSkill.h"
+#include "game/skills/RewardChestSkillWindowController.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/Skill.h"
+#include "game/skills/SkillButton.h"
 #include "game/skills/SkillController.h"
 #include "game/skills/SkillKindTypes.h"
 #include "game/skills/SkillShowcase.h"
@@ -21,6 +24,9 @@ void RegisterTypes() {
   r.RegisterComponent<SkillShowcaseItem>();
   r.RegisterComponent<Skill>();
   r.RegisterComponent<PassiveSkill>();
+  r.RegisterComponent<SkillButton>();
+  r.RegisterComponent<LevelUpSkillWindowController>();
+  r.RegisterComponent<RewardChestSkillWindowController>();
   RegisterKindTypes();
 }
 

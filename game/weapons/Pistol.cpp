@@ -3,6 +3,7 @@
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
+#include "game/hud/WeaponCanvasController.h"
 
 namespace game {
 
@@ -14,15 +15,21 @@ DS_FIELDS(Pistol) {
 void Pistol::Fire() {
   engine::Transform* from = MuzzleTransform();
   if (!from) return;
-  Shoot(*from);
-  // The display's UpdateText(ammo), and WeaponReloading() once the magazine is empty, are called
-  // here once the ammunition display exists.
+  // The shot itself updates the rounds shown; the pistol's display also shows the reload ring.
+  if (Shoot(*from) && ammo <= 0) {
+    if (WeaponCanvasController* display = weaponCanvas.Get()) display->WeaponReloading();
+  }
 }
 
 void Pistol::Reload() {
-  ReloadStep();
-  // The display's ReloadIndicator(1 - reloadTimeCounter / reloadTime) while reloading and
-  // Reloaded() at the refill are called here once the ammunition display exists.
+  const bool refilled = ReloadStep();
+  WeaponCanvasController* display = weaponCanvas.Get();
+  if (!display) return;
+  if (refilled) {
+    display->Reloaded();
+  } else if (reloadTime > 0.0f) {
+    display->ReloadIndicator(1.0f - reloadTimeCounter / reloadTime);
+  }
 }
 
 engine::Transform* Pistol::GetMuzzle() { return MuzzleTransform(); }

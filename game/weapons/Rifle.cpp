@@ -16,8 +16,8 @@ void Rifle::Fire() {
   // The muzzle recorded at set-up: the same transform as the muzzle.
   engine::GameObject* from = originalMuzzleTransform.Get();
   if (!from) return;
+  // The shot updates the rounds shown; the rifle's display shows no reload ring.
   Shoot(from->transform());
-  // The display's UpdateText(ammo) is called here once the ammunition display exists.
 }
 
 void Rifle::Reload() { ReloadStep(); }

@@ -10,6 +10,7 @@
 #include "engine/core/anim/AimSolver.h"
 #include "engine/core/fx/ParticleEmitter.h"
 #include "game/enemies/ObjectPool.h"
+#include "game/hud/WeaponCanvasController.h"
 #include "game/player/Aimer.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/WeaponSoundSystem.h"
@@ -62,7 +63,7 @@ void Weapon::SetWeaponCanvas() {
   if (!user) return;
   const Aimer* a = aimer.Get();
   weaponCanvas = a && a->armSide == ArmSide::Left ? user->leftSideWeaponCanvas : user->rightSideWeaponCanvas;
-  // The display's SetMagazine(originalAmmo) is called here once the ammunition display exists.
+  if (WeaponCanvasController* display = weaponCanvas.Get()) display->SetMagazine(originalAmmo);
 }
 
 void Weapon::SetBulletPoolForWeapon(ObjectPool* pool) { bulletPool = pool; }
@@ -70,6 +71,7 @@ void Weapon::SetBulletPoolForWeapon(ObjectPool* pool) { bulletPool = pool; }
 void Weapon::SetExtraBullet(int extraBulletValue) {
   if (!setUp_) SetWeapon();
   originalAmmo += extraBulletValue;
+  if (WeaponCanvasController* display = weaponCanvas.Get()) display->SetMagazine(originalAmmo);
 }
 
 void Weapon::UpdateFireRateValue(float updaterValue) {
@@ -101,6 +103,7 @@ bool Weapon::Shoot(engine::Transform& from) {
     if (WeaponSoundSystem* sound = weaponSoundSystem.Get()) sound->PlayWeaponSound();
     if (WeaponUser* user = weaponUser.Get()) user->CameraShakeOnEveryShot(kShotShake);
     --ammo;
+    if (WeaponCanvasController* display = weaponCanvas.Get()) display->UpdateText(ammo);
     if (ammo <= 0) reloading = true;
     shot = true;
   }

@@ -23,6 +23,7 @@ namespace game {
 
 class Aimer;
 class ObjectPool;
+class WeaponCanvasController;
 class WeaponSoundSystem;
 class WeaponUser;
 
@@ -68,7 +69,7 @@ class Weapon : public engine::Component {
   engine::Ref<engine::AimSolver> ikSystem;
   engine::Ref<WeaponUser> weaponUser;
   // The ammunition display's object, picked by the arm's side at set-up.
-  engine::Ref<engine::GameObject> weaponCanvas;
+  engine::Ref<WeaponCanvasController> weaponCanvas;
   engine::Ref<WeaponSoundSystem> weaponSoundSystem;
 
   static constexpr float kShotShake = 0.2f;

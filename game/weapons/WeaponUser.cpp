@@ -13,6 +13,7 @@
 #include "engine/core/fx/ParticleEmitter.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/flow/EventManager.h"
+#include "game/hud/WeaponCanvasController.h"
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/weapons/Weapon.h"
 
@@ -188,14 +189,14 @@ void WeaponUser::OnGameFinish() { gameFinished = true; }
 void WeaponUser::EventManager_Revive() { gameFinished = false; }
 
 void WeaponUser::EventManager_OnCharacterLanded() {
-  engine::GameObject* display = leftSideWeaponCanvas ? leftSideWeaponCanvas.Get() : rightSideWeaponCanvas.Get();
+  WeaponCanvasController* display = leftSideWeaponCanvas ? leftSideWeaponCanvas.Get() : rightSideWeaponCanvas.Get();
   if (!display) return;
   if (engine::Transform* holder = display->transform().Parent()) holder->gameObject().SetActive(true);
 }
 
 void WeaponUser::SetWeaponCanvasesActive(bool active) {
-  if (engine::GameObject* left = leftSideWeaponCanvas.Get()) left->SetActive(active);
-  if (engine::GameObject* right = rightSideWeaponCanvas.Get()) right->SetActive(active);
+  if (WeaponCanvasController* left = leftSideWeaponCanvas.Get()) left->gameObject().SetActive(active);
+  if (WeaponCanvasController* right = rightSideWeaponCanvas.Get()) right->gameObject().SetActive(active);
 }
 
 engine::Transform* WeaponUser::Hand(int index) const {

@@ -23,6 +23,8 @@ class Transform;
 
 namespace game {
 
+class WeaponCanvasController;
+
 class ObjectPool;
 class PlayerEnemyDetection;
 class Weapon;
@@ -49,8 +51,8 @@ class WeaponUser : public engine::Component {
   engine::Ref<engine::ImpulseSource> impulseSource;
   // The ammunition displays of the left- and right-arm weapons, under one common holder that the
   // landing switches on.
-  engine::Ref<engine::GameObject> leftSideWeaponCanvas;
-  engine::Ref<engine::GameObject> rightSideWeaponCanvas;
+  engine::Ref<WeaponCanvasController> leftSideWeaponCanvas;
+  engine::Ref<WeaponCanvasController> rightSideWeaponCanvas;
   std::vector<engine::Ref<Weapon>> equippedWeapons;
   bool gameFinished = false;
   // "Fire" has been sent and not yet followed by "Idle".

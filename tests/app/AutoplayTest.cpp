@@ -115,6 +115,11 @@ TEST_F(AutoplayTest, TheBotSurvivesAStageAndKills) {
   EXPECT_GT(hero->Health(), 0.0f);
   EXPECT_GT(level->TotalKill(), 10) << s.Line();
   EXPECT_GT(run.bot->GetStats().movingFrames, frames / 4);
+  // Level-ups offered skills, and the bot took them by tapping the window's buttons.
+  EXPECT_GT(hero->CharacterLevel(), 2) << s.Line();
+  ASSERT_FALSE(s.outcome.levels.empty());
+  EXPECT_GE(s.outcome.levels.back().skills.size(), 2u) << s.Line();
+  EXPECT_NE(s.Json().find("\"skills\": [{\"name\": "), std::string::npos) << s.Json();
 }
 
 // Counts the pools cannot hold are refused with a message before anything is made: beyond the

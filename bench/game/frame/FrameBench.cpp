@@ -10,6 +10,9 @@
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
 //   BM_AutoplayLevel      one full level of autoplay from a fresh install's launch: wall time
+//   BM_HudLayout/T        the interface's layout and draw list of a Level frame in play (heads-up
+//                         display, the hero's and enemies' world canvases); T = 1: the kill counter
+//                         and an ammunition label change every frame (their text is laid out again)
 // Counters: frame_ms (wall time per frame), us_per_enemy (frame time / N), allocs_per_frame (heap
 // allocations per measured frame, steady play), enemies and bullets (mean out per frame).
 // Each load is warmed up first: the drop-in, the pools' first hand-outs and the crowd's build-up.
@@ -44,6 +47,11 @@
 #include "game/skills/SkillBase.h"
 #include "game/skills/SkillController.h"
 #include "game/weapons/BossBullet.h"
+#include "engine/core/ui/Text.h"
+#include "engine/core/ui/UiSystem.h"
+#include "game/flow/LevelManager.h"
+#include "game/hud/UIManager.h"
+#include "game/hud/WeaponCanvasController.h"
 
 namespace {
 
@@ -346,5 +354,44 @@ void BM_AutoplayLevel(benchmark::State& state) {
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+void BM_HudLayout(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems);
+  if (!content) return state.SkipWithError(problems.c_str());
+  Game g(*content, 1);
+  g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
+  g.bot->Attach();
+  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
+  // Past the drop-in, with a crowd and its health bars on screen.
+  for (int i = 0; i < 60 * 30; ++i) g.engine->RunFrame(kFrame);
+  engine::UiSystem* ui = engine::UiSystem::Of(*g.engine);
+  game::UIManager* hud = game::UIManager::instance.Get();
+  game::WeaponCanvasController* ammo = game::WeaponCanvasController::Instance.Get();
+  if (!ui || !hud || !ammo) return state.SkipWithError("the Level scene has no heads-up display");
+  const bool changing = state.range(0) != 0;
+  int n = 0;
+  // Warm: every label has been laid out once at its longest.
+  for (int i = 0; i < 200; ++i) {
+    hud->UpdateTotalKillText(std::to_string(1000 + i));
+    ammo->UpdateText(10 - i % 10);
+    ui->LayoutNow();
+  }
+  const uint64_t allocsBefore = bench_support::AllocationCount();
+  for (auto _ : state) {
+    if (changing) {
+      ++n;
+      hud->UpdateTotalKillText(std::to_string(1000 + n % 9000));
+      ammo->UpdateText(10 - n % 10);
+    }
+    ui->LayoutNow();
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench_support::AllocationCount() - allocsBefore) / static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(ui->DrawList().items.size());
+  state.counters["us_per_frame"] =
+      benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HudLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 BENCHMARK_MAIN();

@@ -37,6 +37,8 @@ class Button : public UiBehaviour {
   UiEvent onClick;
   std::vector<Ref<GameObject>> onClickTargets;
   std::vector<std::string> onClickOperations;
+  // Shown while a FocusGroup gives this button the keyboard / gamepad focus.
+  Ref<GameObject> focusMarker;
 
   Button() : UiBehaviour(UiRole::Button) {}
   Button(const Button&) = default;

@@ -3,6 +3,7 @@
 
 #include "engine/content/Fields.h"
 #include "engine/core/ui/Button.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/Canvas.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Joystick.h"
@@ -75,6 +76,7 @@ DS_FIELDS(Button) {
   r.Field("normalColor", &Button::normalColor);
   r.Field("pressedColor", &Button::pressedColor);
   r.Field("disabledColor", &Button::disabledColor);
+  r.Field("focusMarker", &Button::focusMarker).Doc("shown while the button has the keyboard / gamepad focus");
   r.Field("onClickTargets", &Button::onClickTargets).Doc("the objects the operations go to (one serves all)");
   r.Field("onClickOperations", &Button::onClickOperations)
       .Doc("\"Name\" or \"Name(argument)\": true/false, an integer, a number or a string");
@@ -88,6 +90,15 @@ DS_FIELDS(Joystick) {
   r.Field("floating", &Joystick::floating).Doc("background shown only while pressed, where pressed");
   r.Field("background", &Joystick::background);
   r.Field("handle", &Joystick::handle);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+DS_FIELDS(FocusGroup) {
+  r.Doc("Buttons reached with the arrow keys, WASD or a gamepad's stick; Enter or the A button clicks the focused one.");
+  r.Field("buttons", &FocusGroup::buttons).Doc("in focus order: down/right moves to the next");
 }
 
 }  // namespace engine

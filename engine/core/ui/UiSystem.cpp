@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Joystick.h"
 #include "engine/core/ui/Slider.h"
@@ -100,6 +101,56 @@ void UiSystem::Unregister(Joystick& joystick) {
   joystick.systemSlot_ = -1;
 }
 
+void UiSystem::Register(FocusGroup& group) {
+  if (group.systemSlot_ >= 0) return;
+  group.systemSlot_ = static_cast<int>(focusGroups_.size());
+  focusGroups_.push_back(&group);
+}
+
+void UiSystem::Unregister(FocusGroup& group) {
+  const int slot = group.systemSlot_;
+  if (slot < 0 || slot >= static_cast<int>(focusGroups_.size()) || focusGroups_[slot] != &group) return;
+  focusGroups_.erase(focusGroups_.begin() + slot);
+  for (size_t i = static_cast<size_t>(slot); i < focusGroups_.size(); ++i) focusGroups_[i]->systemSlot_ = static_cast<int>(i);
+  group.systemSlot_ = -1;
+  if (navigatedGroup_ == &group) navigatedGroup_ = nullptr;
+}
+
+FocusGroup* UiSystem::ActiveFocusGroup() const {
+  for (auto it = focusGroups_.rbegin(); it != focusGroups_.rend(); ++it) {
+    if ((*it)->IsActiveAndEnabled()) return *it;
+  }
+  return nullptr;
+}
+
+bool UiSystem::RouteFocus() {
+  FocusGroup* group = ActiveFocusGroup();
+  const Vec2 move = engine_.input().MoveAxis();
+  // The dominant axis, past half deflection: down or right is the next button.
+  int direction = 0;
+  if (std::fabs(move.x) >= 0.5f || std::fabs(move.y) >= 0.5f) {
+    direction = std::fabs(move.y) >= std::fabs(move.x) ? (move.y < 0.0f ? 1 : -1) : (move.x > 0.0f ? 1 : -1);
+  }
+  if (!group) {
+    navigatedGroup_ = nullptr;
+    return false;
+  }
+  if (group != navigatedGroup_) {
+    // A key already held when the group appeared does not count until it is let go.
+    navigatedGroup_ = group;
+    heldDirection_ = direction;
+  }
+  group->Refresh();
+  if (direction != heldDirection_) {
+    heldDirection_ = direction;
+    if (direction != 0) group->MoveFocus(direction);
+  }
+  if (engine_.input().SubmitDown()) {
+    if (Button* focused = group->Focused()) focused->Click();
+  }
+  return true;
+}
+
 void UiSystem::BeforeSceneUnload() {
   captured_.Reset();
   hitOrder_.clear();
@@ -110,13 +161,18 @@ Component* UiSystem::PointerOwner() const { return captured_.Get(); }
 void UiSystem::AfterInput() {
   RoutePointer();
   // Keyboard and gamepad movement steer the joysticks here and only here; they are no pointer.
-  const Vec2 move = engine_.input().MoveAxis();
+  // A live focus group takes them instead.
+  const Vec2 move = RouteFocus() ? Vec2(0.0f) : engine_.input().MoveAxis();
   for (Joystick* joystick : joysticks_) {
     if (joystick->IsActiveAndEnabled()) joystick->SetMoveInput(move);
   }
 }
 
-void UiSystem::Late(float /*dt*/) { Layout(); }
+void UiSystem::Late(float /*dt*/) {
+  // A window opened during this frame shows its focus in its first picture.
+  if (FocusGroup* group = ActiveFocusGroup()) group->Refresh();
+  Layout();
+}
 
 void UiSystem::LayoutNow() { Layout(); }
 

@@ -8,8 +8,10 @@
 //               pointer on a screen layer (buttons, joysticks, graphics marked raycastTarget), and
 //               only to that one; it keeps the pointer until release. A release inside the button
 //               that took the press clicks it (listeners run here). Joysticks follow the drag, and
-//               every live joystick is given the frame's keyboard / gamepad movement. So this
-//               frame's behaviours read a drag as early as a key, and keys never press a button.
+//               every live joystick is given the frame's keyboard / gamepad movement, unless a
+//               FocusGroup is live: then the movement moves its focus and a submit press clicks
+//               the focused button. So this frame's behaviours read a drag as early as a key,
+//               and movement keys never press a button.
 //   2. layout   (Late: after the behaviours' OnLateUpdate and after systems added before it, such
 //               as the camera rig) every live canvas tree, parents first: root screen canvases
 //               placed on the screen, rectangles, sliders' fill anchors, button tints, text layout
@@ -41,6 +43,7 @@ class Canvas;
 class Component;
 class Engine;
 struct IconGlyphs;
+class FocusGroup;
 class Joystick;
 class Transform;
 class UiBehaviour;
@@ -78,6 +81,10 @@ class UiSystem : public System {
   void Unregister(Canvas& canvas);
   void Register(Joystick& joystick);
   void Unregister(Joystick& joystick);
+  void Register(FocusGroup& group);
+  void Unregister(FocusGroup& group);
+  // The live group that has the keys (the one enabled last), or null.
+  FocusGroup* ActiveFocusGroup() const;
 
  private:
   enum class ReceiverKind : uint8_t { Button, Joystick, Blocker };
@@ -101,6 +108,8 @@ class UiSystem : public System {
   struct NodeParts;
 
   void RoutePointer();
+  // Keys and stick on the active focus group; true when a group took them.
+  bool RouteFocus();
   void Layout();
   void WalkLayer(Layer& layer);
   void WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer, bool isLayerRoot);
@@ -115,6 +124,9 @@ class UiSystem : public System {
   TextLayouter layouter_;
   std::vector<Canvas*> canvases_;
   std::vector<Joystick*> joysticks_;
+  std::vector<FocusGroup*> focusGroups_;
+  const FocusGroup* navigatedGroup_ = nullptr;
+  int heldDirection_ = 0;  // the deflection already counted: 0 none, else +-1 (next / previous)
   std::vector<Layer> layers_;
   std::vector<Layer> pendingLayers_;
   std::vector<uint32_t> layerOrder_;

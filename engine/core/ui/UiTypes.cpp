@@ -6,6 +6,7 @@
 #include "engine/content/Registry.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/IconGlyphs.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Joystick.h"
@@ -45,6 +46,7 @@ void RegisterUiTypes() {
   r.RegisterComponent<Slider>();
   r.RegisterComponent<Button>();
   r.RegisterComponent<Joystick>();
+  r.RegisterComponent<FocusGroup>();
 }
 
 }  // namespace engine

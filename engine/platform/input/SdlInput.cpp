@@ -148,6 +148,9 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         default:
           break;
       }
+      if (down && !e.key.repeat && !(e.key.keysym.mod & KMOD_ALT) &&
+          (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+        submit_ = true;
       if (down && !e.key.repeat &&
           (e.key.keysym.sym == SDLK_F11 ||
            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
@@ -181,6 +184,9 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
           sticks_.erase(sticks_.begin() + static_cast<long>(i));
           break;
         }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) submit_ = true;
       break;
     case SDL_CONTROLLERAXISMOTION: {
       auto it = std::find_if(sticks_.begin(), sticks_.end(),
@@ -236,6 +242,8 @@ void SdlInput::Report(InputFrame& frame) {
   frame.moveAxis = axis;
   frame.keysHeld = held_;
   frame.keysWentDown = wentDownKeys_;
+  frame.submitWentDown = submit_;
+  submit_ = false;
   frame.pauseRequested = pause_;
   frame.quitRequested = quit_;
   frame.screenSize = drawableSize_;

@@ -7,6 +7,8 @@
 // - Movement: WASD / arrow keys (physical positions) and a game controller's left stick feed the
 //   move axis. They are not a pointer: the back end reports the devices as they are, and the
 //   interface folds the axis into the on-screen joystick.
+// - Submit: Enter (not Alt+Enter) or a controller's A button; the interface clicks the focused
+//   button of a live FocusGroup with it.
 // - Focus loss, minimising and the app going to the background raise "pause requested" for
 //   the frame and release the pointer.
 // - F11 or Alt+Enter ask the window for fullscreen; the window's size feeds the screen size.
@@ -78,6 +80,7 @@ class SdlInput : public InputBackend {
 
   std::bitset<kKeyCount> held_;
   std::bitset<kKeyCount> wentDownKeys_;
+  bool submit_ = false;  // Enter (without Alt) or a controller's A button since the last report
   bool pause_ = false;
   bool quit_ = false;
   bool fullscreenToggle_ = false;

@@ -189,6 +189,30 @@ TEST_F(SdlInputTest, KeysGoDownOnceAndRepeatsDoNotCount) {
   EXPECT_EQ(engine::KeyFromSdl(SDLK_CAPSLOCK), Key::None);
 }
 
+TEST_F(SdlInputTest, EnterAndTheControllersAButtonSubmitForOneFrameAltEnterDoesNot) {
+  SDL_Event a{};
+  a.type = SDL_CONTROLLERBUTTONDOWN;
+  a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  SDL_Event b = a;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  SDL_Event altEnter = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  altEnter.key.keysym.mod = KMOD_LALT;
+  const struct {
+    const char* name;
+    std::vector<SDL_Event> events;
+    bool submit;
+  } cases[] = {{"Enter", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)}, true},
+               {"KeypadEnter", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)}, true},
+               {"EnterRepeat", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, true)}, false},
+               {"AltEnter", {altEnter}, false},
+               {"ButtonA", {a}, true},
+               {"ButtonB", {b}, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Feed(c.events).submitWentDown, c.submit) << c.name;
+    EXPECT_FALSE(Feed({}).submitWentDown) << c.name;
+  }
+}
+
 TEST_F(SdlInputTest, FocusLossAndBackgroundAskForAPauseAndReleaseThePointer) {
   for (SDL_Event lost : {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
                          SDL_Event{SDL_APP_WILLENTERBACKGROUND}, SDL_Event{SDL_APP_DIDENTERBACKGROUND}}) {

@@ -31,6 +31,7 @@ struct PointerState {
   Vec2 screen{1080.0f, 1920.0f};
   Vec2 move{0.0f};
   bool quickTap = false;  // next frame: down and up within the frame
+  bool submit = false;    // next frame: Enter / the A button went down
 };
 
 inline EngineOptions QuietOptions() {
@@ -47,6 +48,8 @@ class UiFixture : public ::testing::Test {
       f.pointerPosition = pointer.position;
       f.screenSize = pointer.screen;
       f.moveAxis = pointer.move;
+      f.submitWentDown = pointer.submit;
+      pointer.submit = false;
       if (pointer.quickTap) {
         f.pointerWentDown = f.pointerWentUp = true;
         pointer.quickTap = false;

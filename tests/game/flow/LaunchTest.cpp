@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/ui/Button.h"
@@ -36,12 +37,14 @@ namespace {
 // systems the scenes use, and the launch scene.
 struct GameRun {
   explicit GameRun(const std::string& settingsFile)
-      : world({}, [&] {
-          engine::EngineOptions options;
-          options.settingsPath = settingsFile;
-          options.settingsKeys = StoredValues::Keys();
-          return options;
-        }()) {
+      // A player who takes the first offer of every skill window with Enter.
+      : world([](uint64_t, engine::InputFrame& f) { f.submitWentDown = true; },
+              [&] {
+                engine::EngineOptions options;
+                options.settingsPath = settingsFile;
+                options.settingsKeys = StoredValues::Keys();
+                return options;
+              }()) {
     engine->scenes().LoadImmediately(0);
     chain.push_back(engine->scenes().ActiveName());
   }
@@ -183,10 +186,6 @@ TEST_F(LaunchTest, TheLevelRunsItsClockAndAWonLevelAdvancesTheChapter) {
   // lets the crowd outgrow the pools, which say so at each spawn.
   for (int n = run.logs->Count("No available objects in the object pool for "); n > 0; --n) {
     run.logs->ExpectContains("No available objects in the object pool for ");
-  }
-  // Until the heads-up display shows the skill window, the first level-up says so once.
-  if (run.logs->Contains("no heads-up display to show the skill window")) {
-    run.logs->ExpectContains("no heads-up display to show the skill window");
   }
   // Until the chapters' bosses exist, the spawner says so at the boss stage.
   if (run.logs->Contains("the enemy pattern has no boss for chapter")) {

@@ -72,12 +72,14 @@ class LevelPlayTest : public ::testing::Test {
         [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; });
     engine_ = &level_->engine();
     logs_ = &level_->logs();
+    // These runs measure the hands' weapons alone: without the skill chooser a level-up offers no
+    // skill (and says so once), so every kill is a bullet's and the game never waits on a window.
+    if (engine::GameObject* chooser = engine_->scene().Find("SkillController")) engine_->scene().Destroy(chooser);
     recorder_ = engine_->scene().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
   }
   void TearDown() override {
-    // Until the heads-up display shows the skill window, the first level-up says so once.
-    if (logs_->Contains("no heads-up display to show the skill window")) {
-      logs_->ExpectContains("no heads-up display to show the skill window");
+    if (logs_->Contains("no SkillController in the scene")) {
+      logs_->ExpectContains("PlayerController: no SkillController in the scene; level-ups offer no skills");
     }
     level_.reset();
   }

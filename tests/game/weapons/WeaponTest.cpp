@@ -21,6 +21,7 @@
 #include "engine/content/Content.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/flow/EventManager.h"
+#include "game/hud/WeaponCanvasController.h"
 #include "game/player/Aimer.h"
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/weapons/AudioSourcePool.h"
@@ -204,8 +205,8 @@ TEST(WeaponUserTest, TheUltimateHidesTheDisplaysAndTheFireTriggersStillFollowThe
   World w({.hands = 1});
   game::EventManager::CharacterLanded();
   w.user->StopShooting();
-  EXPECT_FALSE(w.user->leftSideWeaponCanvas->ActiveSelf());
-  EXPECT_FALSE(w.user->rightSideWeaponCanvas->ActiveSelf());
+  EXPECT_FALSE(w.user->leftSideWeaponCanvas->gameObject().ActiveSelf());
+  EXPECT_FALSE(w.user->rightSideWeaponCanvas->gameObject().ActiveSelf());
   w.SetTarget(true);
   w.engine.Step();
   EXPECT_TRUE(w.user->isFiring);
@@ -214,7 +215,7 @@ TEST(WeaponUserTest, TheUltimateHidesTheDisplaysAndTheFireTriggersStillFollowThe
   w.engine.Step();
   EXPECT_FALSE(w.user->isFiring);
   w.user->StartShooting();
-  EXPECT_TRUE(w.user->leftSideWeaponCanvas->ActiveSelf());
+  EXPECT_TRUE(w.user->leftSideWeaponCanvas->gameObject().ActiveSelf());
   EXPECT_TRUE(w.user->canFire);
 }
 

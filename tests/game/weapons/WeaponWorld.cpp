@@ -12,6 +12,7 @@
 #include "engine/core/fx/CameraShake.h"
 #include "engine/core/fx/ParticleEmitter.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/hud/WeaponCanvasController.h"
 #include "game/GameSetup.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/player/Aimer.h"
@@ -140,8 +141,10 @@ World::World(const WorldSetup& setup, const std::map<std::string, std::string>& 
     user->muzzleVFXs.emplace_back(flashes[i]);
   }
   engine::GameObject* holder = scene.CreateObject("WeaponCanvasHolder", &player->transform(), false);
-  user->rightSideWeaponCanvas = scene.CreateObject("RightWeaponCanvas", &holder->transform());
-  user->leftSideWeaponCanvas = scene.CreateObject("LeftWeaponCanvas", &holder->transform());
+  user->rightSideWeaponCanvas =
+      scene.CreateObject("RightWeaponCanvas", &holder->transform())->AddComponent<game::WeaponCanvasController>();
+  user->leftSideWeaponCanvas =
+      scene.CreateObject("LeftWeaponCanvas", &holder->transform())->AddComponent<game::WeaponCanvasController>();
   target = scene.CreateObject("Target");
   target->transform().SetPosition(engine::Vec3(0.0f, 0.0f, 5.0f));
   // Starts the pools, the holder (which equips) and the weapons.
