@@ -1,5 +1,6 @@
 #include "game/GameModule.h"
 
+#include "game/arena/ArenaTypes.h"
 #include "game/collectables/CollectableTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   tutorial::RegisterTypes();
   collectables::RegisterTypes();
   skills::RegisterTypes();
+  arena::RegisterTypes();
 }
 
 }  // namespace game

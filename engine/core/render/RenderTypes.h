@@ -1,5 +1,5 @@
 #pragma once
-// Registers the render components and the asset kind "model" (one procedural model per file in
+// Registers the render components, the Material record and the asset kind "model" (one procedural model per file in
 // content/models/, named by the file's stem; format in Model.h) with the content registry.
 // Inline so that engine_core does not link engine_content: call it where engine_content is
 // linked (the game's type registration, tools, tests that load content).
@@ -9,6 +9,7 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/render/Camera.h"
+#include "engine/core/render/Material.h"
 #include "engine/core/render/Model.h"
 #include "engine/core/render/Renderers.h"
 
@@ -30,6 +31,7 @@ inline void RegisterRenderTypes() {
       "model", "models", &LoadModelAsset, {},
       "a procedural model: parts made of primitives (see engine/core/render/Model.h)");
   r.RegisterEnum<SpriteRenderer::Shape>("SpriteShape", {"Square", "Disc", "Ring"});
+  r.RegisterRecord<Material>();
   r.RegisterComponent<MeshRenderer>();
   r.RegisterComponent<MeshFilter>();
   r.RegisterComponent<SpriteRenderer>();
