@@ -19,6 +19,7 @@
 #include "game/arena/FogObjectsController.h"
 #include "game/arena/ShrinkFog.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/PlayerController.h"
 #include "tests/support/LogCapture.h"
 
 namespace arena_content_test {
@@ -105,6 +106,24 @@ TEST_F(ArenaContentTest, TheFogWallsCloseOnASafeSquareAtTheStageBoundaries) {
     EXPECT_NEAR(moved, walls[i]->totalDistanceTargetAccordingToFogSide / 4.0f, 0.05f);
     EXPECT_EQ(walls[i]->currentStep, 1);
   }
+}
+
+TEST_F(ArenaContentTest, TheLandedHeroStandingInAWallTakesTheFogDamage) {
+  engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
+  engine_->Step(60 * 7);  // flown in, dropped, landed
+  engine::Scene& scene = engine_->scene();
+  game::PlayerController* hero = game::PlayerController::Instance.Get();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_FALSE(hero->inFog);
+  const float health = hero->Health();
+  // The wall ahead of the hero closes over it: its inner face a little behind the hero.
+  engine::GameObject* wall = scene.Find("FogForward");
+  ASSERT_NE(wall, nullptr);
+  const Vec3 at = hero->transform().Position();
+  wall->transform().SetPosition(Vec3(wall->transform().Position().x, 0.0f, at.z - 2.0f));
+  engine_->Step(2);
+  EXPECT_TRUE(hero->inFog);
+  EXPECT_LE(hero->Health(), health - static_cast<float>(hero->fogDamageToplayer) + 1e-3f);
 }
 
 TEST_F(ArenaContentTest, TheMarkerTemplatesBuildRedDiscsAndStrips) {
