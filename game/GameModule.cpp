@@ -1,5 +1,6 @@
 #include "game/GameModule.h"
 
+#include "game/arena/ArenaTypes.h"
 #include "game/bosses/BossTypes.h"
 #include "game/collectables/CollectableTypes.h"
 #include "game/enemies/EnemyTypes.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
   collectables::RegisterTypes();
   skills::RegisterTypes();
   hud::RegisterTypes();
+  arena::RegisterTypes();
 }
 
 }  // namespace game

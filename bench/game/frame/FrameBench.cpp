@@ -7,6 +7,7 @@
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
 //   BM_LevelBossPeakLoad  the same, with the clock run out: the galaxy robot fights among the crowd,
 //                         summoning little robots and firing its aimed shots
+//   BM_LevelPeakLoadFogClosing  the peak load measured from the first stage boundary: the fog walls move
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
 //   BM_AutoplayLevel      one full level of autoplay from a fresh install's launch: wall time
@@ -271,6 +272,26 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
       benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelBossPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
+
+void BM_LevelPeakLoadFogClosing(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems);
+  if (!content) return state.SkipWithError(problems.c_str());
+  Game g(*content, 1);
+  g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
+  g.bot->Attach();
+  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
+  const app::StressCounts load{150, 100};
+  std::string error;
+  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false)) return state.SkipWithError(error.c_str());
+  if (!WarmUp(*g.engine, load, 60.0, 150.0)) return state.SkipWithError("the peak load was not reached");
+  // The clock a moment before the first stage boundary: the measured frames are the walls' first step.
+  game::LevelManager* level = game::LevelManager::Instance.Get();
+  if (!level || level->timeSteps.empty()) return state.SkipWithError("the level has no stage boundary");
+  level->levelTimer = level->timeSteps.front() - 0.05f;
+  MeasureFrames(state, *g.engine, load.enemies);
+}
+BENCHMARK(BM_LevelPeakLoadFogClosing)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
 void BM_StressFrame(benchmark::State& state) {
   std::string problems;

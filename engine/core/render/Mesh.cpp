@@ -9,6 +9,12 @@ void Mesh::Clear() {
   ++version_;
 }
 
+void Mesh::Reserve(size_t vertexCount, size_t triangleIndexCount) {
+  vertices_.reserve(vertexCount);
+  normals_.reserve(vertexCount);
+  triangles_.reserve(triangleIndexCount);
+}
+
 void Mesh::SetVertices(std::span<const Vec3> vertices) {
   vertices_.assign(vertices.begin(), vertices.end());
   normals_.clear();

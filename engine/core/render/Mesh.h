@@ -6,6 +6,7 @@
 // c - a) along the normal); runtime meshes are drawn double-sided by default,
 // so a fan built in the x-y plane and laid flat shows from above whichever way it winds.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,8 +17,11 @@ namespace engine {
 
 class Mesh {
  public:
-  // Drops vertices, triangles and normals.
+  // Drops vertices, triangles and normals; the storage is kept, so rebuilding a mesh of the same or a
+  // smaller size allocates nothing.
   void Clear();
+  // Makes room for a mesh of this size up front (a mesh rebuilt while it grows).
+  void Reserve(size_t vertexCount, size_t triangleIndexCount);
   // Replaces the vertices; normals are dropped until RecalculateNormals.
   void SetVertices(std::span<const Vec3> vertices);
   // Replaces the triangles. Indices past the vertex count are kept but never drawn.

@@ -5,6 +5,7 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/render/Camera.h"
+#include "engine/core/render/Material.h"
 #include "engine/core/render/Model.h"
 #include "engine/core/render/Renderers.h"
 
@@ -29,6 +30,7 @@ void RegisterRenderTypes() {
       "model", "models", &LoadModelAsset, {},
       "a procedural model: parts made of primitives (see engine/core/render/Model.h)");
   r.RegisterEnum<SpriteRenderer::Shape>("SpriteShape", {"Square", "Disc", "Ring"});
+  r.RegisterRecord<Material>();
   r.RegisterComponent<MeshRenderer>();
   r.RegisterComponent<MeshFilter>();
   r.RegisterComponent<SpriteRenderer>();

@@ -5,6 +5,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/render/Material.h"
 #include "engine/core/render/RenderWorld.h"
 
 namespace engine {
@@ -48,6 +49,13 @@ void MeshRenderer::OnEnable() {
 
 void MeshRenderer::OnDisable() {
   if (RenderWorld* w = RenderWorld::Of(engine())) w->meshRenderers.Remove(this);
+}
+
+void MeshRenderer::SetMaterial(const Material& material) {
+  color = material.color;
+  transparent = material.transparent;
+  unlit = material.unlit;
+  castShadows = material.castShadows;
 }
 
 bool MeshRenderer::SetModel(std::string_view name) {

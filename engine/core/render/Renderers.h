@@ -16,6 +16,7 @@ namespace engine {
 template <class C>
 class TypeBuilder;
 struct ModelDesc;
+class Material;
 
 // Draws a procedural model from the library (by name), or the MeshFilter's runtime mesh on the same object
 // when `model` is empty. Switching it off (the enabled switch) hides it at once.
@@ -53,6 +54,8 @@ class MeshRenderer : public Component {
     color = c;
     transparent = isTransparent;
   }
+  // Takes a shared material's colour and drawing style.
+  void SetMaterial(const Material& material);
 
  private:
   template <class T>

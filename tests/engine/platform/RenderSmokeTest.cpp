@@ -3,15 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/render/Camera.h"
+#include "engine/core/render/Material.h"
+#include "engine/core/render/Renderers.h"
+#include "engine/core/render/RenderWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
 #include "engine/platform/render/Renderer.h"
@@ -37,14 +47,19 @@ struct Picture {
 class RenderSmoke : public ::testing::Test {
  protected:
   void Open(int crowd) {
+    OpenWith([crowd](Engine& e) {
+      engine::DemoOptions demo;
+      demo.crowd = crowd;
+      engine::BuildDemoScene(e, demo);
+    });
+  }
+  void OpenWith(const std::function<void(Engine&)>& build) {
     engine::EngineOptions eo;
     eo.headless = false;  // the render phase runs
     eo.echoLog = false;
     engine_ = std::make_unique<Engine>(eo);
     log_ = std::make_unique<testing_support::LogCapture>(engine_->log());
-    engine::DemoOptions demo;
-    demo.crowd = crowd;
-    engine::BuildDemoScene(*engine_, demo);
+    build(*engine_);
     PlatformOptions po;
     po.offscreen = true;
     po.audio = false;
@@ -108,6 +123,55 @@ TEST_F(RenderSmoke, DemoSceneIsDrawnWithInkInTheTitle) {
   const engine::RenderStats& s = session_->Stats();
   EXPECT_GT(s.meshInstances, 300);
   EXPECT_GT(s.uiQuads, 20);
+}
+
+// A flat fan built at run time (a ground marker), seen from straight above: drawn in its material's
+// colour, and drawn again at its new size once it is rebuilt.
+TEST_F(RenderSmoke, ARuntimeMeshIsDrawnAndRedrawnWhenRebuilt) {
+  engine::MeshFilter* filter = nullptr;
+  auto fan = [](float radius) {
+    std::vector<engine::Vec3> v;
+    std::vector<int> t;
+    for (int i = 0; i <= 20; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 20.0f;
+      v.emplace_back(std::cos(a) * radius, std::sin(a) * radius, 0.0f);
+    }
+    for (int k = 0; k < 20; ++k) t.insert(t.end(), {k + 1, k, 20});
+    return std::make_pair(v, t);
+  };
+  OpenWith([&](Engine& e) {
+    e.AddSystem<engine::RenderWorld>(e);
+    engine::GameObject* cam = e.scene().CreateObject("Main Camera");
+    cam->transform().SetPosition(engine::Vec3(0.0f, 10.0f, 0.0f));
+    cam->transform().SetEulerAngles(engine::Vec3(90.0f, 0.0f, 0.0f));
+    cam->AddComponent<engine::Camera>()->backgroundColor = {0.3f, 0.3f, 0.3f, 1.0f};
+    engine::GameObject* marker = e.scene().CreateObject("Marker");
+    marker->transform().SetEulerAngles(engine::Vec3(90.0f, 0.0f, 0.0f));  // the x-y plane laid on the ground
+    filter = marker->AddComponent<engine::MeshFilter>();
+    auto [v, t] = fan(3.0f);
+    filter->mesh.SetVertices(v);
+    filter->mesh.SetTriangles(t);
+    filter->mesh.RecalculateNormals();
+    engine::Material red;
+    red.color = {1.0f, 0.1f, 0.05f, 1.0f};
+    red.unlit = true;
+    red.castShadows = false;
+    marker->AddComponent<engine::MeshRenderer>()->SetMaterial(red);
+  });
+  if (IsSkipped()) return;
+  auto reddish = [](const uint8_t* c) { return c[0] > 150 && c[0] > 3 * c[1] && c[0] > 3 * c[2]; };
+  // 10 units up with a 60-degree view: about 83 pixels per unit on the ground.
+  Picture p = RenderFrames(3);
+  EXPECT_TRUE(reddish(p.At(p.width / 2, p.height / 2)));
+  EXPECT_TRUE(reddish(p.At(p.width / 2 + 166, p.height / 2)));   // 2 units out
+  EXPECT_FALSE(reddish(p.At(p.width / 2 + 265, p.height / 2)));  // beyond the rim
+  auto [v, t] = fan(1.0f);
+  filter->mesh.Clear();
+  filter->mesh.SetVertices(v);
+  filter->mesh.SetTriangles(t);
+  p = RenderFrames(2);
+  EXPECT_TRUE(reddish(p.At(p.width / 2, p.height / 2)));
+  EXPECT_FALSE(reddish(p.At(p.width / 2 + 166, p.height / 2)));
 }
 
 TEST_F(RenderSmoke, DrawCallsDoNotGrowWithTheCrowd) {
