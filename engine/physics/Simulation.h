@@ -27,6 +27,11 @@
 //
 // Queries see every pose set so far, also between steps. Sphere overlaps return triggers and
 // solids alike (the layer mask decides); ray casts hit solid colliders only, never triggers.
+//
+// Limits of driving Bullet this way: a kinematic body pushes dynamic ones by penetration recovery
+// only (it is placed, and its velocity is not handed to the solver); a body's colliders are
+// children of one compound whose origin is the body's, so a dynamic body's centre of mass is its
+// object's origin, wherever its colliders sit.
 
 #include <cstdint>
 #include <memory>
@@ -120,6 +125,9 @@ struct RayHit {
 // Broadphase feeding. Each collider is registered with a fattened box that reaches `margin`
 // beyond it and `lookaheadSteps` times its last displacement ahead of it; the broadphase tree is
 // only touched when the collider leaves that box.
+// How far beyond its shape a proxy's box is registered with the broadphase: `margin` units plus
+// `lookaheadSteps` times its last motion. The tree is touched only when the shape leaves that box,
+// so a crowd walking a little every step rarely moves a leaf.
 struct Tuning {
   float margin = 0.5f;
   float lookaheadSteps = 4.0f;

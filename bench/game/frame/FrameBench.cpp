@@ -20,6 +20,14 @@
 // Profiling only the measured frames: DS_PERF_CTL names perf's control fifo, e.g.
 //   mkfifo /tmp/ctl && DS_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g ./bench_game_frame
 // and the frame benchmarks enable the profiler around their measured frames only.
+//
+// Figures last measured (a shared 15-core VM, one core used, RelWithDebInfo; best of three runs,
+// the typical run in brackets, since the machine swings by up to 30%): Level peak 0.32 ms (0.35)
+// per frame; with six skills 0.24 ms (bot) and 0.20 ms (standing, against 0.18 ms standing without
+// skills); stress 200/100 0.28 ms (1.4 us/enemy), 2000/1000 3.65 ms (4.4-4.6; floor 0.25 ms),
+// 5000/2000 11.7-13.7 ms (floor 0.87 ms); 0 allocations per frame in the Level loads; autoplay
+// level 1.1-1.2 s wall (the hero dies in stage 2 without skills). What still grows with the crowd:
+// the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
 
 #include <benchmark/benchmark.h>
 

@@ -33,6 +33,9 @@ void Effects::SetAwake(ParticleEmitter* emitter, bool awake) {
 template <class T>
 void Effects::Step(EffectList<T>& list, float dt) {
   // Only those listed when the phase began; effects switched on meanwhile start next frame.
+  // Skipping the sleeping entries keeps the order of everything else: stop actions run in list
+  // order, and an emitter played by another's callback during the pass is stepped this frame when
+  // it is listed after that one, exactly as when every emitter was stepped.
   // The components and their objects lie all over the heap: the ones a few steps ahead are asked
   // for while this one runs (the component first, then, once it is near, its transform).
   constexpr size_t kFar = 8, kNear = 4;

@@ -8,7 +8,9 @@
 // dense crowd of kinematic colliders does not walk its neighbours whenever one of them leaves its
 // box. Passive leaves stay in their tree (no migration between Bullet's moving and resting sets).
 // Queries, the pair search of the other proxies and the projectile walk see all three trees,
-// Bullet's two sets first.
+// Bullet's two sets first. That order decides the order in which pairs, and so the solver's
+// contacts, are made (a seeded game changed when the third tree came in), not what is found:
+// sphere queries and contact events are sorted by creation order, and rays keep the nearest hit.
 // Inactive proxies (disabled colliders, pooled objects waiting in their pool) are parked: in no
 // tree and on no stage list, so nothing walks them, however many wait at the same spot. Their
 // leaf is kept aside with its last box (pairs left in the cache still read it) and comes back

@@ -94,6 +94,9 @@ struct alignas(64) ColliderRec : ObjInfo {
   Vec3 effCentre{0.0f};
 
   uint32_t generation = 1;
+  // Moves on whenever the collider leaves its contacts (Colliders.cpp): entries of the contact
+  // table recorded for an older epoch are over, so leaving ends them without looking them up; the
+  // contact pass drops them.
   uint32_t epoch = 1;
   uint32_t serial = 0;
   uint32_t index = 0;
