@@ -9,24 +9,36 @@
 
 namespace game {
 
+DS_FIELDS(PickUpPoolEntry) {
+  r.Field("prefab", &PickUpPoolEntry::prefab).Required().Doc("a pick-up template");
+  r.Field("poolSize", &PickUpPoolEntry::poolSize).Range(0, 1000).Doc("copies made when the pool starts");
+}
+
 DS_FIELDS(PickUpPool) {
   r.Doc("Keeps dropped pick-ups for reuse: collected or lost items come back instead of being destroyed.");
-  r.Field("prefabs", &PickUpPool::prefabs).Doc("pick-up templates made when the pool starts");
-  r.Field("poolSize", &PickUpPool::poolSize).Min(0).Doc("copies of each template made at start");
+  r.Field("prefabs", &PickUpPool::prefabs).Doc("pick-up templates made when the pool starts, with their counts");
 }
 
 void PickUpPool::OnCreate() { Instance = this; }
 
 void PickUpPool::OnStart() {
   kinds_.reserve(prefabs.size() + 8);
-  for (const engine::Template* prefab : prefabs) {
-    if (!prefab) continue;
-    Kind& kind = KindOf(*prefab);
-    kind.free.Reserve(static_cast<size_t>(poolSize) * 2);
-    for (int i = 0; i < poolSize; ++i) {
-      if (engine::GameObject* item = Make(kind)) kind.free.Push(item);
+  // All of them live at once for a moment (no physics step runs in between): the physics' lists
+  // of bodies then already hold as many as can lie in the arena together, so drops in play do not
+  // grow them.
+  std::vector<engine::GameObject*> made;
+  for (const PickUpPoolEntry& entry : prefabs) {
+    if (!entry.prefab) continue;
+    Kind& kind = KindOf(*entry.prefab);
+    kind.free.Reserve(static_cast<size_t>(entry.poolSize) * 2);
+    for (int i = 0; i < entry.poolSize; ++i) {
+      if (engine::GameObject* item = Make(kind, false)) {
+        kind.free.Push(item);
+        made.push_back(item);
+      }
     }
   }
+  for (engine::GameObject* item : made) item->SetActive(false);
 }
 
 engine::GameObject* PickUpPool::Spawn(const engine::Template& prefab, engine::Vec3 position, engine::Quat rotation) {
@@ -81,7 +93,7 @@ const PickUpPool::Kind* PickUpPool::FindKind(const engine::Template& prefab) con
   return nullptr;
 }
 
-engine::GameObject* PickUpPool::Make(Kind& kind) {
+engine::GameObject* PickUpPool::Make(Kind& kind, bool switchOff) {
   engine::GameObject* item = kind.prefab->Instantiate(scene(), &transform());
   if (!item) return nullptr;
   CollectableItem* pickUp = item->GetComponent<CollectableItem>();
@@ -92,7 +104,7 @@ engine::GameObject* PickUpPool::Make(Kind& kind) {
   }
   ++kind.made;
   pickUp->SetPool(this, kind.prefab);
-  item->SetActive(false);
+  if (switchOff) item->SetActive(false);
   return item;
 }
 

@@ -20,21 +20,26 @@ class Template;
 
 namespace game {
 
+// A template the pool makes copies of when it starts, and how many.
+struct PickUpPoolEntry {
+  static void DescribeFields(engine::TypeBuilder<PickUpPoolEntry>& r);
+  const engine::Template* prefab = nullptr;
+  int poolSize = 0;
+};
+
 class PickUpPool : public engine::Component {
  public:
   static constexpr int kStartPriority = -60;
   static void DescribeFields(engine::TypeBuilder<PickUpPool>& r);
 
   PickUpPool() = default;
-  PickUpPool(const PickUpPool& other) : Component(other), prefabs(other.prefabs), poolSize(other.poolSize) {}
+  PickUpPool(const PickUpPool& other) : Component(other), prefabs(other.prefabs) {}
 
   // The current pool; a newer one replaces it.
   static inline engine::Ref<PickUpPool> Instance;
 
-  // Pick-up templates made when the pool starts.
-  std::vector<const engine::Template*> prefabs;
-  // Copies of each made at start.
-  int poolSize = 0;
+  // Pick-up templates made when the pool starts, each with its count.
+  std::vector<PickUpPoolEntry> prefabs;
 
   void OnCreate() override;
   void OnStart() override;
@@ -57,7 +62,8 @@ class PickUpPool : public engine::Component {
   };
   Kind& KindOf(const engine::Template& prefab);
   const Kind* FindKind(const engine::Template& prefab) const;
-  engine::GameObject* Make(Kind& kind);
+  // A new copy, switched off unless told otherwise.
+  engine::GameObject* Make(Kind& kind, bool switchOff = true);
 
   std::vector<Kind> kinds_;
 };
