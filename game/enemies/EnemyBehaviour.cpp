@@ -239,7 +239,8 @@ void EnemyBehaviour::OnTakeDamage(float damageAmount, bool criticHit) {
 void EnemyBehaviour::Death() {
   if (engine::GameObject* sprite = deathSprite.Get()) sprite->SetActive(true);
   if (SpriteScaler* marker = targetIndicator.Get()) marker->ResetIndicator();
-  if (LootSpawner* loot = lootSpawner.Get()) loot->SpawnLoot();
+  // A switched-off loot spawner drops nothing.
+  if (LootSpawner* loot = lootSpawner.Get(); loot && loot->Enabled()) loot->SpawnLoot();
   if (XPItem* gem = xpItem.Get()) gem->SetXPAmount(expAmount, playerController.Get());
   StopAgent();
   SetColliderEnabled(false);

@@ -422,6 +422,12 @@ TEST(LootSpawnerTest, AnEnemyDropsWhereItDiesButNotWhenKilledWithoutLoot) {
   ASSERT_EQ(w.Out("Item_A"), 1);
   other->KillOnRevive();
   EXPECT_EQ(w.Out("Item_A"), 1);
+  // A switched-off loot spawner drops nothing either.
+  game::EnemyBehaviour* third = w.Spawn("Grunt", Vec3(0, 0, 9));
+  third->lootSpawner->SetEnabled(false);
+  third->OnTakeDamage(100.0f, false);
+  EXPECT_TRUE(third->die);
+  EXPECT_EQ(w.Out("Item_A"), 1);
   // The drop starts where the enemy stood and is kicked up from there.
   std::vector<game::CollectableItem*> items;
   w.engine.scene().FindObjectsOfType(items);
