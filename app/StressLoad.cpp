@@ -61,6 +61,8 @@ class StressKeeper : public engine::Component {
   void Landed() {
     landed = true;
     if (game::PlayerController* hero = game::PlayerController::Instance.Get()) {
+      // Hearts heal up to the full health: both are the stress hero's working health.
+      hero->originalHealth = kHeroHealth;
       if (hero->playerStatsRuntime) hero->playerStatsRuntime->health = kHeroHealth;
     }
   }

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/collectables/PickUpPool.h"
 #include "game/player/PlayerCollector.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
@@ -33,7 +34,9 @@ CollectableItem::CollectableItem(const CollectableItem& other)
       animSpeed(other.animSpeed),
       distanceToMoveAway(other.distanceToMoveAway) {}
 
-void CollectableItem::OnStart() {
+void CollectableItem::OnStart() { Created(); }
+
+void CollectableItem::Created() {
   engine::GameObject* player = nullptr;
   if (PlayerController* controller = PlayerController::Instance.Get()) player = &controller->gameObject();
   if (!player) {
@@ -53,17 +56,19 @@ void CollectableItem::OnStart() {
     body->AddForce(engine::Vec3(rx * kKickForce, kKickForce, rz * kKickForce), engine::ForceMode::Force);
     body->AddTorque(engine::Vec3(rx * kKickTorque, kKickTorque, rz * kKickTorque), engine::ForceMode::Force);
   }
-  Invoke([self = engine::Ref<CollectableItem>(this)] {
-    if (CollectableItem* item = self.Get()) item->DisableRigidbodyAfterXSec();
+  Invoke([self = engine::Ref<CollectableItem>(this), drop = drops_] {
+    CollectableItem* item = self.Get();
+    if (item && item->drops_ == drop) item->DisableRigidbodyAfterXSec();
   }, kSettleSeconds);
 }
 
 void CollectableItem::OnUpdate() {
+  // An item that arrived is gone (destroyed, or switched off in its pool) within the same step.
   if (collecting && !directCollect) CollectingAnim();
-  if (gameObject().IsDestroyed()) return;
+  if (!gameObject().IsAlive()) return;
   if (directCollect) DirectCollecting();
-  if (gameObject().IsDestroyed()) return;
-  if (transform().Position().y < kFallOutHeight) scene().Destroy(&gameObject());
+  if (!gameObject().IsAlive()) return;
+  if (transform().Position().y < kFallOutHeight) Remove();
 }
 
 void CollectableItem::CollectItem() {
@@ -135,10 +140,44 @@ void CollectableItem::WarnNoReceiver(const char* typeName) {
 }
 
 void CollectableItem::Arrive() {
-  // Destruction stops the item's frame steps at once, so the effect is applied exactly once.
-  if (gameObject().IsDestroyed()) return;
+  // Destruction (or the return to the pool) stops the item's frame steps at once, so the effect is
+  // applied exactly once.
+  if (!gameObject().IsAlive()) return;
   ItemCollected();
-  scene().Destroy(&gameObject());
+  Remove();
+}
+
+void CollectableItem::Remove() {
+  collecting = goback = gotoplayer = directCollect = false;
+  if (PickUpPool* pool = pool_.Get()) {
+    pool->Return(gameObject());
+  } else {
+    scene().Destroy(&gameObject());
+  }
+}
+
+void CollectableItem::SetPool(PickUpPool* pool, const engine::Template* prefab) {
+  pool_ = pool;
+  poolTemplate_ = prefab;
+}
+
+void CollectableItem::PrepareForReuse() {
+  ++drops_;
+  collecting = goback = gotoplayer = directCollect = false;
+  targetPosition = engine::Vec3(0.0f);
+  if (engine::Collider* c = itemCollider.Get()) {
+    c->SetTrigger(false);
+    c->SetEnabled(true);
+  }
+  if (engine::RigidBody* body = rb.Get()) {
+    body->SetKinematic(false);
+    body->SetVelocity(engine::Vec3(0.0f));
+    body->SetAngularVelocity(engine::Vec3(0.0f));
+  }
+}
+
+void CollectableItem::Dropped() {
+  if (IsStarted()) Created();
 }
 
 }  // namespace game

@@ -3,8 +3,9 @@
 // settles (its body turns kinematic after 3 s). Touched by the character's collector it first
 // backs away a short distance from the character, then flies into it; pulled by a magnet it flies
 // straight in. On arrival the kind's effect (ItemCollected) is applied once and the item is
-// destroyed. An item that falls below the arena is destroyed without effect. Items are never
-// reused.
+// destroyed. An item that falls below the arena is destroyed without effect. An item dropped from
+// the PickUpPool goes back there instead of being destroyed, and starts again as a fresh copy
+// when it is dropped anew.
 //
 // Kinds derive from this and override only ItemCollected.
 
@@ -19,8 +20,13 @@ class Collider;
 class RigidBody;
 }  // namespace engine
 
+namespace engine {
+class Template;
+}
+
 namespace game {
 
+class PickUpPool;
 class PlayerCollector;
 
 class CollectableItem : public engine::Component {
@@ -71,6 +77,15 @@ class CollectableItem : public engine::Component {
   void CollectingAnim();
   void DirectCollecting();
 
+  // Kept by a PickUpPool: the item returns there instead of being destroyed.
+  void SetPool(PickUpPool* pool, const engine::Template* prefab);
+  const engine::Template* PoolTemplate() const { return poolTemplate_; }
+  // Before a kept item is dropped again: back to the state of a fresh copy (still switched off).
+  void PrepareForReuse();
+  // After a kept item has been placed and switched on: the creation step again (an item that has
+  // not started yet gets it when it starts).
+  void Dropped();
+
  protected:
   engine::Ref<PlayerCollector> collector;
 
@@ -85,8 +100,17 @@ class CollectableItem : public engine::Component {
   }
 
  private:
+  // The creation step: the character, the container, the kick and the settle timer.
+  void Created();
   void Arrive();
+  // Destroyed, or back to its pool.
+  void Remove();
   void WarnNoReceiver(const char* typeName);
+
+  engine::Ref<PickUpPool> pool_;
+  const engine::Template* poolTemplate_ = nullptr;
+  // Counts the drops of a kept item: a settle timer of an earlier drop does nothing.
+  int drops_ = 0;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/collectables/ElectricBallShowcase.h"
 #include "game/collectables/FireRateItem.h"
 #include "game/collectables/HeartItem.h"
+#include "game/collectables/PickUpPool.h"
 #include "game/collectables/XPItem.h"
 
 namespace game::collectables {
@@ -26,6 +27,7 @@ void RegisterTypes() {
   r.RegisterComponent<XPItem>();
   r.RegisterComponent<ElectricBallShowcase>();
   r.RegisterComponent<CoinManager>();
+  r.RegisterComponent<PickUpPool>();
 }
 
 }  // namespace game::collectables

@@ -17,8 +17,10 @@
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyBulletObjectPool.h"
 #include "game/enemies/EnemyPool.h"
+#include "game/enemies/LootSpawner.h"
 #include "game/collectables/XPItem.h"
 #include "game/enemies/SpriteScaler.h"
 #include "game/flow/EventManager.h"
@@ -57,6 +59,7 @@ DS_FIELDS(EnemyBehaviour) {
   r.Field("expAmount", &EnemyBehaviour::expAmount).Min(0).Doc("experience released at death");
   r.Field("xpItem", &EnemyBehaviour::xpItem).Doc("the enemy's experience gem (a child)");
   r.Field("damagePopup", &EnemyBehaviour::damagePopup).Doc("the damage-number popup");
+  r.Field("lootSpawner", &EnemyBehaviour::lootSpawner).Doc("drops the loot at death; default: the one on this object");
   r.Field("hitVFX", &EnemyBehaviour::hitVFX).Doc("effect played on a hit");
   r.Field("deathSprite", &EnemyBehaviour::deathSprite).Doc("shown at death, hidden when enabled");
 }
@@ -64,6 +67,7 @@ DS_FIELDS(EnemyBehaviour) {
 void EnemyBehaviour::OnCreate() {
   if (agent.IsNull()) agent = gameObject().GetComponent<engine::NavMeshAgent>();
   if (destinationSetter.IsNull()) destinationSetter = gameObject().GetComponent<engine::DestinationSetter>();
+  if (lootSpawner.IsNull()) lootSpawner = gameObject().GetComponent<LootSpawner>();
   for (int i = 0; i < 4; ++i) runTriggers_[static_cast<size_t>(i)] = moveAnimName + std::to_string(i);
   // Pooled enemies hear the end of the game only while they are out.
   Listen(EventManager::OnLose, engine::Handler<>::Of<&EnemyBehaviour::EventManager_OnLose>(this));
@@ -212,6 +216,10 @@ void EnemyBehaviour::OnAttackAnimationCallback() {
     if (!pool || !muzzle) return;
     if (engine::GameObject* bullet = pool->GetBulletFromPool(muzzle->transform())) {
       bullet->transform().SetRotation(muzzle->transform().Rotation());
+      if (EnemyBullet* b = bullet->GetComponent<EnemyBullet>()) {
+        b->SetObjectPoolObject(pool);
+        b->SetBulletDamage(enemyPower);
+      }
     }
   } else if (PlayerController* player = playerController.Get()) {
     player->OnTakeDamage(enemyPower);
@@ -236,6 +244,8 @@ void EnemyBehaviour::OnTakeDamage(float damageAmount, bool criticHit) {
 void EnemyBehaviour::Death() {
   if (engine::GameObject* sprite = deathSprite.Get()) sprite->SetActive(true);
   if (SpriteScaler* marker = targetIndicator.Get()) marker->ResetIndicator();
+  // A switched-off loot spawner drops nothing.
+  if (LootSpawner* loot = lootSpawner.Get(); loot && loot->Enabled()) loot->SpawnLoot();
   if (XPItem* gem = xpItem.Get()) gem->SetXPAmount(expAmount, playerController.Get());
   StopAgent();
   SetColliderEnabled(false);

@@ -28,6 +28,7 @@ class ParticleEmitter;
 namespace game {
 
 class EnemyBulletObjectPool;
+class LootSpawner;
 class PlayerController;
 class SpriteScaler;
 class XPItem;
@@ -96,6 +97,8 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
   bool rearrange = false;
   // Spawns the floating damage numbers.
   engine::Ref<engine::DamageNumbers> damagePopup;
+  // Drops the loot at death; default: the one on this object.
+  engine::Ref<LootSpawner> lootSpawner;
   // Played on a hit.
   engine::Ref<engine::ParticleEmitter> hitVFX;
   // Shown when the enemy dies, hidden when it is enabled.

@@ -4,6 +4,7 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/EnemyBullet.h"
 #include "game/enemies/PoolBudget.h"
 
 namespace game {
@@ -13,7 +14,11 @@ DS_FIELDS(EnemyBulletObjectPool) {
   r.Field("poolSize", &EnemyBulletObjectPool::poolSize).Range(0, kMaxPoolSize).Doc("bullets made at start");
 }
 
-void EnemyBulletObjectPool::OnStart() { objectPool.Fill(*this, bulletPrefab, poolSize); }
+void EnemyBulletObjectPool::OnStart() {
+  objectPool.Fill(*this, bulletPrefab, poolSize, [this](engine::GameObject& bullet) {
+    if (EnemyBullet* b = bullet.GetComponent<EnemyBullet>()) b->SetObjectPoolObject(this);
+  });
+}
 
 engine::GameObject* EnemyBulletObjectPool::GetBulletFromPool(engine::Transform& muzzleTransform) {
   return objectPool.TakeFacing(*this, muzzleTransform);

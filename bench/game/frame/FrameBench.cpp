@@ -1,6 +1,7 @@
 // Whole frames of the game's simulation, headless (everything but drawing), on the game's content:
 //   BM_LevelPeakLoad      the Level scene, the autoplay bot playing, held at the game's peak load
-//                         (150 enemies out, 100 of the hero's bullets in flight; app/StressLoad.h)
+//                         (150 enemies out in the last stage's mix, shooters and their bullets
+//                         included, 100 of the hero's bullets in flight; app/StressLoad.h)
 //   BM_LevelPeakLoadSkills/B  the same with the hero holding six skills from the start (fireball
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
@@ -50,6 +51,9 @@
 #include "game/GameSetup.h"
 #include "game/bosses/GalaxyRobotBoss.h"
 #include "game/enemies/LittleEnemyController.h"
+#include "game/enemies/EnemyPool.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/records/EnemyPatternScriptable.h"
 #include "game/flow/LevelManager.h"
 #include "game/records/SkillUIScriptable.h"
 #include "game/skills/PlayerSkillController.h"
@@ -186,8 +190,21 @@ void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skil
   std::string error;
   if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false)) return state.SkipWithError(error.c_str());
   if (!GrantSkills(skills, error)) return state.SkipWithError(error.c_str());
-  // Beyond the first minute every kind has been handed out once (first hand-outs may allocate).
-  if (!WarmUp(*g.engine, load, 60.0, 150.0)) return state.SkipWithError("the peak load was not reached");
+  // The peak comes in the last stage, with every kind out: the working copy of the pattern (made
+  // when the pool starts, in the first frame) takes the spawner's last schedule step at once.
+  g.engine->RunFrame(kFrame);
+  game::EnemyPool* pool = game::EnemyPool::Instance.Get();
+  game::EnemySpawner* spawner = g.engine->scene().FindObjectOfType<game::EnemySpawner>();
+  if (!pool || !pool->enemyPatternInstance || !spawner || spawner->ratiosToUse.empty()) {
+    return state.SkipWithError("the Level scene has no enemy pool or spawner schedule");
+  }
+  const auto& last = spawner->ratiosToUse.back().indexAndRatios;
+  auto& kinds = pool->enemyPatternInstance->enemyPattern;
+  for (size_t i = 0; i < kinds.size() && i < last.size(); ++i) kinds[i].ratio = static_cast<int>(last[i].y);
+  // Beyond the first 80 s every kind has been handed out once (first hand-outs may allocate) and
+  // the drops lying about have reached their usual number (more bodies than ever grow the physics'
+  // lists); the measured frames end before the clock's first stage boundary.
+  if (!WarmUp(*g.engine, load, 80.0, 170.0)) return state.SkipWithError("the peak load was not reached");
   const game::LevelManager* level = game::LevelManager::Instance.Get();
   const int killsBefore = level ? level->TotalKill() : 0;
   MeasureFrames(state, *g.engine, load.enemies);
