@@ -3,10 +3,12 @@
 #include "game/collectables/CollectableTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/notifications/NotificationTypes.h"
 #include "game/player/PlayerStatsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/skills/SkillTypes.h"
 #include "game/tutorial/TutorialTypes.h"
+#include "game/utility/UtilityTypes.h"
 #include "game/weapons/WeaponTypes.h"
 
 namespace game {
@@ -20,6 +22,8 @@ void RegisterGameTypes() {
   tutorial::RegisterTypes();
   collectables::RegisterTypes();
   skills::RegisterTypes();
+  utility::RegisterTypes();
+  notifications::RegisterTypes();
 }
 
 }  // namespace game
