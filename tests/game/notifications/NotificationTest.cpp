@@ -20,6 +20,8 @@
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/RectTransform.h"
 #include "engine/core/ui/Text.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/notifications/LookAtCamera.h"
 #include "game/notifications/NotificationManager.h"
 #include "game/notifications/NotificationPrefabController.h"
@@ -188,6 +190,24 @@ TEST(NotificationBanners, AKeyWithoutAnEntryShowsNothing) {
   EXPECT_FALSE(b.manager->thereIsNotification);
   b.Run(60);
   EXPECT_TRUE(b.appeared.empty());
+}
+
+TEST(NotificationBanners, TheClockAnnouncesTheShrinkingAreaAtAStageBoundaryAndTheLootTimeAtTheWin) {
+  Banners b(0.5f);
+  auto* clock = b.world.engine().scene().CreateObject("LevelManager")->AddComponent<game::LevelManager>();
+  clock->levelTimeToEnd = 2.0f;
+  clock->totalStepsInLevel = 2;
+  clock->levelEndLootTime = 100.0f;
+  clock->experienceToLevelUp = {10, 20};
+  b.Run(50);
+  EXPECT_TRUE(b.appeared.empty()) << "nothing before the boundary at 1 s";
+  b.Run(20);
+  ASSERT_EQ(b.appeared.size(), 1u);
+  EXPECT_EQ(b.appeared[0].text, "THE FOG CLOSES IN!");
+  game::EventManager::WinEvent();
+  b.Run(40);
+  ASSERT_EQ(b.appeared.size(), 2u);
+  EXPECT_EQ(b.appeared[1].text, "LOOT TIME! GRAB IT ALL!");
 }
 
 // A popup of the game's label template, as the character makes it.
