@@ -6,10 +6,12 @@
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/hud/HudTypes.h"
+#include "game/notifications/NotificationTypes.h"
 #include "game/player/PlayerStatsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/skills/SkillTypes.h"
 #include "game/tutorial/TutorialTypes.h"
+#include "game/utility/UtilityTypes.h"
 #include "game/weapons/WeaponTypes.h"
 
 namespace game {
@@ -26,6 +28,8 @@ void RegisterGameTypes() {
   skills::RegisterTypes();
   hud::RegisterTypes();
   arena::RegisterTypes();
+  utility::RegisterTypes();
+  notifications::RegisterTypes();
 }
 
 }  // namespace game

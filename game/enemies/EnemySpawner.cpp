@@ -17,6 +17,7 @@
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelGenerator.h"
 #include "game/flow/LevelManager.h"
+#include "game/notifications/NotificationManager.h"
 #include "game/player/PlayerMovement.h"
 #include "game/records/EnemyPatternScriptable.h"
 
@@ -212,6 +213,7 @@ void EnemySpawner::Instance_StageCompleted() {
 void EnemySpawner::Instance_BossStage() { SpawnBoss(); }
 
 void EnemySpawner::SpawnBoss() {
+  if (NotificationManager* banners = NotificationManager::Instance.Get()) banners->SetAndSpawnNewNotification("boss");
   const engine::GameObject* origin = spawnPoints.empty() ? nullptr : spawnPoints.front().Get();
   engine::Vec3 position{0.0f};
   if (origin) {
@@ -274,6 +276,9 @@ void EnemySpawner::EnemyPool_EnemyDead(int count) {
     canburstAfterBurstSpawn = false;
     burstIsInProcess = true;
     if (BurstEnemySpawnController* controller = burstController_.Get()) controller->BurstInProcess();
+    if (NotificationManager* banners = NotificationManager::Instance.Get()) {
+      banners->SetAndSpawnNewNotification("massiveattack");
+    }
   }
 }
 

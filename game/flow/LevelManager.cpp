@@ -11,6 +11,7 @@
 #include "game/flow/EventManager.h"
 #include "game/hud/UIManager.h"
 #include "game/flow/LevelGenerator.h"
+#include "game/notifications/NotificationManager.h"
 #include "game/player/LevelStartDrone.h"
 #include "game/player/PlayerMovement.h"
 
@@ -83,6 +84,7 @@ void LevelManager::LevelTimeCounter() {
 void LevelManager::CheckStepOfTheLevel() {
   if (atLastStage || timeStepsIndex >= static_cast<int>(timeSteps.size())) return;
   if (levelTimer > timeSteps[static_cast<size_t>(timeStepsIndex)]) {
+    if (NotificationManager* banners = NotificationManager::Instance.Get()) banners->SetAndSpawnNewNotification("areashrink");
     StageCompleted.Raise();
     ++timeStepsIndex;
     if (timeStepsIndex == static_cast<int>(timeSteps.size())) atLastStage = true;
@@ -142,6 +144,7 @@ void LevelManager::OnLevelEnd() {
 void LevelManager::EventManager_OnGameStart() { countTime = true; }
 
 void LevelManager::EventManager_OnWin() {
+  if (NotificationManager* banners = NotificationManager::Instance.Get()) banners->SetAndSpawnNewNotification("loot");
   lootTimeStarted = true;
   Invoke([this] { EnableLootTimeAfterXSec(); }, 0.5f);
 }

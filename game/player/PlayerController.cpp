@@ -6,6 +6,7 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/anim/Animator.h"
@@ -17,6 +18,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/hud/LevelProgressWindowController.h"
 #include "game/hud/UIManager.h"
+#include "game/notifications/PickUpIndicatorController.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillController.h"
 
@@ -35,6 +37,8 @@ DS_FIELDS(PlayerController) {
   r.Field("fourDirectionBullet", &PlayerController::fourDirectionBullet);
   r.Field("drillBulletDamageMultiplier", &PlayerController::drillBulletDamageMultiplier).Min(0);
   r.Field("damagePopup", &PlayerController::damagePopup).Doc("template with DamageNumbers for the damage taken");
+  r.Field("pickUpIndicatorPrefab", &PlayerController::pickUpIndicatorPrefab)
+      .Doc("the floating pick-up label, with a PickUpIndicatorController on its root or below");
   r.Field("collectedXP", &PlayerController::collectedXP);
   r.Field("levelUpVFX", &PlayerController::levelUpVFX);
   r.Field("healParticle", &PlayerController::healParticle);
@@ -43,6 +47,12 @@ DS_FIELDS(PlayerController) {
   r.Field("defenseParticle", &PlayerController::defenseParticle);
   r.Field("testMode", &PlayerController::testMode).Doc("true: no experience window is looked up");
   r.Check([](const PlayerController& p, engine::CheckContext& ctx) {
+    if (p.pickUpIndicatorPrefab && !p.pickUpIndicatorPrefab->Prototype<PickUpIndicatorController>() &&
+        !p.pickUpIndicatorPrefab->Prototype<PickUpIndicatorController>("Indicator")) {
+      ctx.Error("/pickUpIndicatorPrefab",
+                "must have a PickUpIndicatorController on its root or on its child \"Indicator\" (\"" +
+                    p.pickUpIndicatorPrefab->Name() + "\" has none)");
+    }
     if (p.damagePopup && !p.damagePopup->Prototype<engine::DamageNumbers>()) {
       ctx.Error("/damagePopup", "must be a template with DamageNumbers on its root (\"" + p.damagePopup->Name() +
                                     "\" has none)");
@@ -63,6 +73,7 @@ PlayerController::PlayerController(const PlayerController& other)
       fourDirectionBullet(other.fourDirectionBullet),
       drillBulletDamageMultiplier(other.drillBulletDamageMultiplier),
       damagePopup(other.damagePopup),
+      pickUpIndicatorPrefab(other.pickUpIndicatorPrefab),
       collectedXP(other.collectedXP),
       levelUpVFX(other.levelUpVFX),
       healParticle(other.healParticle),
@@ -163,6 +174,7 @@ void PlayerController::AddHealth(int healthAmount) {
   playerStatsRuntime->health =
       std::min(originalHealth, playerStatsRuntime->health + static_cast<float>(healthAmount));
   SetHealthBar();
+  ShowPickUpLabel("heart", "+" + std::to_string(healthAmount) + " HP");
   Play(healParticle);
 }
 
@@ -171,6 +183,7 @@ void PlayerController::AddDefense(float defenseAmount) {
   playerStatsRuntime->defense += defenseAmount;
   totalAddedDefenseAmount += defenseAmount;
   if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedDefenseText(totalAddedDefenseAmount);
+  ShowPickUpLabel("defense", "+ %" + engine::FormatFloat(defenseAmount * 100.0f) + " DEFENSE");
   Play(defenseParticle);
 }
 
@@ -183,18 +196,21 @@ void PlayerController::AddDamageToRuntimeStats(float damageAmount) {
   totalAddedDamage += damageAmount;
   playerStatsRuntime->damageMultiplier += damageAmount;
   if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedDamageText(totalAddedDamage);
+  ShowPickUpLabel("damage", "+ %" + engine::FormatFloat(damageAmount * 100.0f) + " DAMAGE");
   Play(damageParticle);
 }
 
 void PlayerController::OnUpdateFireRateValue(float fireRateIncreaseRate) {
   totalAddedFireRate += fireRateIncreaseRate;
   if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedFireRateText(totalAddedFireRate);
+  ShowPickUpLabel("firerate", "+ %" + engine::FormatFloat(fireRateIncreaseRate * 100.0f) + " FIRE RATE");
   Play(fireRateParticle);
 }
 
 void PlayerController::OnUpdateExtraBullet(int extraBulletAmount) {
   totalAddedExtraBullet += extraBulletAmount;
   if (UIManager* display = UIManager::instance.Get()) display->UpdateAddedExtraBulletText(totalAddedExtraBullet);
+  ShowPickUpLabel("extrabullet", "+" + std::to_string(extraBulletAmount) + " AMMO");
   Play(fireRateParticle);
 }
 
@@ -275,6 +291,11 @@ void PlayerController::SetHealthBar() {
 
 void PlayerController::Play(const engine::Ref<engine::ParticleEmitter>& effect) {
   if (engine::ParticleEmitter* e = effect.Get()) e->Play();
+}
+
+void PlayerController::ShowPickUpLabel(std::string_view pickUpName, const std::string& text) {
+  if (!pickUpIndicatorPrefab) return;
+  PickUpIndicatorController::Show(scene(), pickUpIndicatorPrefab, transform().Position(), pickUpName, text);
 }
 
 }  // namespace game

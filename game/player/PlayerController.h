@@ -9,6 +9,8 @@
 // when the character starts; the persistent record is only read here.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -75,6 +77,9 @@ class PlayerController : public engine::Component {
   float drillBulletDamageMultiplier = 1.0f;
   // Floating numbers for the damage taken (a template carrying DamageNumbers).
   const engine::Template* damagePopup = nullptr;
+  // The floating label shown over the character for each bonus (a template whose popup carries a
+  // PickUpIndicatorController); none: no label.
+  const engine::Template* pickUpIndicatorPrefab = nullptr;
   engine::Ref<engine::ParticleEmitter> collectedXP;
   engine::Ref<engine::ParticleEmitter> levelUpVFX;
   engine::Ref<engine::ParticleEmitter> healParticle;
@@ -135,6 +140,7 @@ class PlayerController : public engine::Component {
 
  private:
   void SetHealthBar();
+  void ShowPickUpLabel(std::string_view pickUpName, const std::string& text);
   static void Play(const engine::Ref<engine::ParticleEmitter>& effect);
 
   engine::Ref<engine::Animator> animator_;
