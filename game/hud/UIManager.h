@@ -23,7 +23,6 @@ class Text;
 
 namespace game {
 
-
 class UIManager : public engine::Component {
  public:
   static void DescribeFields(engine::TypeBuilder<UIManager>& r);
@@ -75,7 +74,6 @@ class UIManager : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
-  void OnDisable() override;
 
   void EnableSkillWindowWithLevelUpSkillPanel();
   // currentChest: the reward chest being opened; the chest panel tells it when the reward is taken.
@@ -116,9 +114,6 @@ class UIManager : public engine::Component {
   void FindTreeReferences();
   void SetCanvasesForScene();
   void BindButtons();
-  void SubscribeEvents(bool enable);
-
-  bool subscribed_ = false;
   bool duplicate_ = false;
   bool warnedNoUlti_ = false;
 };

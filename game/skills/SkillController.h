@@ -49,7 +49,6 @@ class SkillController : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   void OpenSkillWindow();
   // currentRewardChest: the chest being opened, told by the chest panel when its reward is taken.
@@ -82,7 +81,6 @@ class SkillController : public engine::Component {
   const SkillUIScriptable* Table() const;
   int RandomIndex(int from, int toExclusive);
 
-  bool subscribed_ = false;
   bool warnedNoWindow_ = false;
   std::vector<const SkillData*> offers_;
   std::vector<const SkillData*> candidates_;
