@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/records/SkillType.h"
