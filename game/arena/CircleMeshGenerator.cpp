@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

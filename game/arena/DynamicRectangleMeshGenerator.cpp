@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"

@@ -1,5 +1,6 @@
 #include "game/arena/FogObjectsController.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -27,13 +28,12 @@ DS_FIELDS(ShrinkFog) {
 ShrinkFog::ShrinkFog(const ShrinkFog& other)
     : Component(other), fogSide(other.fogSide), timeToCompleteMovement(other.timeToCompleteMovement) {}
 
-void ShrinkFog::OnEnable() {
-  if (IsStarted()) SubscribeEvents(true);
+void ShrinkFog::OnStart() {
+  // Without a level clock (a scene without stages) the wall only moves on the developer key.
+  if (LevelManager* level = LevelManager::Instance.Get()) {
+    Listen(level->StageCompleted, engine::Handler<>::Of<&ShrinkFog::Instance_StageCompleted>(this));
+  }
 }
-
-void ShrinkFog::OnStart() { SubscribeEvents(true); }
-
-void ShrinkFog::OnDisable() { SubscribeEvents(false); }
 
 void ShrinkFog::OnUpdate() {
   if (engine().input().GetKeyDown(engine::Key::F)) TriggerNextStep();
@@ -80,23 +80,6 @@ void ShrinkFog::MoveToTarget() {
   const float remaining = distanceToTravelEachStep[static_cast<size_t>(currentStep)] - travelled;
   const float speed = std::max(remaining / timeToCompleteMovement, kMinSpeed);
   t.SetPosition(engine::MoveTowards(position, fogTargetPointToMove, speed * engine().time().DeltaTime()));
-}
-
-void ShrinkFog::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  using H = engine::Handler<>;
-  if (enable) {
-    // Without a level clock (a scene without stages) the wall only moves on the developer key.
-    LevelManager* level = LevelManager::Instance.Get();
-    if (!level) return;
-    level->StageCompleted.Subscribe(H::Of<&ShrinkFog::Instance_StageCompleted>(this));
-    subscribed_ = true;
-  } else {
-    if (LevelManager* level = LevelManager::Instance.Get()) {
-      level->StageCompleted.Unsubscribe(H::Of<&ShrinkFog::Instance_StageCompleted>(this));
-    }
-    subscribed_ = false;
-  }
 }
 
 }  // namespace game

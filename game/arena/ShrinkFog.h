@@ -9,7 +9,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/arena/FogSide.h"
@@ -43,10 +42,8 @@ class ShrinkFog : public engine::Component {
   // The wall's coordinate on its axis when the current step began.
   float startPointValue = 0.0f;
 
-  void OnEnable() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   // Gives the wall its target and splits its travel into totalStep equal steps.
   void SetFogSideTargetPoint(engine::Vec3 targetPoint, int totalStep);
@@ -58,9 +55,6 @@ class ShrinkFog : public engine::Component {
   void MoveToTarget();
   // The wall's coordinate on the world axis it moves along.
   float AxisValue(engine::Vec3 p) const;
-  void SubscribeEvents(bool enable);
-
-  bool subscribed_ = false;
 };
 
 }  // namespace game

@@ -3,8 +3,7 @@
 // a child of the boss's aim indicator: the boss puts its moving end back on its start point
 // (ResetEnPointPosition) when an aim begins, freezes it (updateAimIndicator false) when the shot is
 // taken and lets it follow again when the shot's animation ends. These calls are the only places a
-// boss touches the generator. Built without the arena's generator, a boss finds no strip and shows
-// and hides its aim indicator only.
+// boss touches the generator. An indicator without a strip is still shown and hidden.
 
 namespace engine {
 class Component;

@@ -4,7 +4,6 @@
 // the level purse when the level ends and pays for the main menu's upgrades. Every write of the
 // total is stored at once; the level purse is never stored. Spending checks are the callers' job.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

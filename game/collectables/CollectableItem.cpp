@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -9,7 +9,6 @@
 //
 // Kinds derive from this and override only ItemCollected.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -1,5 +1,6 @@
 #include "game/collectables/ElectricBallShowcase.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/tween/Tween.h"

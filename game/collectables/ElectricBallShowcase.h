@@ -2,7 +2,6 @@
 // The small visual of an electric ball travelling from the character to a tesla tower: made at the
 // character, it flies to its target in 0.3 s and destroys itself there.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

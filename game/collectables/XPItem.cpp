@@ -1,5 +1,6 @@
 #include "game/collectables/XPItem.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"

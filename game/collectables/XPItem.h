@@ -7,7 +7,6 @@
 //
 // The component is switched off while the gem rests, so resting gems cost no frame step.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -1,7 +1,6 @@
 #pragma once
 // An optional frame-rate label, smoothed over the last frames on unscaled time.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -3,7 +3,6 @@
 // character level with the level's label, and the chapter's label. The clock bar follows the level
 // manager every frame; the character pushes the experience.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -112,11 +113,9 @@ void UIManager::OnStart() {
   FindTreeReferences();
   SetCanvasesForScene();
   BindButtons();
-  SubscribeEvents(true);
+  Listen(EventManager::OnGameStart, engine::Handler<>::Of<&UIManager::EventManager_OnGameStart>(this));
   Write(totalKillText, "0");
 }
-
-void UIManager::OnDisable() { SubscribeEvents(false); }
 
 void UIManager::FindTreeReferences() {
   engine::GameObject* root = gameCanvas.Get();
@@ -185,17 +184,6 @@ void UIManager::BindButtons() {
   if (engine::Button* lose = loseLevelButton.Get()) {
     lose->onClick.RemoveAllListeners();
     lose->onClick.AddListener([] { EventManager::SceneEndEvent(); });
-  }
-}
-
-void UIManager::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  subscribed_ = enable;
-  const auto handler = engine::Handler<>::Of<&UIManager::EventManager_OnGameStart>(this);
-  if (enable) {
-    EventManager::OnGameStart.Subscribe(handler);
-  } else {
-    EventManager::OnGameStart.Unsubscribe(handler);
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -22,7 +21,6 @@ class Text;
 }  // namespace engine
 
 namespace game {
-
 
 class UIManager : public engine::Component {
  public:
@@ -75,7 +73,6 @@ class UIManager : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
-  void OnDisable() override;
 
   void EnableSkillWindowWithLevelUpSkillPanel();
   // currentChest: the reward chest being opened; the chest panel tells it when the reward is taken.
@@ -116,9 +113,6 @@ class UIManager : public engine::Component {
   void FindTreeReferences();
   void SetCanvasesForScene();
   void BindButtons();
-  void SubscribeEvents(bool enable);
-
-  bool subscribed_ = false;
   bool duplicate_ = false;
   bool warnedNoUlti_ = false;
 };

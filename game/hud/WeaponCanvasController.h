@@ -2,7 +2,6 @@
 // The ammunition display of one weapon side: the rounds left over the magazine size, and a reload
 // ring shown while the weapon reloads. The weapon in that arm drives it.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

@@ -1,5 +1,6 @@
 #include "game/records/SkillData.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Template.h"
 
 namespace game {

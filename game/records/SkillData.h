@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/content/Fields.h"
+#include "engine/core/TypeInfo.h"
 #include "game/records/SkillType.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "game/skills/SkillBase.h"

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/content/Record.h"
 #include "game/records/SkillData.h"
 

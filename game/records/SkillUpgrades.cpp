@@ -1,5 +1,7 @@
 #include "game/records/SkillUpgrades.h"
 
+#include "engine/content/Fields.h"
+
 namespace game {
 
 DS_FIELDS(FireballUpgrades) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/content/Fields.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/skills/CooldownSkill.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"

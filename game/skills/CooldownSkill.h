@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "game/records/SkillUpgrades.h"
 #include "game/skills/PassiveSkill.h"
 

@@ -1,5 +1,6 @@
 #include "game/skills/DamageIncreaseSkill.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "game/player/PlayerController.h"

@@ -1,5 +1,6 @@
 #include "game/skills/DrillBulletSkill.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "game/player/PlayerController.h"
 

@@ -1,5 +1,6 @@
 #include "game/skills/FireballRingSkill.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "game/skills/FireballsController.h"
 

@@ -1,5 +1,6 @@
 #include "game/skills/FireballsController.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "game/records/SkillUpgrades.h"

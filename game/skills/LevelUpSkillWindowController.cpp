@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "game/records/SkillData.h"

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
@@ -53,16 +54,14 @@ PlayerSkillController::PlayerSkillController(const PlayerSkillController& other)
 
 void PlayerSkillController::OnCreate() { Instance = this; }
 
-void PlayerSkillController::OnEnable() {
-  if (IsStarted()) SubscribeEvents(true);
-}
-
 void PlayerSkillController::OnStart() {
   if (!ultiLoadAmountsOnEveryStage.empty()) ultiLoadAmount = static_cast<float>(ultiLoadAmountsOnEveryStage[0]);
-  SubscribeEvents(true);
+  using H = engine::Handler<>;
+  Listen(EventManager::OnWin, H::Of<&PlayerSkillController::EventManager_OnWin>(this));
+  if (LevelManager* level = LevelManager::Instance.Get()) {
+    Listen(level->StageCompleted, H::Of<&PlayerSkillController::Instance_StageCompleted>(this));
+  }
 }
-
-void PlayerSkillController::OnDisable() { SubscribeEvents(false); }
 
 void PlayerSkillController::CreateSkillObject(const engine::Template* skillPrefab, SkillType skillType) {
   if (skillType == SkillType::Passive) {
@@ -199,26 +198,5 @@ void PlayerSkillController::EventManager_OnWin() {
 }
 
 void PlayerSkillController::Instance_StageCompleted() { UpdateUltiLoadAmount(); }
-
-void PlayerSkillController::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  subscribed_ = enable;
-  using H = engine::Handler<>;
-  if (enable) {
-    EventManager::OnWin.Subscribe(H::Of<&PlayerSkillController::EventManager_OnWin>(this));
-    if (LevelManager* level = LevelManager::Instance.Get()) {
-      level->StageCompleted.Subscribe(H::Of<&PlayerSkillController::Instance_StageCompleted>(this));
-      stageSubscribed_ = true;
-    }
-  } else {
-    EventManager::OnWin.Unsubscribe(H::Of<&PlayerSkillController::EventManager_OnWin>(this));
-    if (stageSubscribed_) {
-      if (LevelManager* level = LevelManager::Instance.Get()) {
-        level->StageCompleted.Unsubscribe(H::Of<&PlayerSkillController::Instance_StageCompleted>(this));
-      }
-      stageSubscribed_ = false;
-    }
-  }
-}
 
 }  // namespace game

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -66,9 +65,7 @@ class PlayerSkillController : public engine::Component {
   int MaxSkillCapacity() const { return maxSkillCapacity; }
 
   void OnCreate() override;
-  void OnEnable() override;
   void OnStart() override;
-  void OnDisable() override;
 
   void CreateSkillObject(const engine::Template* skillPrefab, SkillType skillType);
   void AddActiveSkill(const engine::Template* skillPrefab);
@@ -93,10 +90,6 @@ class PlayerSkillController : public engine::Component {
  private:
   template <class S>
   void AddSkill(const engine::Template* skillPrefab, std::vector<engine::Ref<S>>& owned);
-  void SubscribeEvents(bool enable);
-
-  bool subscribed_ = false;
-  bool stageSubscribed_ = false;
 };
 
 }  // namespace game

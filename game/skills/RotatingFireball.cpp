@@ -1,5 +1,6 @@
 #include "game/skills/RotatingFireball.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"

@@ -3,7 +3,6 @@
 // the ring's current damage. The ball is never used up; it hits again on every new entry.
 // Bosses' own tags and little enemies are passed through.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 
 namespace engine {

@@ -3,7 +3,6 @@
 // volume takes `damage`. The shuriken skill gives it no damage of its own, so the star template
 // leaves it out; a designer may put it on a ring object and set its damage in code.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 
 namespace engine {

@@ -7,7 +7,6 @@
 // stock, where the next reload takes it, so throwing and refilling make nothing new in play.
 // Stars on the ring keep their trigger switched off: only a thrown star hurts.
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -1,5 +1,6 @@
 #include "game/skills/ShurikenSkill.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"

@@ -40,11 +40,10 @@ void Skill::OnStart() {
     playerTransform = &owner->transform();
     enemyDetection = owner->gameObject().GetComponent<PlayerEnemyDetection>();
   }
-  SubscribeEvents(true);
+  Listen(EventManager::OnLose, engine::Handler<>::Of<&Skill::EventManager_OnLose>(this));
+  Listen(EventManager::OnWin, engine::Handler<>::Of<&Skill::EventManager_OnWin>(this));
   TakeShowcaseItemAndRecord();
 }
-
-void Skill::OnDisable() { SubscribeEvents(false); }
 
 void Skill::OnUpdate() {
   if (continuousSkill || gameFinished || canFire) return;
@@ -60,18 +59,5 @@ void Skill::OnUpdate() {
 void Skill::UpgradeSkill() { FinishUpgrade(); }
 
 std::string Skill::GetDescriptionText() { return skillData ? skillData->skillDescription : std::string(); }
-
-void Skill::SubscribeEvents(bool enable) {
-  if (enable == subscribed_) return;
-  subscribed_ = enable;
-  using H = engine::Handler<>;
-  if (enable) {
-    EventManager::OnLose.Subscribe(H::Of<&Skill::EventManager_OnLose>(this));
-    EventManager::OnWin.Subscribe(H::Of<&Skill::EventManager_OnWin>(this));
-  } else {
-    EventManager::OnLose.Unsubscribe(H::Of<&Skill::EventManager_OnLose>(this));
-    EventManager::OnWin.Unsubscribe(H::Of<&Skill::EventManager_OnWin>(this));
-  }
-}
 
 }  // namespace game

@@ -46,7 +46,6 @@ class Skill : public SkillBase {
   float CooldownCounter() const { return cooldowncounter; }
 
   void OnStart() override;
-  void OnDisable() override;
   void OnUpdate() override;
   virtual void Fire() {}
   virtual void UpdateCooldownTime() {}
@@ -58,10 +57,6 @@ class Skill : public SkillBase {
 
   void EventManager_OnLose() { gameFinished = true; }
   void EventManager_OnWin() { gameFinished = true; }
-
- private:
-  void SubscribeEvents(bool enable);
-  bool subscribed_ = false;
 };
 
 }  // namespace game

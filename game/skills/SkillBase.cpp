@@ -1,5 +1,6 @@
 #include "game/skills/SkillBase.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/records/SkillType.h"

@@ -1,5 +1,6 @@
 #include "game/skills/SkillButton.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/ui/Button.h"

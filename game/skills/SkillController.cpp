@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
@@ -33,9 +34,8 @@ void SkillController::OnCreate() { Instance = this; }
 void SkillController::OnStart() {
   if (playerSkillController.IsNull()) playerSkillController = PlayerSkillController::Instance.Get();
   if (PlayerSkillController* inventory = playerSkillController.Get()) {
-    inventory->PlayerSelectedAllSkills.Subscribe(
-        engine::Handler<>::Of<&SkillController::PlayerSkillController_PlayerSelectedAllSkills>(this));
-    subscribed_ = true;
+    Listen(inventory->PlayerSelectedAllSkills,
+           engine::Handler<>::Of<&SkillController::PlayerSkillController_PlayerSelectedAllSkills>(this));
   } else {
     log().Warning("SkillController: no PlayerSkillController in the scene; full slots go unnoticed");
   }
@@ -45,15 +45,6 @@ void SkillController::OnStart() {
   candidates_.reserve(records);
   offers_.reserve(std::max<size_t>(records, 3));
   owned_.reserve(std::max<size_t>(records, 16));
-}
-
-void SkillController::OnDisable() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  if (PlayerSkillController* inventory = playerSkillController.Get()) {
-    inventory->PlayerSelectedAllSkills.Unsubscribe(
-        engine::Handler<>::Of<&SkillController::PlayerSkillController_PlayerSelectedAllSkills>(this));
-  }
 }
 
 void SkillController::OnUpdate() {

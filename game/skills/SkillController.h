@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/records/SkillType.h"
@@ -49,7 +48,6 @@ class SkillController : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
-  void OnDisable() override;
 
   void OpenSkillWindow();
   // currentRewardChest: the chest being opened, told by the chest panel when its reward is taken.
@@ -82,7 +80,6 @@ class SkillController : public engine::Component {
   const SkillUIScriptable* Table() const;
   int RandomIndex(int from, int toExclusive);
 
-  bool subscribed_ = false;
   bool warnedNoWindow_ = false;
   std::vector<const SkillData*> offers_;
   std::vector<const SkillData*> candidates_;

@@ -1,5 +1,6 @@
 #include "game/skills/SkillShowcase.h"
 
+#include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/ui/Image.h"

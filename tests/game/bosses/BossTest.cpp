@@ -19,9 +19,12 @@
 #include "engine/core/Transform.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/fx/Effects.h"
+#include "engine/core/render/Renderers.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/GameSetup.h"
+#include "game/arena/CircleMeshGenerator.h"
+#include "game/arena/DynamicRectangleMeshGenerator.h"
 #include "game/bosses/GalaxyRobotBoss.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
@@ -232,8 +235,18 @@ TEST_F(BossTest, TheAimStripShowsFromTheAimToTheEndOfTheShot) {
   robot->availableAttacks = {AttackType::RangeAttack};
   robot->cooldownAttackTime = 0.5f;
   GameObject* indicator = robot->aimIndicator.Get();
+  auto* strip = static_cast<game::DynamicRectangleMeshGenerator*>(robot->meshGenerator.Get());
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(strip->startPoint.Get(), nullptr);
+  EXPECT_EQ(strip->startPoint->transform().Parent(), &robot->transform());
+  GameObject* end = strip->moveToTargetObjectMeshEndPoint.Get();
+  ASSERT_NE(end, nullptr);
+  // The bare hero has no PlayerController for the strip to find.
+  strip->targetObject = hero_;
+  const auto flat = [](Vec3 p) { return Vec3(p.x, 0.0f, p.z); };
   // Frame by frame: when the indicator shows and hides, when the robot aims, and the shot.
   int shownAt = -1, hiddenAt = -1, shotAt = -1, rangeStateAt = -1;
+  Vec3 endAtShot(0.0f);
   for (int frame = 1; frame <= 240 && hiddenAt < 0; ++frame) {
     engine_->Step();
     if (shownAt < 0 && indicator->ActiveSelf()) {
@@ -242,13 +255,30 @@ TEST_F(BossTest, TheAimStripShowsFromTheAimToTheEndOfTheShot) {
       EXPECT_TRUE(robot->aiming);
       EXPECT_TRUE(robot->performing);
       EXPECT_TRUE(logs_->Contains("RangeAttack performed"));
+      // The aim starts the strip afresh from the robot's aim start.
+      EXPECT_LT(engine::Distance(flat(end->transform().Position()), flat(strip->startPoint->transform().Position())),
+                0.5f);
     }
-    if (rangeStateAt < 0 && robot->anim->CurrentStateName() == "RangeAttack") rangeStateAt = frame;
+    // Halfway through the aim the hero steps aside: the end turns after it.
+    if (shownAt > 0 && frame == shownAt + 30) hero_->transform().SetPosition({8, 0, 12});
+    if (rangeStateAt < 0 && robot->anim->CurrentStateName() == "RangeAttack") {
+      rangeStateAt = frame;
+      endAtShot = end->transform().Position();
+      EXPECT_LT(engine::Distance(flat(endAtShot), Vec3(8, 0, 12)), 0.5f);
+      EXPECT_GT(strip->BuildCount(), 1);
+      EXPECT_FALSE(strip->meshFilter->mesh.Triangles().empty());
+      // From the shot on the strip holds its line whatever the hero does.
+      hero_->transform().SetPosition({-8, 0, 12});
+    }
+    if (rangeStateAt > 0 && indicator->ActiveSelf()) {
+      EXPECT_LT(engine::Distance(end->transform().Position(), endAtShot), 1e-4f) << "frame " << frame;
+    }
     if (shotAt < 0 && BossBullets() > 0) shotAt = frame;
     if (shownAt >= 0 && hiddenAt < 0 && !indicator->ActiveSelf()) hiddenAt = frame;
   }
   ASSERT_GT(shownAt, 0);
   ASSERT_GT(hiddenAt, 0);
+  EXPECT_TRUE(strip->updateAimIndicator);
   // 0.5 s of free time, 1 s of aiming, then the shot's animation: the shot 0.35 s in, the end 0.95 s.
   EXPECT_NEAR(shownAt / 60.0, 0.5, 2.5 / 60.0);
   EXPECT_NEAR((rangeStateAt - shownAt) / 60.0, 1.0, 3.0 / 60.0);
@@ -257,11 +287,12 @@ TEST_F(BossTest, TheAimStripShowsFromTheAimToTheEndOfTheShot) {
   EXPECT_EQ(BossBullets(), 1);
   EXPECT_FALSE(robot->performing);
   EXPECT_FALSE(robot->agent->IsStopped());
-  // The shot carries its damage toward the character.
+  // The shot carries its damage toward where the character stood when the aim ended.
   game::BossBullet* bullet = scene().FindObjectOfType<game::BossBullet>();
   ASSERT_NE(bullet, nullptr);
   EXPECT_FLOAT_EQ(bullet->damage, 28.0f);
-  EXPECT_GT(glm::dot(bullet->transform().Forward(), Vec3(0, 0, 1)), 0.99f);
+  const Vec3 aimedAt = engine::Normalized(Vec3(8, 0, 12) - flat(robot->transform().Position()));
+  EXPECT_GT(glm::dot(bullet->transform().Forward(), aimedAt), 0.99f);
 }
 
 TEST_F(BossTest, ARobotKilledWhileAimingNeverFiresAndHidesItsIndicatorAtTheEnd) {
@@ -295,6 +326,19 @@ TEST_F(BossTest, SummonPlacesLittleRobotsOnItsCircleHalfASecondLater) {
   ASSERT_GE(robot->spawnPoints.size(), 3u);
   ASSERT_LE(robot->spawnPoints.size(), 4u);
   for (const Vec3& p : robot->spawnPoints) EXPECT_NEAR(engine::Distance(p, robot->transform().Position()), 5.0f, 1e-3f);
+  // A ground marker at its own size over each point, lying flat.
+  EXPECT_EQ(robot->circleMeshGenerator, content_->FindTemplate("Marker_BossCircle"));
+  std::vector<game::CircleMeshGenerator*> markers;
+  scene().FindObjectsOfType(markers);
+  ASSERT_EQ(markers.size(), robot->spawnPoints.size());
+  for (const Vec3& p : robot->spawnPoints) {
+    const auto over = std::find_if(markers.begin(), markers.end(), [&](const game::CircleMeshGenerator* m) {
+      return engine::Distance(m->transform().Position(), p + Vec3(0, 0.1f, 0)) < 1e-4f;
+    });
+    ASSERT_NE(over, markers.end());
+    EXPECT_FLOAT_EQ((*over)->radius, 1.2f);
+    EXPECT_NEAR(std::abs(glm::dot((*over)->transform().Forward(), Vec3(0, 1, 0))), 1.0f, 1e-4f);
+  }
   StepSeconds(0.4f);
   EXPECT_EQ(LiveLittleEnemies(), 0);
   StepSeconds(0.2f);
