@@ -14,6 +14,8 @@
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
+#include "game/menu/MainMenuCharacterUpgradeController.h"
+#include "game/records/PlayerStatsScriptable.h"
 #include "game/player/PlayerController.h"
 
 namespace app {
@@ -60,9 +62,12 @@ std::string RunSummary::Line() const {
   for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
   std::string results;
   for (size_t i = 0; i < o.levels.size(); ++i) results += (i ? "," : "") + o.levels[i].result;
+  std::string upgrades;
+  for (size_t i = 0; i < o.upgrades.size(); ++i) upgrades += (i ? "," : "") + o.upgrades[i];
   return "summary: seed=" + std::to_string(o.seed) + " scenes=" + (scenes.empty() ? "-" : scenes) +
          " result=" + (results.empty() ? "-" : results) + " kills=" + std::to_string(o.kills) +
-         " coins=" + std::to_string(o.coins) + " character_level=" + std::to_string(o.characterLevel) +
+         " coins=" + std::to_string(o.coins) + " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
+         " character_level=" + std::to_string(o.characterLevel) +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
          " peak_enemies=" + std::to_string(o.peakEnemies) +
          " stopped=" + (o.stoppedBy.empty() ? "-" : o.stoppedBy) + " | mean_frame=" + Fixed(cost.meanFrameMs, 3) +
@@ -81,6 +86,7 @@ std::string RunSummary::Json() const {
   return "{\n  \"outcome\": {\n    \"seed\": " + std::to_string(o.seed) +
          ",\n    \"scenes\": " + JsonList(o.scenes, Quoted) + ",\n    \"levels\": " + levels +
          ",\n    \"kills\": " + std::to_string(o.kills) + ",\n    \"coins\": " + std::to_string(o.coins) +
+         ",\n    \"upgrades\": " + JsonList(o.upgrades, Quoted) +
          ",\n    \"characterLevel\": " + std::to_string(o.characterLevel) +
          ",\n    \"gameSeconds\": " + Fixed(o.gameSeconds, 3) + ",\n    \"frames\": " + std::to_string(o.frames) +
          ",\n    \"peakEnemies\": " + std::to_string(o.peakEnemies) +
@@ -120,6 +126,7 @@ void RunRecorder::AfterFrame(double frameMs) {
   peakHeap_ = std::max(peakHeap_, HeapInUse());
   TrackScene();
   TrackLevel();
+  TrackUpgrades();
   if (const game::EnemyPool* pool = game::EnemyPool::Instance.Get()) {
     outcome_.peakEnemies = std::max(outcome_.peakEnemies, static_cast<int>(pool->ActiveEnemies().size()));
   }
@@ -135,6 +142,26 @@ void RunRecorder::TrackScene() {
   if (name == lastScene_) return;
   lastScene_ = name;
   if (!name.empty()) outcome_.scenes.push_back(name);
+  // A scene is searched for the upgrade panel once, when it is entered.
+  upgradePanel_ = engine_.scene().FindObjectOfType<game::MainMenuCharacterUpgradeController>();
+  if (const auto* panel = upgradePanel_.Get(); panel && panel->playerStats) {
+    const game::PlayerStatsScriptable& s = *panel->playerStats;
+    upgradeLevels_[0] = s.healthLevel;
+    upgradeLevels_[1] = s.damageLevel;
+    upgradeLevels_[2] = s.defenseLevel;
+    upgradeLevels_[3] = s.criticLevel;
+  }
+}
+
+void RunRecorder::TrackUpgrades() {
+  const auto* panel = upgradePanel_.Get();
+  if (!panel || !panel->playerStats) return;
+  const game::PlayerStatsScriptable& s = *panel->playerStats;
+  static const char* const kNames[4] = {"health", "damage", "defense", "critical"};
+  const int now[4] = {s.healthLevel, s.damageLevel, s.defenseLevel, s.criticLevel};
+  for (int i = 0; i < 4; ++i) {
+    for (; upgradeLevels_[i] < now[i]; ++upgradeLevels_[i]) outcome_.upgrades.emplace_back(kNames[i]);
+  }
 }
 
 void RunRecorder::TrackLevel() {

@@ -3,6 +3,7 @@
 #include "game/collectables/CollectableTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerStatsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/skills/SkillTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   tutorial::RegisterTypes();
   collectables::RegisterTypes();
   skills::RegisterTypes();
+  menu::RegisterTypes();
 }
 
 }  // namespace game
