@@ -138,6 +138,8 @@ void MainMenuCharacterUpgradeController::Buy(float& value, int& level, int maxLe
   CoinManager* coins = CoinManager::Instance.Get();
   if (!coins || !coins->CheckIfTheCoinEnough(price)) return;
   coins->PurchaseOnMainMenu(price);
+  // The hub has no heads-up coin counter: the panel's own total follows the purchase.
+  if (MainMenuManager* menu = MainMenuManager::Instance.Get()) menu->ShowCoinTotal();
   value += step;
   if (engine::Slider* bar = slider.Get()) bar->SetValue(value);
   ++level;

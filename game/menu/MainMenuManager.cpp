@@ -33,12 +33,16 @@ void MainMenuManager::OnCreate() { Instance = this; }
 
 void MainMenuManager::OpenCharacterUpgradePanel() {
   SetActive(coinStatusObject, true);
+  ShowCoinTotal();
+  SetActive(characterUpgradePanel, true);
+  SetActive(joystickCanvas, false);
+}
+
+void MainMenuManager::ShowCoinTotal() {
   if (engine::Text* text = coinText.Get()) {
     const CoinManager* coins = CoinManager::Instance.Get();
     text->SetText(std::to_string(coins ? coins->TotalCoin() : 0));
   }
-  SetActive(characterUpgradePanel, true);
-  SetActive(joystickCanvas, false);
 }
 
 void MainMenuManager::CloseCharacterUpgradePanel() {

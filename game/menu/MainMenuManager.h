@@ -34,6 +34,8 @@ class MainMenuManager : public engine::Component {
   void OnCreate() override;
 
   void OpenCharacterUpgradePanel();
+  // coinText = the saved coin total, e.g. after a purchase while the panel is open.
+  void ShowCoinTotal();
   void CloseCharacterUpgradePanel();
   void EnableBattleVSPanel();
   // The selected level loads kLoadDelaySeconds of game time later.

@@ -223,6 +223,7 @@ TEST_F(MenuTest, PricesComeFromTheStatsLevelAndAPurchasePaysRaisesAndRepricesEve
   EXPECT_EQ(rows[0].bar->Value(), health + 40.0f);
   EXPECT_EQ(game::CoinManager::Instance->TotalCoin(), 150);
   EXPECT_EQ(StoredValues::TotalCoin.Read(Engine().settings()), 150);
+  EXPECT_EQ(Find("MenuCanvas/CoinStatusObject/CoinText")->GetComponent<engine::Text>()->GetText(), "150");
   EXPECT_EQ(rows[0].label->GetText(), "UPGRADE\n200");
   EXPECT_FALSE(rows[0].button->IsInteractable());
   for (const Row& r : {rows[1], rows[2], rows[3]}) {
