@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/render/Renderers.h"
@@ -40,7 +41,8 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(testing_support::GameContent(), nullptr);
-    world = std::make_unique<testing_support::GameWorld>();
+    world = std::make_unique<testing_support::GameWorld>(
+        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys; });
   }
   void TearDown() override {
     // The content (and its player-stats record) is shared by every test of the program.
@@ -91,7 +93,30 @@ class MenuTest : public ::testing::Test {
   game::MainMenuCharacterUpgradeController* upgrades = nullptr;
   game::PlayerStatsScriptable* stats = nullptr;
   game::PlayerStatsScriptable savedStats;
+  // The keyboard's (or gamepad's) move axis.
+  engine::Vec2 keys{0.0f};
 };
+
+TEST_F(MenuTest, TheKeysWalkTheHubsHeroThroughTheJoystickUntilTheUpgradePanelHidesIt) {
+  OpenHub();
+  engine::GameObject* hero = Find("CharacterHolder/MenuPlayer");
+  const engine::Vec3 start = hero->transform().Position();
+  // Left and up the screen: toward the upgrade zone.
+  keys = engine::Vec2(-0.8f, 0.6f);
+  Step(0.5f);
+  const engine::Vec3 moved = hero->transform().Position();
+  EXPECT_LT(moved.x, start.x - 1.0f);
+  EXPECT_GT(moved.z, start.z + 0.8f);
+  keys = engine::Vec2(0.0f);
+  PutHero(Zone("UpgradeArea"));
+  Step(upgrades->waitTime + 0.2f);
+  ASSERT_TRUE(Find("MenuCanvas/CharacterUpgradePanel")->ActiveSelf());
+  // With the joystick hidden the keys move nothing.
+  const engine::Vec3 held = hero->transform().Position();
+  keys = engine::Vec2(1.0f, 0.0f);
+  Step(0.5f);
+  EXPECT_NEAR(hero->transform().Position().x, held.x, 0.01f);
+}
 
 TEST_F(MenuTest, ThePlanetShowsBeatenChaptersDeadOnRedMarkersAndTheCurrentOneGreen) {
   struct Case {
@@ -118,6 +143,20 @@ TEST_F(MenuTest, ThePlanetShowsBeatenChaptersDeadOnRedMarkersAndTheCurrentOneGre
     }
     EXPECT_EQ(game::LevelDataKeeper::Instance->LevelDatas()->levelInfos[0].currentChapter, c.chapter);
   }
+}
+
+TEST_F(MenuTest, TooFewChapterMarkersAreReportedAndTheFiguresThatHaveOneStillShow) {
+  StoredValues::CurrentChapter.Write(Engine().settings(), 3);
+  world->Load("MainMenu");
+  auto* indicator = Find("CurrentLevelIndicator")->GetComponent<game::CurrentLevelIndicator>();
+  indicator->miniBossesTransforms.resize(2);
+  Step(0.1f);
+  world->logs().Expect(
+      "CurrentLevelIndicator: 2 chapter markers for 5 chapters; miniBossesTransforms needs one per miniBosses entry");
+  world->logs().Expect("CurrentLevelIndicator: the stored \"CurrentChapter\" 3 has no chapter marker (there are 2)");
+  ASSERT_EQ(indicator->spawnedMiniBosses.size(), 2u);
+  EXPECT_EQ(Marker(0), kRed);
+  EXPECT_EQ(Marker(1), kRed);
 }
 
 TEST_F(MenuTest, TheStartRingEmptiesWhenTheHeroStepsOutAndTheLevelLoadsAboutTwoAndAHalfSecondsAfterTheCall) {
