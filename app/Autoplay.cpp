@@ -33,6 +33,9 @@ constexpr int kDirections = 16;
 constexpr float kLookAhead[] = {0.25f, 0.5f, 1.0f, 1.6f, 2.4f};
 constexpr float kLookAheadWeight[] = {1.0f, 1.0f, 0.8f, 0.6f, 0.4f};
 constexpr float kGoalSeconds = 0.5f;
+constexpr float kZoneApproach = 12.0f;  // within this of a zone's middle the bot walks straight in
+constexpr float kZoneMiddle = 0.4f;    // and stands once this close
+constexpr float kZoneCalm = 6.0f;      // unless an enemy is this close
 constexpr float kEnemyReach = 18.0f;       // enemies farther than this do not count
 constexpr float kEnemyBody = 0.9f;         // enemy radius plus the character's
 // A big enemy (a body this wide or more: a boss) strikes far beyond its body; the bot keeps out of
@@ -72,6 +75,9 @@ bool LeftAlone(const engine::GameObject& o) {
   return false;
 }
 
+// A button that shuts a panel: a player uses what the panel offers first.
+bool Closes(const engine::GameObject& o) { return NameSays(o.name, "close"); }
+
 bool IsEnemyTag(const std::string& tag) { return tag == "Enemy" || tag == "BossEnemy" || tag == "LittleEnemy"; }
 
 Vec2 Flat(Vec3 p) { return {p.x, p.z}; }
@@ -98,6 +104,7 @@ AutoplayBot::AutoplayBot(engine::Engine& engine, uint64_t seed)
   candidates_.reserve(32);
   fogObjects_.reserve(16);
   fog_.reserve(16);
+  zoneVisits_.reserve(16);
 }
 
 void AutoplayBot::Attach() {
@@ -121,6 +128,7 @@ void AutoplayBot::Decide(uint64_t frame, engine::InputFrame& input) {
   TrackMotion(shots_, dt);
   TrackMotion(pickups_, dt);
   TrackMotion(zones_, dt);
+  TrackZoneVisits();
   RefreshButtons(frame);
 
   input.moveAxis = Vec2(0.0f);
@@ -368,11 +376,18 @@ bool AutoplayBot::ButtonScreenPoint(const engine::Button& button, Vec2& point) c
 
 engine::Button* AutoplayBot::ChooseButton(uint64_t frame) {
   candidates_.clear();
+  // A close button waits while anything else on screen can still be tapped.
+  bool othersShown = false;
+  for (const ButtonState& s : buttons_) {
+    const engine::Button* b = s.button.Get();
+    if (b && s.visible && !LeftAlone(b->gameObject()) && !Closes(b->gameObject())) othersShown = true;
+  }
   for (ButtonState& s : buttons_) {
     engine::Button* b = s.button.Get();
     if (!b || !s.visible || frame < s.readyAt) continue;
     if (s.tappedAt != 0 && frame < s.tappedAt + kRetapFrames) continue;
     if (LeftAlone(b->gameObject())) continue;
+    if (othersShown && Closes(b->gameObject())) continue;
     candidates_.push_back(b);
   }
   if (candidates_.empty()) return nullptr;
@@ -408,9 +423,10 @@ bool AutoplayBot::JoystickPoint(Vec2& origin, float& radiusPixels) const {
 const AutoplayBot::Tracked* AutoplayBot::ChooseGoal(Vec2 hero) const {
   const Tracked* best = nullptr;
   float bestDistance = 1e9f;
+  bool skipDone = false;
   auto consider = [&](const std::vector<Tracked>& list, float bias) {
     for (const Tracked& t : list) {
-      if (!t.seen) continue;
+      if (!t.seen || (skipDone && ZoneDone(t))) continue;
       bool crowded = false;
       for (const Tracked& e : enemies_) {
         if (e.seen && glm::distance(e.position, t.position) < kGoalCrowd) {
@@ -430,8 +446,39 @@ const AutoplayBot::Tracked* AutoplayBot::ChooseGoal(Vec2 hero) const {
     }
   };
   consider(pickups_, 0.0f);
-  if (!best) consider(zones_, 0.0f);
+  if (!best) {
+    bool allDone = true;
+    for (const Tracked& z : zones_) allDone = allDone && (!z.seen || ZoneDone(z));
+    skipDone = !allDone;
+    consider(zones_, 0.0f);
+  }
   return best;
+}
+
+void AutoplayBot::TrackZoneVisits() {
+  // Zones of a scene that has gone read empty.
+  zoneVisits_.erase(std::remove_if(zoneVisits_.begin(), zoneVisits_.end(), [](const ZoneVisit& v) { return !v.zone.Get(); }),
+                    zoneVisits_.end());
+  if (!heroKnown_) return;
+  for (const Tracked& z : zones_) {
+    if (!z.seen || glm::distance(heroPosition_, z.position) > kZoneReach) continue;
+    engine::GameObject* zone = z.object.Get();
+    if (!zone) continue;
+    auto it = std::find_if(zoneVisits_.begin(), zoneVisits_.end(), [zone](const ZoneVisit& v) { return v.zone.Get() == zone; });
+    if (it == zoneVisits_.end()) {
+      zoneVisits_.push_back(ZoneVisit{engine::Ref<engine::GameObject>(zone), 0});
+      it = zoneVisits_.end() - 1;
+    }
+    ++it->frames;
+  }
+}
+
+bool AutoplayBot::ZoneDone(const Tracked& zone) const {
+  const engine::GameObject* o = zone.object.Get();
+  for (const ZoneVisit& v : zoneVisits_) {
+    if (o && v.zone.Get() == o) return v.frames >= kZoneDoneFrames;
+  }
+  return false;
 }
 
 float AutoplayBot::Score(Vec2 from, Vec2 dir, float speed, const Tracked* goal) const {
@@ -531,6 +578,16 @@ Vec2 AutoplayBot::ChooseDirection() {
     stuckFrames_ = 0;
   }
   const Tracked* goal = ChooseGoal(heroPosition_);
+  // With nobody about, the bot walks straight for a zone's middle, where the zone's trigger surely
+  // holds the character (the scored directions stop short of a goal and weigh the open middle).
+  if (goal && goal >= zones_.data() && goal < zones_.data() + zones_.size()) {
+    const Vec2 to = goal->position - heroPosition_;
+    const float d = glm::length(to);
+    bool alone = true;
+    for (const Tracked& e : enemies_) alone = alone && !(e.seen && glm::distance(e.position, heroPosition_) < kZoneCalm);
+    // A way that proved blocked goes back to the scored directions.
+    if (alone && blockedFrames_ == 0 && d < kZoneApproach) return d > kZoneMiddle ? to / d : Vec2(0.0f);
+  }
   Vec2 best(0.0f);
   float bestScore = Score(heroPosition_, Vec2(0.0f), heroSpeed_, goal);
   for (int i = 0; i < kDirections; ++i) {

@@ -73,6 +73,8 @@ class AutoplayBot {
 
   static constexpr int kScanFrames = 6;
   static constexpr int kMoveFrames = 3;
+  static constexpr int kZoneDoneFrames = 180;
+  static constexpr float kZoneReach = 1.5f;
 
  private:
   struct Tracked {
@@ -141,8 +143,16 @@ class AutoplayBot {
   int stuckFrames_ = 0;
   engine::Vec2 blockedDirection_{0.0f};
   int blockedFrames_ = 0;
-  // A zone the bot walks to, kept until reached or gone.
-  engine::Ref<engine::GameObject> zoneGoal_;
+  // How long the character has stood in each zone of the scene: a zone stood in for
+  // kZoneDoneFrames has done what it does (opened its panel, called its drone), and the bot walks
+  // on to the next one, unless every zone is done.
+  struct ZoneVisit {
+    engine::Ref<engine::GameObject> zone;
+    int frames = 0;
+  };
+  void TrackZoneVisits();
+  bool ZoneDone(const Tracked& zone) const;
+  std::vector<ZoneVisit> zoneVisits_;
   uint64_t lastFrame_ = 0;
 };
 

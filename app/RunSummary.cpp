@@ -16,6 +16,8 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
 #include "game/collectables/CoinManager.h"
+#include "game/menu/MainMenuCharacterUpgradeController.h"
+#include "game/records/PlayerStatsScriptable.h"
 #include "game/player/PlayerController.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
@@ -65,6 +67,8 @@ std::string RunSummary::Line() const {
   std::string results, bosses;
   std::string levelCoins;
   std::string skills;
+  std::string upgrades;
+  for (size_t i = 0; i < o.upgrades.size(); ++i) upgrades += (i ? "," : "") + o.upgrades[i];
   for (size_t i = 0; i < o.levels.size(); ++i) {
     const LevelOutcome& l = o.levels[i];
     results += (i ? "," : "") + l.result;
@@ -80,7 +84,7 @@ std::string RunSummary::Line() const {
   return "summary: seed=" + std::to_string(o.seed) + " scenes=" + (scenes.empty() ? "-" : scenes) +
          " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
          " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) +
-         " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) +
+         " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) + " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
          " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) +
          " character_level=" + std::to_string(o.characterLevel) + " skills=\"" + skills + "\"" +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
@@ -105,6 +109,7 @@ std::string RunSummary::Json() const {
   return "{\n  \"outcome\": {\n    \"seed\": " + std::to_string(o.seed) +
          ",\n    \"scenes\": " + JsonList(o.scenes, Quoted) + ",\n    \"levels\": " + levels +
          ",\n    \"kills\": " + std::to_string(o.kills) + ",\n    \"coins\": " + std::to_string(o.coins) +
+         ",\n    \"upgrades\": " + JsonList(o.upgrades, Quoted) +
          ",\n    \"characterLevel\": " + std::to_string(o.characterLevel) +
          ",\n    \"chapterStart\": " + std::to_string(o.chapterStart) +
          ",\n    \"chapterEnd\": " + std::to_string(o.chapterEnd) +
@@ -147,6 +152,7 @@ void RunRecorder::AfterFrame(double frameMs) {
   peakHeap_ = std::max(peakHeap_, HeapInUse());
   TrackScene();
   TrackLevel();
+  TrackUpgrades();
   if (const game::EnemyPool* pool = game::EnemyPool::Instance.Get()) {
     outcome_.peakEnemies = std::max(outcome_.peakEnemies, static_cast<int>(pool->ActiveEnemies().size()));
   }
@@ -163,6 +169,26 @@ void RunRecorder::TrackScene() {
   if (name == lastScene_) return;
   lastScene_ = name;
   if (!name.empty()) outcome_.scenes.push_back(name);
+  // A scene is searched for the upgrade panel once, when it is entered.
+  upgradePanel_ = engine_.scene().FindObjectOfType<game::MainMenuCharacterUpgradeController>();
+  if (const auto* panel = upgradePanel_.Get(); panel && panel->playerStats) {
+    const game::PlayerStatsScriptable& s = *panel->playerStats;
+    upgradeLevels_[0] = s.healthLevel;
+    upgradeLevels_[1] = s.damageLevel;
+    upgradeLevels_[2] = s.defenseLevel;
+    upgradeLevels_[3] = s.criticLevel;
+  }
+}
+
+void RunRecorder::TrackUpgrades() {
+  const auto* panel = upgradePanel_.Get();
+  if (!panel || !panel->playerStats) return;
+  const game::PlayerStatsScriptable& s = *panel->playerStats;
+  static const char* const kNames[4] = {"health", "damage", "defense", "critical"};
+  const int now[4] = {s.healthLevel, s.damageLevel, s.defenseLevel, s.criticLevel};
+  for (int i = 0; i < 4; ++i) {
+    for (; upgradeLevels_[i] < now[i]; ++upgradeLevels_[i]) outcome_.upgrades.emplace_back(kNames[i]);
+  }
 }
 
 void RunRecorder::TrackLevel() {

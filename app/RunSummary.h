@@ -4,9 +4,9 @@
 // The recorder watches the run from outside the game: after every frame it reads the active
 // scene, the level clock, the character and the enemy pool, and never changes any of them. The
 // summary has two halves:
-//   RunOutcome  what happened: scenes visited, each level's result, kills, coins, character
-//               level, skills taken (name and level, in order), game time, frames, peak enemies
-//               alive. The same seed, the same input (the
+//   RunOutcome  what happened: scenes visited, each level's result, kills, coins, the upgrades
+//               bought in the main menu, character level, skills taken (name and level, in
+//               order), game time, frames, peak enemies alive. The same seed, the same input (the
 //               same bot) and the same stored settings give the same outcome, field for field.
 //   RunCost     what it cost on this machine: mean and worst wall time of a frame's simulation
 //               (Engine::RunFrame: everything but drawing; the bot decides inside the input phase,
@@ -44,6 +44,7 @@ class Engine;
 namespace game {
 class BossEnemy;
 class LevelManager;
+class MainMenuCharacterUpgradeController;
 class PlayerController;
 }  // namespace game
 
@@ -80,6 +81,9 @@ struct RunOutcome {
   int kills = 0;
   // Change of the saved "TotalCoin" over the run: what the levels banked, less what the menu spent.
   int coins = 0;
+  // The stats bought in the main menu's upgrade panel, in the order bought ("health", "damage",
+  // "defense", "critical").
+  std::vector<std::string> upgrades;
   // Highest character level reached.
   int characterLevel = 0;
   // The saved "CurrentChapter" when the run started and as it is now.
@@ -135,6 +139,7 @@ class RunRecorder {
   void TrackScene();
   void TrackLevel();
   void TrackBoss(LevelOutcome& level);
+  void TrackUpgrades();
   void EndLevel(const char* result);
   void TrackSkills(LevelOutcome& level);
   static uint64_t HeapInUse();
@@ -147,6 +152,9 @@ class RunRecorder {
   double worstFrameMs_ = 0.0;
   uint64_t peakHeap_ = 0;
   int levelsEnded_ = 0;
+  // The main menu's upgrade panel and the stat levels last seen there.
+  engine::Ref<game::MainMenuCharacterUpgradeController> upgradePanel_;
+  int upgradeLevels_[4] = {0, 0, 0, 0};
   // The level being watched.
   engine::Ref<game::LevelManager> level_;
   bool levelOpen_ = false;

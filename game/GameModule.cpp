@@ -7,6 +7,7 @@
 #include "game/flow/FlowTypes.h"
 #include "game/hud/HudTypes.h"
 #include "game/notifications/NotificationTypes.h"
+#include "game/menu/MenuTypes.h"
 #include "game/player/PlayerStatsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/skills/SkillTypes.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
   arena::RegisterTypes();
   utility::RegisterTypes();
   notifications::RegisterTypes();
+  menu::RegisterTypes();
 }
 
 }  // namespace game

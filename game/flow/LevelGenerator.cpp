@@ -51,6 +51,9 @@ void LevelGenerator::OnStart() {
     currentChapterIndex = 0;
     StoredValues::CurrentChapter.Write(engine().settings(), 0);
   }
+  // The boss comes from the record's chapter, the layout from the stored one: a level started
+  // without the menu (which sets the record) plays the same chapter in both.
+  if (LevelInfo* entry = levelData->Selected()) entry->currentChapter = currentChapterIndex;
   if (auto* environment = ChapterEntry(*this, info.levelEnvironments, currentChapterIndex, "levelEnvironments")) {
     environment->Instantiate(scene());
   }

@@ -1,6 +1,6 @@
 // The autoplay bot on the game's own content, headless, as the executable runs it: from a fresh
-// install through the launch chain, the tutorial's skip button and the menu's start button into
-// the level, and in the level itself.
+// install through the launch chain, the tutorial's skip button and the hub's zones into the level,
+// the hub's upgrade panel, and the level itself.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,9 @@
 #include "game/GameSetup.h"
 #include "game/enemies/PoolBudget.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/StoredValues.h"
+#include "game/menu/MainMenuCharacterUpgradeController.h"
+#include "game/records/PlayerStatsScriptable.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 
@@ -150,6 +153,35 @@ TEST_F(AutoplayTest, TheStressLoadRefusesWhatThePoolsCannotHold) {
     EXPECT_EQ(error, c.error);
     game::PoolBudget::Release(taken);
   }
+}
+
+TEST_F(AutoplayTest, InTheHubTheBotBuysUpgradesWithSavedCoinsAndThenStartsTheLevel) {
+  app::RunSummary first, second;
+  game::PlayerStatsScriptable* stats = nullptr;
+  game::PlayerStatsScriptable before;
+  for (app::RunSummary* summary : {&first, &second}) {
+    Run run(3, "MainMenu");
+    game::StoredValues::TotalCoin.Write(run.engine->settings(), 300);
+    auto* panel = run.engine->scene().FindObjectOfType<game::MainMenuCharacterUpgradeController>();
+    ASSERT_NE(panel, nullptr);
+    // The content's record is shared by every test here: each run starts from it as loaded.
+    stats = panel->playerStats;
+    if (summary == &first) before = *stats;
+    *stats = before;
+    *summary = run.Play(60 * 20);
+    const int spent = -summary->outcome.coins;
+    EXPECT_EQ(game::StoredValues::TotalCoin.Read(run.engine->settings()), 300 - spent);
+    *stats = before;
+  }
+  const app::RunOutcome& o = first.outcome;
+  EXPECT_EQ(o.scenes, (std::vector<std::string>{"MainMenu", "Level"})) << first.Line();
+  ASSERT_FALSE(o.upgrades.empty()) << first.Line();
+  // 300 coins at 50, 50, 50, 50, then 100: every stat once, one of them twice.
+  EXPECT_EQ(o.upgrades.size(), 5u) << first.Line();
+  EXPECT_EQ(o.coins, -300);
+  EXPECT_NE(first.Line().find(" upgrades=" + o.upgrades[0] + ","), std::string::npos) << first.Line();
+  EXPECT_NE(first.Json().find("\"upgrades\": [\"" + o.upgrades[0] + "\""), std::string::npos);
+  EXPECT_EQ(first.outcome, second.outcome) << first.Line() << "\n" << second.Line();
 }
 
 }  // namespace

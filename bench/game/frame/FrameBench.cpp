@@ -15,6 +15,10 @@
 //   BM_HudLayout/T        the interface's layout and draw list of a Level frame in play (heads-up
 //                         display, the hero's and enemies' world canvases); T = 1: the kill counter
 //                         and an ammunition label change every frame (their text is laid out again)
+//   BM_MainMenuFrame/P    the hub: the hero standing among the zones, the planet and its figures,
+//                         the drone hovering; P 1 with the upgrade panel open
+//   BM_MainMenuLoad       from a level's end (LevelManager.OnLevelEnd after a minute of play) to the
+//                         hub's first frame run: the level torn down, the hub built and started
 // Counters: frame_ms (wall time per frame), us_per_enemy (frame time / N), allocs_per_frame (heap
 // allocations per measured frame, steady play), enemies and bullets (mean out per frame).
 // Each load is warmed up first: the drop-in, the pools' first hand-outs and the crowd's build-up.
@@ -32,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +60,7 @@
 #include "game/enemies/EnemySpawner.h"
 #include "game/records/EnemyPatternScriptable.h"
 #include "game/flow/LevelManager.h"
+#include "game/menu/MainMenuCharacterUpgradeController.h"
 #include "game/records/SkillUIScriptable.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
@@ -398,6 +404,55 @@ void BM_AutoplayLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_MainMenuFrame(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems);
+  if (!content) return state.SkipWithError(problems.c_str());
+  Game g(*content, 1);
+  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("MainMenu"));
+  for (int i = 0; i < 120; ++i) g.engine->RunFrame(kFrame);
+  if (state.range(0) == 1) {
+    auto* panel = g.engine->scene().FindObjectOfType<game::MainMenuCharacterUpgradeController>();
+    if (!panel) return state.SkipWithError("the hub has no upgrade panel");
+    panel->OpencharacterUpgradePanel();
+    for (int i = 0; i < 30; ++i) g.engine->RunFrame(kFrame);
+  }
+  MeasureFrames(state, *g.engine, 1);
+  if (g.engine->scenes().ActiveName() != "MainMenu") state.SkipWithError("the hub was left while measured");
+}
+BENCHMARK(BM_MainMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+void BM_MainMenuLoad(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems);
+  if (!content) return state.SkipWithError(problems.c_str());
+  double worstMs = 0.0;
+  for (auto _ : state) {
+    Game g(*content, 1);
+    g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
+    g.bot->Attach();
+    g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
+    for (int i = 0; i < 60 * 60; ++i) g.engine->RunFrame(kFrame);
+    game::LevelManager* level = game::LevelManager::Instance.Get();
+    if (!level) return state.SkipWithError("the Level scene has no level manager");
+    const auto start = std::chrono::steady_clock::now();
+    level->OnLevelEnd();
+    // The frame that switches scenes, then the hub's first frame (its objects start there).
+    int frames = 0;
+    while (g.engine->scenes().ActiveName() != "MainMenu" && frames < 10) {
+      g.engine->RunFrame(kFrame);
+      ++frames;
+    }
+    g.engine->RunFrame(kFrame);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (g.engine->scenes().ActiveName() != "MainMenu") return state.SkipWithError("the hub did not load");
+    state.SetIterationTime(seconds);
+    worstMs = std::max(worstMs, seconds * 1e3);
+  }
+  state.counters["worst_ms"] = worstMs;
+}
+BENCHMARK(BM_MainMenuLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

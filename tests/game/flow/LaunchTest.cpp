@@ -1,6 +1,6 @@
 // The game's own content, launched headless from the logo scene: a fresh install goes logo ->
 // loading -> tutorial; skipping the tutorial opens the main menu, and the next launch goes straight
-// to the rotation's scene (the main menu), whose start button opens the level. The level builds
+// to the rotation's scene (the main menu), whose start zone opens the level. The level builds
 // its chapter, runs its clock through the stages to the boss stage and, once won and left,
 // advances the stored chapter.
 
@@ -67,6 +67,13 @@ struct GameRun {
     return out;
   }
   engine::GameObject* Find(std::string_view path) const { return engine->scene().Find(path); }
+  // Puts the hub's hero in the middle of the start zone, where the ring starts filling.
+  void WalkIntoTheStartZone() {
+    engine::GameObject* hero = Find("CharacterHolder/MenuPlayer");
+    engine::GameObject* zone = Find("StartArea");
+    ASSERT_TRUE(hero && zone);
+    hero->transform().SetPosition(zone->transform().Position());
+  }
 
   testing_support::GameWorld world;
   engine::Engine* engine = &world.engine();
@@ -145,10 +152,8 @@ TEST_F(LaunchTest, TheLevelRunsItsClockAndAWonLevelAdvancesTheChapter) {
   run.Play(2.0f, "MainMenu");
   ASSERT_EQ(run.chain.back(), "MainMenu");
   run.Play(0.1f);
-  engine::GameObject* start = run.Find("MenuCanvas/StartButton");
-  ASSERT_NE(start, nullptr);
-  ASSERT_TRUE(start->GetComponent<engine::Button>()->Click());
-  run.Play(0.1f, "Level");
+  run.WalkIntoTheStartZone();
+  run.Play(5.0f, "Level");
   ASSERT_EQ(run.chain.back(), "Level");
   run.Play(0.1f);
 
@@ -204,8 +209,9 @@ TEST_F(LaunchTest, TheLevelRunsItsClockAndAWonLevelAdvancesTheChapter) {
   EXPECT_EQ(StoredValues::CurrentChapter.Read(run.engine->settings()), 1);
 
   run.Play(0.1f);
-  ASSERT_TRUE(run.Find("MenuCanvas/StartButton")->GetComponent<engine::Button>()->Click());
-  run.Play(0.2f);
+  run.WalkIntoTheStartZone();
+  run.Play(5.0f, "Level");
+  run.Play(0.1f);
   EXPECT_EQ(run.chain.back(), "Level");
   EXPECT_NE(run.Find("Layout_Ch2"), nullptr);
   EXPECT_NE(run.Find("Env_Ch2"), nullptr);
