@@ -43,16 +43,23 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       pose(other.pose) {}
 
 void MeshRenderer::OnEnable() {
-  if (RenderWorld* w = RenderWorld::Of(engine())) w->meshRenderers.Add(this);
+  if (RenderWorld* w = RenderWorld::Of(engine())) {
+    w->meshRenderers.Add(this);
+    if (seenAsked_) w->WatchSeen(*this);
+  }
 }
 
 void MeshRenderer::OnDisable() {
-  if (RenderWorld* w = RenderWorld::Of(engine())) w->meshRenderers.Remove(this);
+  if (RenderWorld* w = RenderWorld::Of(engine())) {
+    w->meshRenderers.Remove(this);
+    w->UnwatchSeen(*this);
+  }
 }
 
 bool MeshRenderer::SetModel(std::string_view name) {
-  const RenderWorld* w = RenderWorld::Of(engine());
+  RenderWorld* w = RenderWorld::Of(engine());
   model = w ? w->FindModel(name) : nullptr;
+  if (w) w->ForgetSeen(*this);
   return model != nullptr;
 }
 
