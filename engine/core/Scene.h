@@ -90,8 +90,6 @@ class Scene {
   size_t ObjectCount() const { return objectCount_; }
   // Grows with every write to any transform of this scene: unchanged means no pose moved.
   uint64_t PoseWrites() const { return poseWrites_; }
-  // Grows with every write to a watched transform (Transform::Watch) whose object is active.
-  uint64_t WatchedPoseWrites() const { return watchedPoseWrites_; }
 
   // Frame phases, called by the Engine.
   void RunStartPhase();
@@ -157,7 +155,6 @@ class Scene {
   size_t objectCount_ = 0;
   // Also the source of the transforms' write stamps, which start above a fresh transform's 1.
   uint64_t poseWrites_ = 1;
-  uint64_t watchedPoseWrites_ = 0;
   uint64_t activationSerial_ = 0;
   bool unloading_ = false;
 };

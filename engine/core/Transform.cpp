@@ -9,13 +9,7 @@
 
 namespace engine {
 
-void Transform::MarkDirty() {
-  Scene& scene = *owner_->scene_;
-  stamp_ = ++scene.poseWrites_;
-  // An inactive object's node is left out: whatever hangs below it is not live, and a live
-  // renderer's answers are dropped when it stops being live.
-  if (watched_ && owner_->activeInHierarchy_) ++scene.watchedPoseWrites_;
-}
+void Transform::MarkDirty() { stamp_ = ++owner_->scene_->poseWrites_; }
 
 uint64_t Transform::UpdateWorld() const {
   if (!parent_) {

@@ -85,12 +85,6 @@ class Transform {
     return v;
   }
 
-  // A system that keeps answers worked out from this node's world pose (the render world's table
-  // of what the main camera sees) marks the node; from then on every write to it while its object
-  // is active counts in the scene's WatchedPoseWrites(), which tells the system when to work its
-  // answers out again. Marking changes nothing else.
-  void Watch() const { watched_ = true; }
-
  private:
   friend class Scene;
   friend class GameObject;
@@ -110,7 +104,6 @@ class Transform {
   uint64_t stamp_ = 1;
   // The version the cached world pose was computed for (0: never).
   mutable uint64_t worldVersion_ = 0;
-  mutable bool watched_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "game/enemies/EnemyBehaviour.h"
 
-#include <optional>
-
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
@@ -12,7 +10,7 @@
 #include "engine/core/anim/Animator.h"
 #include "engine/core/fx/DamageNumbers.h"
 #include "engine/core/fx/ParticleEmitter.h"
-#include "engine/core/render/RenderWorld.h"
+#include "engine/core/render/Camera.h"
 #include "engine/core/render/Renderers.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -149,10 +147,13 @@ void EnemyBehaviour::GoRunning() {
 }
 
 void EnemyBehaviour::CheckVisibility() {
-  engine::RenderWorld* world = engine::RenderWorld::Of(engine());
-  const std::optional<bool> seen = world ? world->MainCameraSees(meshRenderer) : std::nullopt;
-  if (!seen) return;
-  if (*seen) {
+  engine::MeshRenderer* renderer = meshRenderer.Get();
+  if (!renderer) return;
+  engine::Camera* camera = engine::Camera::Main(engine());
+  if (!camera) return;
+  engine::Vec3 lo, hi;
+  renderer->WorldBounds(lo, hi);
+  if (camera->SeesBox(lo, hi)) {
     bursted = false;
     rearrange = true;
     return;

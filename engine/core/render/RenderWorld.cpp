@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Renderers.h"
@@ -15,7 +14,6 @@ namespace engine {
 RenderWorld::RenderWorld(Engine& engine) : engine_(engine) { Adopt(engine.scene()); }
 
 RenderWorld::~RenderWorld() {
-  for (MeshRenderer* r : seenRenderers_) r->seenSlot_ = -1;
   meshRenderers.Clear();
   spriteRenderers.Clear();
   cameras.Clear();
@@ -40,7 +38,6 @@ void RenderWorld::Adopt(Scene& scene) {
 
 const ModelDesc* RenderWorld::AddModel(ModelDesc model) {
   model.boundingRadius = ModelBoundingRadius(model);
-  ++modelWrites_;
   if (auto it = modelIndex_.find(model.name); it != modelIndex_.end()) {
     *models_[it->second] = std::move(model);
     return models_[it->second].get();
@@ -73,94 +70,6 @@ Camera* RenderWorld::MainCamera() const {
 float RenderWorld::PostExposure() const {
   const auto& list = colorAdjustments.Items();
   return list.empty() ? 0.0f : list.front()->postExposure;
-}
-
-RenderWorld::SeenBasis RenderWorld::CurrentSeenBasis(const Camera& camera) const {
-  const Scene& scene = engine_.scene();
-  return {camera.GetHandle(),  camera.transform().Version(), camera.Aspect(),
-          camera.fieldOfView,  camera.nearClipPlane,         camera.farClipPlane,
-          &scene,              scene.Handles().Id(),         scene.WatchedPoseWrites(),
-          modelWrites_};
-}
-
-std::optional<bool> RenderWorld::MainCameraSees(const Ref<MeshRenderer>& ref) {
-  Camera* camera = MainCamera();
-  if (!camera) return std::nullopt;
-  const Handle h = ref.GetHandle();
-  bool current = seenPass_ != 0 && CurrentSeenBasis(*camera) == seenBasis_;
-  if (!current && seenFrame_ != engine_.time().FrameCount()) {
-    WorkOutSeen(*camera);
-    current = true;
-  }
-  if (current && h.table == seenBasis_.table && h.index < seen_.size()) {
-    const SeenEntry& e = seen_[h.index];
-    if (e.pass == seenPass_ && e.generation == h.generation) return e.seen;
-  }
-  MeshRenderer* renderer = ref.Get();
-  if (!renderer) return std::nullopt;
-  if (!renderer->seenAsked_) {
-    renderer->seenAsked_ = true;
-    if (renderer->IsActiveAndEnabled()) WatchSeen(*renderer);
-  }
-  Vec3 lo, hi;
-  renderer->WorldBounds(lo, hi);
-  return camera->SeesBox(lo, hi);
-}
-
-void RenderWorld::WorkOutSeen(Camera& camera) {
-  seenFrame_ = engine_.time().FrameCount();
-  if (++seenPass_ == 0) {
-    // The pass numbers went round: old entries must not pass for new ones.
-    for (SeenEntry& e : seen_) e.pass = 0;
-    seenPass_ = 1;
-  }
-  const Scene& scene = engine_.scene();
-  const uint32_t table = scene.Handles().Id();
-  // Renderers lie all over the heap: ask for each one well ahead, for its object's transform once
-  // the renderer has arrived, and for that transform's parent once the transform has.
-  constexpr size_t kAhead = 12;
-  const size_t n = seenRenderers_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) PrefetchBytes(seenRenderers_[i + kAhead], sizeof(MeshRenderer));
-    if (i + kAhead / 2 < n) PrefetchBytes(&seenRenderers_[i + kAhead / 2]->transform(), sizeof(Transform));
-    if (i + kAhead / 4 < n) {
-      if (const Transform* p = seenRenderers_[i + kAhead / 4]->transform().Parent()) PrefetchBytes(p, sizeof(Transform));
-    }
-    const MeshRenderer& r = *seenRenderers_[i];
-    const Handle h = r.GetHandle();
-    // Mesh-filter bounds and renderers of another scene are answered straight each time.
-    if (!r.model || h.table != table || h.index >= seen_.size()) continue;
-    for (const Transform* t = &r.transform(); t; t = t->Parent()) t->Watch();
-    Vec3 lo, hi;
-    r.WorldBounds(lo, hi);
-    seen_[h.index] = {h.generation, seenPass_, camera.SeesBox(lo, hi)};
-  }
-  // Taken after the pass: working the answers out reads poses but writes none.
-  seenBasis_ = CurrentSeenBasis(camera);
-}
-
-void RenderWorld::WatchSeen(MeshRenderer& renderer) {
-  if (renderer.seenSlot_ >= 0) return;
-  const Handle h = renderer.GetHandle();
-  if (h.index >= seen_.size()) seen_.resize(static_cast<size_t>(h.index) + 1);
-  // Joining changes no answer of the current pass: the renderer has none in it yet.
-  renderer.seenSlot_ = static_cast<int>(seenRenderers_.size());
-  seenRenderers_.push_back(&renderer);
-}
-
-void RenderWorld::UnwatchSeen(MeshRenderer& renderer) {
-  ForgetSeen(renderer);
-  const int slot = renderer.seenSlot_;
-  if (slot < 0 || slot >= static_cast<int>(seenRenderers_.size()) || seenRenderers_[slot] != &renderer) return;
-  seenRenderers_[slot] = seenRenderers_.back();
-  seenRenderers_[slot]->seenSlot_ = slot;
-  seenRenderers_.pop_back();
-  renderer.seenSlot_ = -1;
-}
-
-void RenderWorld::ForgetSeen(const MeshRenderer& renderer) {
-  const Handle h = renderer.GetHandle();
-  if (h.index < seen_.size() && seen_[h.index].generation == h.generation) seen_[h.index].pass = 0;
 }
 
 void RenderWorld::Late(float dt) {

@@ -14,15 +14,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/core/render/Model.h"
 
@@ -91,20 +88,6 @@ class RenderWorld : public System {
   // Post exposure of the first live ColorAdjustments (0 when none).
   float PostExposure() const;
 
-  // Whether the main camera sees the renderer: its view volume touches the renderer's WorldBounds
-  // as they are now. Empty without a main camera or without the renderer.
-  //
-  // Hundreds of enemies ask this every frame, each from its own step, and following each one's
-  // renderer to its transform chain costs a cache miss after a cache miss. So the answers for every
-  // live renderer ever asked about are worked out in one pass over a dense list, at the first
-  // question of a frame, and kept by handle slot. They stand while nothing they were worked out
-  // from changed: the camera's pose and lens, the renderers' transform chains (watched, see
-  // Transform::Watch), their models (SetModel, AddModel) and their being live. A renderer whose
-  // `model` field is assigned directly, or whose MeshFilter mesh changes, is seen the new way from
-  // the next frame's pass on. After a change the next question works them out again, at most once a
-  // frame; beyond that each question is answered straight from the renderer.
-  std::optional<bool> MainCameraSees(const Ref<MeshRenderer>& renderer);
-
   const std::vector<MeshRenderer*>& MeshRenderers() const { return meshRenderers.Items(); }
   const std::vector<SpriteRenderer*>& SpriteRenderers() const { return spriteRenderers.Items(); }
   const std::vector<Camera*>& Cameras() const { return cameras.Items(); }
@@ -127,38 +110,7 @@ class RenderWorld : public System {
   LiveList<ColorAdjustments> colorAdjustments;
 
  private:
-  friend class MeshRenderer;
   void Adopt(Scene& scene);
-
-  // The main camera's answers, by the renderer's handle slot (valid for the generation and pass).
-  struct SeenEntry {
-    uint32_t generation = 0;
-    uint32_t pass = 0;
-    bool seen = false;
-  };
-  // What the answers of a pass were worked out from.
-  struct SeenBasis {
-    Handle camera;
-    uint64_t cameraVersion = 0;
-    float aspect = 0.0f, fov = 0.0f, nearPlane = 0.0f, farPlane = 0.0f;
-    const Scene* scene = nullptr;
-    uint32_t table = 0;
-    uint64_t watchedWrites = 0;
-    uint64_t models = 0;
-    bool operator==(const SeenBasis&) const = default;
-  };
-  SeenBasis CurrentSeenBasis(const Camera& camera) const;
-  void WorkOutSeen(Camera& camera);
-  void WatchSeen(MeshRenderer& renderer);
-  void UnwatchSeen(MeshRenderer& renderer);
-  void ForgetSeen(const MeshRenderer& renderer);
-
-  std::vector<MeshRenderer*> seenRenderers_;  // live and asked about
-  std::vector<SeenEntry> seen_;
-  SeenBasis seenBasis_;
-  uint32_t seenPass_ = 0;  // 0: no answers kept
-  uint64_t seenFrame_ = UINT64_MAX;  // the frame of the last pass
-  uint64_t modelWrites_ = 0;
 
   Engine& engine_;
   std::vector<std::unique_ptr<ModelDesc>> models_;

@@ -43,23 +43,16 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       pose(other.pose) {}
 
 void MeshRenderer::OnEnable() {
-  if (RenderWorld* w = RenderWorld::Of(engine())) {
-    w->meshRenderers.Add(this);
-    if (seenAsked_) w->WatchSeen(*this);
-  }
+  if (RenderWorld* w = RenderWorld::Of(engine())) w->meshRenderers.Add(this);
 }
 
 void MeshRenderer::OnDisable() {
-  if (RenderWorld* w = RenderWorld::Of(engine())) {
-    w->meshRenderers.Remove(this);
-    w->UnwatchSeen(*this);
-  }
+  if (RenderWorld* w = RenderWorld::Of(engine())) w->meshRenderers.Remove(this);
 }
 
 bool MeshRenderer::SetModel(std::string_view name) {
-  RenderWorld* w = RenderWorld::Of(engine());
+  const RenderWorld* w = RenderWorld::Of(engine());
   model = w ? w->FindModel(name) : nullptr;
-  if (w) w->ForgetSeen(*this);
   return model != nullptr;
 }
 

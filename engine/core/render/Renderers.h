@@ -46,7 +46,7 @@ class MeshRenderer : public Component {
   // model cleared, when there is no such model.
   bool SetModel(std::string_view name);
   // Axis-aligned world box around the model at rest (the object's scale included); a unit box at the object's
-  // position when the model is unknown. RenderWorld::MainCameraSees tests this box against the main camera.
+  // position when the model is unknown.
   void WorldBounds(Vec3& min, Vec3& max) const;
   // Sets the colour and transparency in one go (assigning a material).
   void SetMaterial(Color c, bool isTransparent) {
@@ -55,13 +55,9 @@ class MeshRenderer : public Component {
   }
 
  private:
-  friend class RenderWorld;
   template <class T>
   friend class LiveList;
   int renderSlot_ = -1;
-  // Asked about by MainCameraSees: kept in the render world's table while live (at seenSlot_).
-  bool seenAsked_ = false;
-  int seenSlot_ = -1;
 };
 
 // Holds a mesh built at run time; a MeshRenderer with an empty model on the same object draws it.

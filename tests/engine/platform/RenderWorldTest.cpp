@@ -5,11 +5,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <functional>
-#include <optional>
-#include <random>
-#include <vector>
-
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -18,7 +13,6 @@
 #include "engine/core/render/Model.h"
 #include "engine/core/render/Primitives.h"
 #include "engine/core/render/RenderWorld.h"
-#include "engine/core/Ref.h"
 #include "engine/core/render/Renderers.h"
 #include "engine/platform/RenderSystem.h"
 #include "engine/platform/render/RenderList.h"
@@ -259,135 +253,6 @@ TEST_F(RenderWorldTest, RenderersJoinWhileLiveAndReachTheRenderList) {
   Vec3 lo, hi;
   r->WorldBounds(lo, hi);
   EXPECT_NEAR(hi.y - a->transform().Position().y, 2.0f * r->model->boundingRadius, 1e-4f);
-}
-
-// Runs a test's step in the behaviours' update or late update.
-struct Stepper : Component {
-  std::function<void()> update, late;
-  void OnUpdate() override {
-    if (update) update();
-  }
-  void OnLateUpdate() override {
-    if (late) late();
-  }
-};
-
-// What the main camera sees, worked out the long way: the renderer's bounds against its volume.
-std::optional<bool> SeenTheLongWay(const Engine& engine, const Ref<MeshRenderer>& ref) {
-  const MeshRenderer* r = ref.Get();
-  const Camera* camera = Camera::Main(engine);
-  if (!r || !camera) return std::nullopt;
-  Vec3 lo, hi;
-  r->WorldBounds(lo, hi);
-  return camera->SeesBox(lo, hi);
-}
-
-// A crowd walks about (moved after the update, as navigation moves it) while the update asks
-// about every renderer and, between questions, changes what the answers depend on: the answers
-// match the long way every time, and both kinds come up.
-TEST_F(RenderWorldTest, MainCameraSeesWhatTheLongWaySeesWhileTheCrowdMoves) {
-  ModelDesc small, big;
-  small.name = "small";
-  small.parts.resize(1);
-  big.name = "big";
-  big.parts.resize(1);
-  big.parts[0].scale = Vec3(6.0f);
-  world.AddModel(small);
-  world.AddModel(big);
-  Camera* cam = Object("Cam", {0, 18, -14})->AddComponent<Camera>();
-  cam->gameObject().transform().LookAt({0, 0, 0});
-  GameObject* folder = Object("Pool");
-  std::mt19937 rng(7);
-  auto coord = [&](float range) { return std::uniform_real_distribution<float>(-range, range)(rng); };
-  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-
-  Stepper* asker = Object("Asker")->AddComponent<Stepper>();
-  std::vector<GameObject*> enemies;
-  std::vector<Ref<MeshRenderer>> renderers;
-  for (int i = 0; i < 120; ++i) {
-    GameObject* e = engine.scene().CreateObject("Enemy", &folder->transform());
-    e->transform().SetPosition({coord(30), 0, coord(30)});
-    GameObject* model = engine.scene().CreateObject("Model", &e->transform());
-    model->transform().SetLocalPosition({0, 1, 0});
-    MeshRenderer* r = model->AddComponent<MeshRenderer>();
-    r->SetModel(i % 3 ? "small" : "big");
-    enemies.push_back(e);
-    renderers.push_back(r);
-  }
-  renderers.push_back(Ref<MeshRenderer>());  // never set
-
-  // Each change keeps to what a frame of the game may do to a crowd and its camera.
-  const std::vector<std::function<void()>> changes = {
-      [&] { enemies[pick(enemies.size())]->transform().SetPosition({coord(30), 0, coord(30)}); },
-      [&] {
-        if (Transform* model = enemies[pick(enemies.size())]->transform().GetChild(0))
-          model->SetLocalPosition({coord(3), 1, coord(3)});
-      },
-      [&] { cam->gameObject().transform().SetPosition({coord(10), 18, -14 + coord(10)}); },
-      [&] { cam->fieldOfView = 40.0f + coord(20); },
-      [&] { folder->transform().SetPosition({coord(4), 0, coord(4)}); },
-      [&] { enemies[pick(enemies.size())]->transform().SetLocalScale(Vec3(1.0f + std::abs(coord(2)))); },
-      [&] {
-        // Put away, moved while away, and brought back (a pool's recycling).
-        GameObject* e = enemies[pick(enemies.size())];
-        e->SetActive(false);
-        e->transform().SetPosition({coord(30), 0, coord(30)});
-        if (pick(2)) e->SetActive(true);
-      },
-      [&] {
-        for (GameObject* e : enemies) {
-          if (!e->ActiveSelf()) e->SetActive(true);
-        }
-      },
-      [&] {
-        Transform* model = enemies[pick(enemies.size())]->transform().GetChild(0);
-        if (model) model->SetParent(&enemies[pick(enemies.size())]->transform(), pick(2) == 0);
-      },
-      [&] {
-        if (MeshRenderer* r = renderers[pick(renderers.size() - 1)].Get()) r->SetModel(pick(2) ? "big" : "small");
-      },
-      [&] {
-        if (MeshRenderer* r = renderers[pick(renderers.size() - 1)].Get()) r->SetEnabled(!r->Enabled());
-      },
-      [&] {
-        ModelDesc grown = small;
-        grown.parts[0].scale = Vec3(1.0f + std::abs(coord(3)));
-        world.AddModel(grown);  // in place: every renderer of "small" is bigger now
-      },
-      [&] {
-        if (MeshRenderer* r = renderers[pick(renderers.size() - 1)].Get()) engine.scene().Destroy(&r->gameObject());
-      },
-  };
-
-  int asked = 0, seen = 0, unseen = 0;
-  int frame = 0;
-  asker->update = [&] {
-    // The first frames ask with nothing changing in between, then ever more changes come.
-    const size_t every = frame < 5 ? renderers.size() + 1 : 1 + pick(40);
-    for (size_t i = 0; i < renderers.size(); ++i) {
-      if (i % every == every - 1) changes[pick(changes.size())]();
-      const std::optional<bool> fast = world.MainCameraSees(renderers[i]);
-      const std::optional<bool> slow = SeenTheLongWay(engine, renderers[i]);
-      ASSERT_EQ(fast, slow) << "frame " << frame << ", renderer " << i;
-      ++asked;
-      if (fast) (*fast ? seen : unseen) += 1;
-    }
-  };
-  asker->late = [&] {
-    for (GameObject* e : enemies) {
-      if (e->ActiveInHierarchy()) e->transform().SetPosition(e->transform().Position() + Vec3(coord(0.5f), 0, coord(0.5f)));
-    }
-    ++frame;
-  };
-  engine.Step(60);
-  EXPECT_EQ(frame, 60);
-  EXPECT_EQ(asked, 60 * static_cast<int>(renderers.size()));
-  EXPECT_GT(seen, 200);
-  EXPECT_GT(unseen, 200);
-
-  // Without a main camera there is nothing to answer.
-  cam->gameObject().SetActive(false);
-  EXPECT_FALSE(world.MainCameraSees(renderers[0]).has_value());
 }
 
 }  // namespace
