@@ -3,10 +3,8 @@
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/anim/Animator.h"
@@ -35,12 +33,6 @@ constexpr std::string_view kWinTriggers[2] = {"Win0", "Win1"};
 // An enemy seen on screen and then left this far behind the character is recycled at once.
 constexpr float kRearrangeDistance = 15.0f;
 constexpr float kDamagePopupHeight = 3.0f;
-// The enemy whose frame step ran last: the next one tells it where its own reads are.
-engine::Ref<EnemyBehaviour> gPreviousUpdated;
-
-void PrefetchSlot(engine::Handle h) {
-  if (const engine::HandleTable* table = engine::HandleTable::Find(h.table)) table->Prefetch(h);
-}
 }  // namespace
 
 DS_FIELDS(EnemyBehaviour) {
@@ -107,7 +99,6 @@ void EnemyBehaviour::OnStart() {
 }
 
 void EnemyBehaviour::OnUpdate() {
-  PrefetchNextEnemy();
   if (die) {
     dieCheckTimer += engine().time().DeltaTime();
     if (dieCheckTimer > dieCheckTime) {
@@ -119,25 +110,6 @@ void EnemyBehaviour::OnUpdate() {
   }
   Move();
   if (!die && gameObject().IsAlive()) CheckVisibility();
-}
-
-void EnemyBehaviour::PrefetchNextEnemy() {
-  // With a crowd out, an enemy's object, its agent, its renderer and the renderer's object are all
-  // cold by the time its frame step comes round again, and each read waits for the one before.
-  // The steps run in the same order frame after frame, so each enemy asks for the next one's data
-  // while its own step runs: by the time the next step starts, the reads are on their way.
-  engine::PrefetchBytes(next_.self, sizeof(EnemyBehaviour) + engine::kCacheLine);
-  engine::PrefetchBytes(next_.object, sizeof(engine::GameObject) + engine::kCacheLine);
-  PrefetchSlot(next_.agent);
-  PrefetchSlot(next_.renderer);
-  engine::PrefetchBytes(next_.agentObject, 2 * engine::kCacheLine);
-  engine::PrefetchBytes(next_.rendererObject, 2 * engine::kCacheLine);
-  engine::PrefetchBytes(next_.rendererTransform, sizeof(engine::Transform) + engine::kCacheLine);
-  if (EnemyBehaviour* previous = gPreviousUpdated.Get(); previous && previous != this) {
-    previous->next_ = {this, &gameObject(), agent.GetHandle(), meshRenderer.GetHandle(), lastAgent_, lastRenderer_,
-                       lastRendererTransform_};
-  }
-  gPreviousUpdated = this;
 }
 
 void EnemyBehaviour::OnDisable() {
@@ -161,7 +133,6 @@ bool EnemyBehaviour::OnAnimationEvent(std::string_view function) {
 
 void EnemyBehaviour::Move() {
   engine::NavMeshAgent* a = agent.Get();
-  lastAgent_ = a;
   if (!a) return;
   const bool reached = a->ReachedDestination();
   if (reached && !attack) {
@@ -181,8 +152,6 @@ void EnemyBehaviour::GoRunning() {
 
 void EnemyBehaviour::CheckVisibility() {
   engine::MeshRenderer* renderer = meshRenderer.Get();
-  lastRenderer_ = renderer;
-  lastRendererTransform_ = renderer ? &renderer->transform() : nullptr;
   if (!renderer) return;
   engine::Camera* camera = engine::Camera::Main(engine());
   if (!camera) return;

@@ -34,29 +34,6 @@ class SpriteScaler;
 class XPItem;
 
 class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
- private:
-  // Declared first, right after the bases, whose start the call itself brings into the cache: the
-  // frame step reads these before anything else.
-  //
-  // What the enemy whose frame step came next last frame reads first: itself and its object, its
-  // agent's and renderer's handles and where they and the renderer's transform were. Written by
-  // that enemy and only ever prefetched, never read through (stale addresses are harmless to a
-  // prefetch).
-  struct NextReads {
-    const void* self = nullptr;
-    const void* object = nullptr;
-    engine::Handle agent;
-    engine::Handle renderer;
-    const void* agentObject = nullptr;
-    const void* rendererObject = nullptr;
-    const void* rendererTransform = nullptr;
-  };
-  NextReads next_;
-  // Where this enemy's agent, renderer and renderer's transform were when last used.
-  const void* lastAgent_ = nullptr;
-  const void* lastRenderer_ = nullptr;
-  const void* lastRendererTransform_ = nullptr;
-
  public:
   static void DescribeFields(engine::TypeBuilder<EnemyBehaviour>& r);
 
@@ -145,7 +122,6 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
  private:
   void Move();
   void CheckVisibility();
-  void PrefetchNextEnemy();
   void Death();
   void ReviveDeath();
   void Recycle();
