@@ -20,8 +20,11 @@ DS_FIELDS(GalaxyRobotBoss) {
   r.Doc("The galaxy robot boss: chases and strikes, summons little robots and fires aimed shots.");
   r.Base<BossEnemy>();
   r.Field("littleEnemyPrefab", &GalaxyRobotBoss::littleEnemyPrefab).Doc("little enemy a summon creates");
-  r.Field("minLittleEnemies", &GalaxyRobotBoss::minLittleEnemies).Min(0).Doc("fewest little enemies per summon");
-  r.Field("maxLittleEnemies", &GalaxyRobotBoss::maxLittleEnemies).Min(0).Doc("most little enemies per summon");
+  r.Field("minLittleEnemies", &GalaxyRobotBoss::minLittleEnemies)
+      .Min(0)
+      .Max(100)
+      .Doc("fewest little enemies per summon");
+  r.Field("maxLittleEnemies", &GalaxyRobotBoss::maxLittleEnemies).Min(0).Max(100).Doc("most little enemies per summon");
   r.Field("spawnCircleRadius", &GalaxyRobotBoss::spawnCircleRadius).Min(0).Doc("summon circle radius, units");
   r.Field("circleMeshGenerator", &GalaxyRobotBoss::circleMeshGenerator).Doc("ground marker on each summon point");
   r.Field("cooldownAttackTime", &GalaxyRobotBoss::cooldownAttackTime).Min(0).Doc("seconds between special attacks");

@@ -1,5 +1,6 @@
 #include "game/hud/LevelProgressWindowController.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/content/Fields.h"
@@ -24,7 +25,9 @@ void LevelProgressWindowController::OnCreate() {
   SetLevelProgressSlider();
   const LevelGenerator* generator = LevelGenerator::Instance.Get();
   const int chapter = generator ? generator->GetCurrentChapterIndex() : 0;
-  if (engine::Text* text = chapterText.Get()) text->SetText("CHAPTER " + std::to_string(chapter + 1));
+  // Counted in 64 bits: the label shows whatever chapter the level data holds.
+  if (engine::Text* text = chapterText.Get())
+    text->SetText("CHAPTER " + std::to_string(static_cast<int64_t>(chapter) + 1));
 }
 
 void LevelProgressWindowController::OnUpdate() { UpdateLevelProgressSlider(); }

@@ -11,7 +11,10 @@ namespace game {
 DS_FIELDS(LevelInfo) {
   r.Field("sceneName", &LevelInfo::sceneName).SceneName().Required().Doc("the scene the main menu loads for this level");
   r.Field("planetPrefab", &LevelInfo::planetPrefab).Doc("the planet shown on the main menu");
-  r.Field("currentChapter", &LevelInfo::currentChapter).Min(0).Doc("the chapter in force (the menu sets it)");
+  r.Field("currentChapter", &LevelInfo::currentChapter)
+      .Min(0)
+      .Max(999)
+      .Doc("the chapter in force (the menu sets it)");
   r.Field("miniBosses", &LevelInfo::miniBosses).Count(1).Doc("one menu figure per chapter: the chapter count");
   r.Field("levelPrefabs", &LevelInfo::levelPrefabs).Doc("one level layout per chapter, placed at the origin");
   r.Field("levelEnvironments", &LevelInfo::levelEnvironments)

@@ -16,7 +16,10 @@ DS_FIELDS(ShurikenUpgrades) {
   r.Field("description", &ShurikenUpgrades::description).Doc("offer text");
   r.Field("upgradeDamage", &ShurikenUpgrades::upgradeDamage).Doc("added to skillDamage");
   r.Field("upgradeRange", &ShurikenUpgrades::upgradeRange).Doc("added to skillRange, units");
-  r.Field("upgradeShurikenCount", &ShurikenUpgrades::upgradeShurikenCount).Min(0).Doc("added to the star count");
+  r.Field("upgradeShurikenCount", &ShurikenUpgrades::upgradeShurikenCount)
+      .Min(0)
+      .Max(100)
+      .Doc("added to the star count");
   r.Field("reloadTime", &ShurikenUpgrades::reloadTime).Min(0).Doc("seconds taken off the reload time");
 }
 
@@ -36,14 +39,20 @@ DS_FIELDS(MineSkillUpgrades) {
 
 DS_FIELDS(MissileUpgrades) {
   r.Field("descriptionLine1", &MissileUpgrades::descriptionLine1).Doc("offer text");
-  r.Field("upgradedProjectileCount", &MissileUpgrades::upgradedProjectileCount).Min(0).Doc("missiles added per volley");
+  r.Field("upgradedProjectileCount", &MissileUpgrades::upgradedProjectileCount)
+      .Min(0)
+      .Max(100)
+      .Doc("missiles added per volley");
   r.Field("upgradedDamage", &MissileUpgrades::upgradedDamage).Doc("added to skillDamage");
   r.Field("upgradedCooldown", &MissileUpgrades::upgradedCooldown).Min(0).Doc("seconds taken off cooldownTime");
 }
 
 DS_FIELDS(LauncherSkillUpgrades) {
   r.Field("descriptionLine", &LauncherSkillUpgrades::descriptionLine).Doc("offer text");
-  r.Field("upgradeProjectileCount", &LauncherSkillUpgrades::upgradeProjectileCount).Min(0).Doc("grenades added per volley");
+  r.Field("upgradeProjectileCount", &LauncherSkillUpgrades::upgradeProjectileCount)
+      .Min(0)
+      .Max(100)
+      .Doc("grenades added per volley");
   r.Field("upgradeDamage", &LauncherSkillUpgrades::upgradeDamage).Doc("added to skillDamage");
   r.Field("decreaseCooldown", &LauncherSkillUpgrades::decreaseCooldown).Min(0).Doc("seconds taken off cooldownTime");
 }
@@ -66,13 +75,19 @@ DS_FIELDS(SideBulletUpgrades) {
   r.Field("description", &SideBulletUpgrades::description).Doc("offer text");
   r.Field("upgradedDamage", &SideBulletUpgrades::upgradedDamage).Doc("added to the side bullets' damage multiplier");
   r.Field("fourDirectionBullet", &SideBulletUpgrades::fourDirectionBullet).Doc("set: side bullets fly four ways");
-  r.Field("upgradedHitCount", &SideBulletUpgrades::upgradedHitCount).Min(0).Doc("added to the side bullets' hit count");
+  r.Field("upgradedHitCount", &SideBulletUpgrades::upgradedHitCount)
+      .Min(0)
+      .Max(100)
+      .Doc("added to the side bullets' hit count");
 }
 
 DS_FIELDS(DrillBulletUpgrades) {
   r.Field("description", &DrillBulletUpgrades::description).Doc("offer text");
   r.Field("upgradedDamage", &DrillBulletUpgrades::upgradedDamage).Doc("added to the drill damage factor");
-  r.Field("upgradedHitCount", &DrillBulletUpgrades::upgradedHitCount).Min(0).Doc("enemies one more bullet may hit");
+  r.Field("upgradedHitCount", &DrillBulletUpgrades::upgradedHitCount)
+      .Min(0)
+      .Max(100)
+      .Doc("enemies one more bullet may hit");
 }
 
 DS_FIELDS(DamageIncreaseUpgrades) {

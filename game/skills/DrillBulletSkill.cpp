@@ -9,7 +9,10 @@ namespace game {
 DS_FIELDS(DrillBulletSkill) {
   r.Doc("The hero's bullets pierce more enemies.");
   r.Base<PassiveSkill>();
-  r.Field("bulletHitCounter", &DrillBulletSkill::bulletHitCounter).Min(0).Doc("extra enemies a bullet passes through");
+  r.Field("bulletHitCounter", &DrillBulletSkill::bulletHitCounter)
+      .Min(0)
+      .Max(100)
+      .Doc("extra enemies a bullet passes through");
   r.Field("drillBulletUpgrades", &DrillBulletSkill::drillBulletUpgrades);
   r.Check([](const DrillBulletSkill& s, engine::CheckContext& ctx) {
     CheckUpgradeList(s.drillBulletUpgrades.size(), s.maxLevel, "/drillBulletUpgrades", ctx);

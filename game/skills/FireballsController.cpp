@@ -23,7 +23,10 @@ DS_FIELDS(FireballsController) {
   r.Field("fireballPrefab", &FireballsController::fireballPrefab).Required().Doc("one fireball (RotatingFireball on its root)");
   r.Field("centralObject", &FireballsController::centralObject).Doc("centre; the fireballs' particles live in its space");
   r.Field("firaballsParent", &FireballsController::firaballsParent).Required().Doc("the turning pivot");
-  r.Field("initialFireballsCount", &FireballsController::initialFireballsCount).Min(0).Doc("fireballs at start");
+  r.Field("initialFireballsCount", &FireballsController::initialFireballsCount)
+      .Min(0)
+      .Max(100)
+      .Doc("fireballs at start");
   r.Field("radius", &FireballsController::radius).Min(0).Doc("units");
   r.Field("rotationSpeed", &FireballsController::rotationSpeed).Doc("degrees per second");
   r.Check([](const FireballsController& c, engine::CheckContext& ctx) {

@@ -24,7 +24,10 @@ DS_FIELDS(ShirukensParent) {
   r.Field("shirukenPrefab", &ShirukensParent::shirukenPrefab).Required().Doc("one throwing star (Shuriken on its root)");
   r.Field("centralObject", &ShirukensParent::centralObject).Doc("centre of the ring");
   r.Field("shirukenParent", &ShirukensParent::shirukenParent).Required().Doc("the turning pivot");
-  r.Field("initialShirukenCount", &ShirukensParent::initialShirukenCount).Min(0).Doc("slots, each with a star, at start");
+  r.Field("initialShirukenCount", &ShirukensParent::initialShirukenCount)
+      .Min(0)
+      .Max(100)
+      .Doc("slots, each with a star, at start");
   r.Field("radius", &ShirukensParent::radius).Min(0).Doc("units");
   r.Field("rotationSpeed", &ShirukensParent::rotationSpeed).Doc("degrees per second");
   r.Check([](const ShirukensParent& c, engine::CheckContext& ctx) {

@@ -15,7 +15,7 @@ namespace game {
 DS_FIELDS(ShurikenSkill) {
   r.Doc("Throws stars from its ring at enemies within reach and refills the ring over time.");
   r.Base<Skill>();
-  r.Field("maxShurikenCount", &ShurikenSkill::maxShurikenCount).Min(0).Doc("stars the ring is refilled to");
+  r.Field("maxShurikenCount", &ShurikenSkill::maxShurikenCount).Min(0).Max(100).Doc("stars the ring is refilled to");
   r.Field("reloadTime", &ShurikenSkill::reloadTime).Min(0).Doc("seconds per refilled star");
   r.Field("shurikensParent", &ShurikenSkill::shurikensParent).Required().Doc("its ring");
   r.Field("shurikenSkillUpgrades", &ShurikenSkill::shurikenSkillUpgrades);

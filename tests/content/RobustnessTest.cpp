@@ -274,6 +274,18 @@ bool Resolves(const Json& doc, const std::string& pointer) {
   }
 }
 
+// The checker's own reading of a damaged file, for resolving pointers. Values nested past what any
+// diagnostic names are left out: an ordered object copies its members as it grows, so a document
+// thousands of levels deep would be copied recursively, through every level, on the way in.
+Json ParseShallow(const std::string& text) {
+  constexpr int kKeptDepth = 300;
+  const Json::parser_callback_t shallow = [](int depth, Json::parse_event_t event, Json&) {
+    return !((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+             depth > kKeptDepth);
+  };
+  return Json::parse(text, shallow, false, true);
+}
+
 // What every diagnostic must look like.
 void CheckDiagnostics(const engine::Content& content, const Mutation& m) {
   bool aboutTheFile = false, onTheChain = false;
@@ -285,7 +297,7 @@ void CheckDiagnostics(const engine::Content& content, const Mutation& m) {
       auto file = m.files.find(rel);
       if (file != m.files.end()) {
         auto [it, fresh] = parsed.try_emplace(rel);
-        if (fresh) it->second = Json::parse(file->second, nullptr, false, true);
+        if (fresh) it->second = ParseShallow(file->second);
         EXPECT_TRUE(it->second.is_discarded() || Resolves(it->second, d.path)) << m.kind << ": " << d.ToString();
       }
     }
@@ -386,6 +398,32 @@ void HammerGameContent(int iterations, uint32_t seed) {
 TEST(ContentRobustness, MutatedGameContentGivesDiagnosticsOrRuns_A) { HammerGameContent(120, 98765u); }
 TEST(ContentRobustness, MutatedGameContentGivesDiagnosticsOrRuns_B) { HammerGameContent(120, 4242u); }
 TEST(ContentRobustness, MutatedGameContentGivesDiagnosticsOrRuns_C) { HammerGameContent(120, 31337u); }
+
+// A file thousands of levels deep in every folder, content and asset alike: each is refused with a
+// diagnostic naming it, and nothing recurses through the depth on the way (no stack overflow).
+TEST(ContentRobustness, DeeplyNestedFilesAreRefusedInEveryFolder) {
+  tools::RegisterAllTypes();
+  const Files base = ReadContentFolder(engine::FindContentDir());
+  constexpr size_t kDepth = 50000;
+  std::string arrays = std::string(kDepth, '[') + "1" + std::string(kDepth, ']');
+  std::string objects;
+  for (size_t i = 0; i < kDepth; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(kDepth, '}');
+  for (const char* folder : {"records", "templates", "scenes", "models", "sounds", "animators", "glyphs"}) {
+    for (const std::string* deep : {&arrays, &objects}) {
+      SCOPED_TRACE(std::string(folder) + (deep == &arrays ? " arrays" : " objects"));
+      Files files = base;
+      const std::string rel = std::string(folder) + "/Deep.json";
+      // Beside real members, so that an ordered object grows after the deep one is in.
+      files[rel] = "{\"deep\": " + *deep + ", \"b\": 1, \"c\": 2, \"d\": 3}";
+      engine::Content content;
+      ASSERT_FALSE(content.LoadFiles(files));
+      bool named = false;
+      for (const engine::Diagnostic& d : content.Problems().All()) named = named || d.file == "content/" + rel;
+      EXPECT_TRUE(named) << "no diagnostic names content/" << rel;
+    }
+  }
+}
 
 // Every integer field of the game's content, one at a time, set to the largest int: refused by the
 // content check, or loaded and built. Split in parts that run side by side.

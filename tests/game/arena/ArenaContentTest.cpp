@@ -20,7 +20,7 @@
 #include "game/arena/ShrinkFog.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerController.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/GameWorld.h"
 
 namespace arena_content_test {
 namespace {
@@ -29,32 +29,18 @@ using engine::Vec3;
 
 class ArenaContentTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    content_ = std::make_unique<engine::Content>();
-    if (!content_->LoadFolder(engine::FindContentDir())) {
-      std::ostringstream s;
-      content_->Problems().Print(s);
-      FAIL() << s.str();
-    }
-  }
-  static void TearDownTestSuite() { content_.reset(); }
-
   void SetUp() override {
-    engine::EngineOptions o;
-    o.echoLog = false;
-    engine_ = std::make_unique<engine::Engine>(o);
-    logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
-    game::SetUpEngine(*engine_, *content_);
+    world_ = std::make_unique<testing_support::GameWorld>();
+    engine_ = &world_->engine();
+    logs_ = &world_->logs();
+    content_ = testing_support::GameContent();
   }
-  void TearDown() override {
-    logs_.reset();
-    engine_.reset();
-  }
+  void TearDown() override { world_.reset(); }
 
-  static inline std::unique_ptr<engine::Content> content_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<testing_support::LogCapture> logs_;
+  std::unique_ptr<testing_support::GameWorld> world_;
+  engine::Engine* engine_ = nullptr;
+  testing_support::LogCapture* logs_ = nullptr;
+  const engine::Content* content_ = nullptr;
 };
 
 TEST_F(ArenaContentTest, TheFogWallsCloseOnASafeSquareAtTheStageBoundaries) {

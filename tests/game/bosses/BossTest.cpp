@@ -34,7 +34,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/weapons/BossBullet.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/GameWorld.h"
 
 namespace boss_test {
 namespace {
@@ -65,29 +65,18 @@ class EventCounter : public engine::Component {
 
 class BossTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    content_ = std::make_unique<engine::Content>();
-    if (!content_->LoadFolder(engine::FindContentDir())) {
-      std::ostringstream s;
-      content_->Problems().Print(s);
-      FAIL() << s.str();
-    }
-  }
-  static void TearDownTestSuite() { content_.reset(); }
-
-  void SetUp() override {
+  void SetUp() override { Restart(); }
+  // A fresh engine on the game's content; the previous one (and its log capture) goes first.
+  void Restart() {
+    world_.reset();
     engine::EngineOptions o;
-    o.echoLog = false;
     o.seed = 7;
-    engine_ = std::make_unique<engine::Engine>(o);
-    logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
-    game::SetUpEngine(*engine_, *content_);
+    world_ = std::make_unique<testing_support::GameWorld>(testing_support::InputScript{}, o);
+    engine_ = &world_->engine();
+    logs_ = &world_->logs();
+    content_ = testing_support::GameContent();
   }
-  void TearDown() override {
-    logs_.reset();
-    engine_.reset();
-  }
+  void TearDown() override { world_.reset(); }
 
   engine::Scene& scene() { return engine_->scene(); }
   void StepSeconds(float s) { engine_->Step(static_cast<int>(s * 60.0f + 0.5f)); }
@@ -116,9 +105,10 @@ class BossTest : public ::testing::Test {
     return static_cast<int>(littles.size());
   }
 
-  static inline std::unique_ptr<engine::Content> content_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<testing_support::LogCapture> logs_;
+  std::unique_ptr<testing_support::GameWorld> world_;
+  engine::Engine* engine_ = nullptr;
+  testing_support::LogCapture* logs_ = nullptr;
+  const engine::Content* content_ = nullptr;
   GameObject* hero_ = nullptr;
   EventCounter* counter_ = nullptr;
 };
@@ -151,7 +141,7 @@ TEST_F(BossTest, DamageIsTakenInWholeHitPointsAndShownAsDealt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hits.size() == 1 ? c.hits[0] : c.hits[1]);
-    SetUp();
+    Restart();
     GalaxyRobotBoss* robot = Robot();
     for (float h : c.hits) robot->OnTakeDamage(h, false);
     EXPECT_EQ(robot->enemyHealth, c.health);
@@ -203,7 +193,7 @@ TEST_F(BossTest, AnAttackListedTwiceIsDrawnTwiceAsOften) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rangeToSummon);
-    SetUp();
+    Restart();
     GalaxyRobotBoss* robot = Robot();
     robot->availableAttacks = c.attacks;
     std::map<AttackType, int> drawn;
@@ -298,7 +288,7 @@ TEST_F(BossTest, TheAimStripShowsFromTheAimToTheEndOfTheShot) {
 TEST_F(BossTest, ARobotKilledWhileAimingNeverFiresAndHidesItsIndicatorAtTheEnd) {
   for (float killAfter : {0.5f, 1.1f, 1.3f}) {  // aiming; the shot's animation before its shot frame
     SCOPED_TRACE(killAfter);
-    SetUp();
+    Restart();
     GalaxyRobotBoss* robot = Robot();
     robot->RangeAttack();
     StepSeconds(killAfter);

@@ -31,7 +31,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/weapons/WeaponUser.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/GameWorld.h"
 
 namespace hud_test {
 
@@ -57,41 +57,26 @@ TEST(StatTextTest, ThePercentageIsTruncatedNeverRounded) {
 
 class HudTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    content_ = std::make_unique<engine::Content>();
-    if (!content_->LoadFolder(engine::FindContentDir())) {
-      std::ostringstream s;
-      content_->Problems().Print(s);
-      FAIL() << s.str();
-    }
-  }
-  static void TearDownTestSuite() { content_.reset(); }
-
   void SetUp() override {
-    engine::EngineOptions o;
-    o.echoLog = false;
-    engine_ = std::make_unique<engine::Engine>(o);
-    logs_ = std::make_unique<testing_support::LogCapture>(engine_->log());
-    engine_->input().SetBackend(std::make_unique<engine::ScriptedInput>());
-    game::SetUpEngine(*engine_, *content_);
-    engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
+    // The device state is the test's own: nothing is pressed unless a test says so.
+    world_ = std::make_unique<testing_support::LevelWorld>([](uint64_t, engine::InputFrame&) {});
+    engine_ = &world_->engine();
+    logs_ = &world_->logs();
+    content_ = testing_support::GameContent();
     engine_->Step(2);
     hud_ = game::UIManager::instance.Get();
     ASSERT_NE(hud_, nullptr);
     player_ = game::PlayerController::Instance.Get();
     ASSERT_NE(player_, nullptr);
   }
-  void TearDown() override {
-    logs_.reset();
-    engine_.reset();
-  }
+  void TearDown() override { world_.reset(); }
   static std::string TextOf(const engine::Ref<engine::Text>& t) { return t ? t->GetText() : "<none>"; }
   game::LevelProgressWindowController* Window() const { return player_->levelProgressWindow.Get(); }
 
-  static inline std::unique_ptr<engine::Content> content_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<testing_support::LogCapture> logs_;
+  std::unique_ptr<testing_support::LevelWorld> world_;
+  engine::Engine* engine_ = nullptr;
+  testing_support::LogCapture* logs_ = nullptr;
+  const engine::Content* content_ = nullptr;
   game::UIManager* hud_ = nullptr;
   game::PlayerController* player_ = nullptr;
 };

@@ -36,6 +36,7 @@
 #include "game/skills/SkillBase.h"
 #include "game/skills/SkillButton.h"
 #include "game/skills/SkillController.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace offers_test {
@@ -73,18 +74,10 @@ class TestChest : public engine::Component, public game::IRewardChest {
 
 class SkillOffersTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    game::RegisterAllTypes();
-    game_ = std::make_unique<engine::Content>();
-    if (!game_->LoadFolder(engine::FindContentDir())) {
-      std::ostringstream s;
-      game_->Problems().Print(s);
-      FAIL() << s.str();
-    }
+  void SetUp() override {
+    game_ = testing_support::GameContent();
+    if (game_) Build(6);
   }
-  static void TearDownTestSuite() { game_.reset(); }
-
-  void SetUp() override { Build(6); }
 
   // The heads-up display, the purse, the chooser on the test table and a hero with `slots` slots.
   void Build(int slots) {
@@ -164,7 +157,7 @@ class SkillOffersTest : public ::testing::Test {
   static std::string TextOf(const engine::Ref<engine::Text>& t) { return t ? t->GetText() : "<none>"; }
   float TimeScale() const { return engine_->time().TimeScale(); }
 
-  static inline std::unique_ptr<engine::Content> game_;
+  const engine::Content* game_ = nullptr;  // the game's own, for its display
   std::unique_ptr<engine::Content> skills_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<testing_support::LogCapture> logs_;
