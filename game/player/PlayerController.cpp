@@ -32,7 +32,7 @@ DS_FIELDS(PlayerController) {
   r.Field("characterLevel", &PlayerController::characterLevel).Min(1);
   r.Field("playerCanvas", &PlayerController::playerCanvas).Doc("the floating health bar's holder");
   r.Field("playerHealthSlider", &PlayerController::playerHealthSlider);
-  r.Field("bulletHitCount", &PlayerController::bulletHitCount).Min(1).Doc("enemies a main bullet may hit");
+  r.Field("bulletHitCount", &PlayerController::bulletHitCount).Range(1, 1000).Doc("enemies a main bullet may hit");
   r.Field("sideBullet", &PlayerController::sideBullet).Doc("main bullets spawn side bullets on their first hit");
   r.Field("fourDirectionBullet", &PlayerController::fourDirectionBullet);
   r.Field("drillBulletDamageMultiplier", &PlayerController::drillBulletDamageMultiplier).Min(0);
