@@ -4,7 +4,6 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/fx/ParticleEmitter.h"
@@ -12,11 +11,6 @@
 #include "game/skills/RotatingFireball.h"
 
 namespace game {
-
-namespace {
-constexpr float kDeveloperSpeedStep = 20.0f;
-constexpr float kDeveloperRadiusStep = 2.0f;
-}  // namespace
 
 DS_FIELDS(FireballsController) {
   r.Doc("The fireball ring: fireballs evenly on a turning circle around the pivot.");
@@ -30,10 +24,7 @@ DS_FIELDS(FireballsController) {
   r.Field("radius", &FireballsController::radius).Min(0).Doc("units");
   r.Field("rotationSpeed", &FireballsController::rotationSpeed).Doc("degrees per second");
   r.Check([](const FireballsController& c, engine::CheckContext& ctx) {
-    if (c.fireballPrefab && !c.fireballPrefab->Prototype<RotatingFireball>()) {
-      ctx.Error("/fireballPrefab", "must be a template with RotatingFireball on its root (\"" + c.fireballPrefab->Name() +
-                                       "\" has none)");
-    }
+    CheckRingPrefab<RotatingFireball>(c.fireballPrefab, "/fireballPrefab", "RotatingFireball", ctx);
   });
 }
 
@@ -48,7 +39,7 @@ FireballsController::FireballsController(const FireballsController& other)
 
 void FireballsController::OnStart() {
   originalRotatingSpeed = rotationSpeed;
-  rotatingObjects.reserve(static_cast<size_t>(initialFireballsCount > 0 ? initialFireballsCount : 0) + 4);
+  rotatingObjects.reserve(RingCapacity(initialFireballsCount));
   for (int i = 0; i < initialFireballsCount; ++i) {
     if (engine::GameObject* fireball = CreateFireball()) AddRotatingObject(*fireball);
   }
@@ -56,20 +47,9 @@ void FireballsController::OnStart() {
 }
 
 void FireballsController::OnUpdate() {
-  const engine::Input& input = engine().input();
-  if (input.GetKeyDown(engine::Key::K)) {
-    rotationSpeed = 0.0f;
-    AddRotatingObject();
-    rotationSpeed = originalRotatingSpeed;
-  }
-  if (input.GetKeyDown(engine::Key::L)) {
-    rotationSpeed += kDeveloperSpeedStep;
-    originalRotatingSpeed += kDeveloperSpeedStep;
-  }
-  if (input.GetKeyDown(engine::Key::P)) {
-    radius += kDeveloperRadiusStep;
-    PositionObjects();
-  }
+  RingDeveloperKeys(
+      engine().input(), rotationSpeed, originalRotatingSpeed, radius, [this] { AddRotatingObject(); },
+      [this] { PositionObjects(); });
   RotateObjects();
 }
 
@@ -98,16 +78,10 @@ void FireballsController::AddRotatingObject(engine::GameObject& object) {
   if (RotatingFireball* fireball = object.GetComponentInChildren<RotatingFireball>(true)) fireball->SetDamage(damage_);
 }
 
-void FireballsController::PositionObjects() {
-  engine::GameObject* pivot = firaballsParent.Get();
-  if (!centralObject || !pivot || rotatingObjects.empty()) return;
-  PlaceOnRing(pivot->transform(), rotatingObjects, radius);
-}
+void FireballsController::PositionObjects() { PlaceRing(centralObject, firaballsParent, rotatingObjects, radius); }
 
 void FireballsController::RotateObjects() {
-  engine::GameObject* pivot = firaballsParent.Get();
-  if (!centralObject || !pivot || rotatingObjects.empty()) return;
-  pivot->transform().Rotate(engine::kUp, rotationSpeed * engine().time().DeltaTime(), false);
+  TurnRing(centralObject, firaballsParent, rotatingObjects, rotationSpeed * engine().time().DeltaTime());
 }
 
 engine::GameObject* FireballsController::CreateFireball() {

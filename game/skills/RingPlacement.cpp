@@ -6,6 +6,15 @@
 
 namespace game {
 
+namespace {
+engine::GameObject* WorkingPivot(const engine::Ref<engine::GameObject>& centre, const engine::Ref<engine::GameObject>& pivot,
+                                 const std::vector<engine::Ref<engine::GameObject>>& objects) {
+  engine::GameObject* p = pivot.Get();
+  if (!centre || !p || objects.empty()) return nullptr;
+  return p;
+}
+}  // namespace
+
 void PlaceOnRing(const engine::Transform& pivot, const std::vector<engine::Ref<engine::GameObject>>& objects, float radius) {
   const size_t n = objects.size();
   if (n == 0) return;
@@ -18,5 +27,17 @@ void PlaceOnRing(const engine::Transform& pivot, const std::vector<engine::Ref<e
         engine::Vec3(centre.x + std::cos(a) * radius, centre.y + 1.0f, centre.z + std::sin(a) * radius));
   }
 }
+
+void PlaceRing(const engine::Ref<engine::GameObject>& centre, const engine::Ref<engine::GameObject>& pivot,
+               const std::vector<engine::Ref<engine::GameObject>>& objects, float radius) {
+  if (engine::GameObject* p = WorkingPivot(centre, pivot, objects)) PlaceOnRing(p->transform(), objects, radius);
+}
+
+void TurnRing(const engine::Ref<engine::GameObject>& centre, const engine::Ref<engine::GameObject>& pivot,
+              const std::vector<engine::Ref<engine::GameObject>>& objects, float degrees) {
+  if (engine::GameObject* p = WorkingPivot(centre, pivot, objects)) p->transform().Rotate(engine::kUp, degrees, false);
+}
+
+size_t RingCapacity(int initialCount) { return static_cast<size_t>(initialCount > 0 ? initialCount : 0) + 4; }
 
 }  // namespace game

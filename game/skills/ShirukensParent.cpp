@@ -6,18 +6,12 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "game/skills/RingPlacement.h"
 #include "game/skills/Shuriken.h"
 
 namespace game {
-
-namespace {
-constexpr float kDeveloperSpeedStep = 20.0f;
-constexpr float kDeveloperRadiusStep = 2.0f;
-}  // namespace
 
 DS_FIELDS(ShirukensParent) {
   r.Doc("The shuriken ring: slots evenly on a turning circle around the pivot, a star in each.");
@@ -31,10 +25,7 @@ DS_FIELDS(ShirukensParent) {
   r.Field("radius", &ShirukensParent::radius).Min(0).Doc("units");
   r.Field("rotationSpeed", &ShirukensParent::rotationSpeed).Doc("degrees per second");
   r.Check([](const ShirukensParent& c, engine::CheckContext& ctx) {
-    if (c.shirukenPrefab && !c.shirukenPrefab->Prototype<Shuriken>()) {
-      ctx.Error("/shirukenPrefab",
-                "must be a template with Shuriken on its root (\"" + c.shirukenPrefab->Name() + "\" has none)");
-    }
+    CheckRingPrefab<Shuriken>(c.shirukenPrefab, "/shirukenPrefab", "Shuriken", ctx);
   });
 }
 
@@ -49,7 +40,7 @@ ShirukensParent::ShirukensParent(const ShirukensParent& other)
 
 void ShirukensParent::OnStart() {
   originalRotatingSpeed = rotationSpeed;
-  const size_t expected = static_cast<size_t>(initialShirukenCount > 0 ? initialShirukenCount : 0) + 4;
+  const size_t expected = RingCapacity(initialShirukenCount);
   rotatingObjects.reserve(expected);
   stock_.reserve(expected);
   for (int i = 0; i < initialShirukenCount; ++i) {
@@ -60,21 +51,13 @@ void ShirukensParent::OnStart() {
 }
 
 void ShirukensParent::OnUpdate() {
-  const engine::Input& input = engine().input();
-  if (input.GetKeyDown(engine::Key::K)) {
-    rotationSpeed = 0.0f;
-    AddRotatingObject();
-    AddShuriken();
-    rotationSpeed = originalRotatingSpeed;
-  }
-  if (input.GetKeyDown(engine::Key::L)) {
-    rotationSpeed += kDeveloperSpeedStep;
-    originalRotatingSpeed += kDeveloperSpeedStep;
-  }
-  if (input.GetKeyDown(engine::Key::P)) {
-    radius += kDeveloperRadiusStep;
-    PositionObjects();
-  }
+  RingDeveloperKeys(
+      engine().input(), rotationSpeed, originalRotatingSpeed, radius,
+      [this] {
+        AddRotatingObject();
+        AddShuriken();
+      },
+      [this] { PositionObjects(); });
   RotateObjects();
 }
 
@@ -136,16 +119,10 @@ void ShirukensParent::AddRotatingObject(engine::GameObject& object) {
   PositionObjects();
 }
 
-void ShirukensParent::PositionObjects() {
-  engine::GameObject* pivot = shirukenParent.Get();
-  if (!centralObject || !pivot || rotatingObjects.empty()) return;
-  PlaceOnRing(pivot->transform(), rotatingObjects, radius);
-}
+void ShirukensParent::PositionObjects() { PlaceRing(centralObject, shirukenParent, rotatingObjects, radius); }
 
 void ShirukensParent::RotateObjects() {
-  engine::GameObject* pivot = shirukenParent.Get();
-  if (!centralObject || !pivot || rotatingObjects.empty()) return;
-  pivot->transform().Rotate(engine::kUp, rotationSpeed * engine().time().DeltaTime(), false);
+  TurnRing(centralObject, shirukenParent, rotatingObjects, rotationSpeed * engine().time().DeltaTime());
 }
 
 void ShirukensParent::ReturnSpentStar(engine::GameObject& star) {
