@@ -1,27 +1,14 @@
 #pragma once
-// One burning ball of the fireball ring: every regular enemy that enters its trigger volume takes
-// the ring's current damage. The ball is never used up; it hits again on every new entry.
-// Bosses' own tags and little enemies are passed through.
+// One burning ball of the fireball ring: it hurts like every ring contact damager (RingContactDamager.h),
+// with the ring's current damage.
 
-#include "engine/core/Component.h"
-
-namespace engine {
-class Collider;
-}
+#include "game/skills/RingContactDamager.h"
 
 namespace game {
 
-class RotatingFireball : public engine::Component {
+class RotatingFireball : public RingContactDamager {
  public:
   static void DescribeFields(engine::TypeBuilder<RotatingFireball>& r);
-
-  void SetDamage(float newDamage) { damage = newDamage; }
-  float Damage() const { return damage; }
-
-  void OnTriggerEnter(engine::Collider& other) override;
-
- private:
-  float damage = 0.0f;
 };
 
 }  // namespace game
