@@ -8,16 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
-#include "game/GameSetup.h"
 #include "game/notifications/NotificationManager.h"
 #include "game/player/PlayerController.h"
+#include "tools/ScreenshotStart.h"
 
 namespace {
 long Number(const char* text, long fallback) {
@@ -37,18 +35,9 @@ int main(int argc, char** argv) {
   const long ask = argc > 3 ? Number(argv[3], 460) : 460;
   const std::string key = argc > 4 ? argv[4] : "massiveattack";
 
-  game::RegisterAllTypes();
-  auto content = std::make_unique<engine::Content>();
-  if (!content->LoadFolder(engine::FindContentDir())) {
-    std::fprintf(stderr, "notify_screenshot: the content has problems (run content_check)\n");
-    return 1;
-  }
-  engine::EngineOptions eo;
-  eo.seed = 7;
-  eo.headless = false;
-  auto engine = std::make_unique<engine::Engine>(eo);
-  game::SetUpEngine(*engine, *content);
-  engine->scenes().LoadImmediately(engine->scenes().IndexOf("Level"));
+  tools::ScreenshotStart start = tools::StartLevelForScreenshot("notify_screenshot");
+  if (!start.engine) return 1;
+  engine::Engine* engine = start.engine.get();
   long frame = 0;
   engine::PlatformOptions po;
   po.maxFrames = frames;

@@ -9,19 +9,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/StressLoad.h"
-#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
-#include "game/GameSetup.h"
 #include "game/records/SkillUIScriptable.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillController.h"
+#include "tools/ScreenshotStart.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -42,20 +40,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> names(argv + firstName, argv + argc);
   if (names.empty()) names = {"Fireball Ring", "Shuriken", "Frost Aura"};
 
-  game::RegisterAllTypes();
-  auto content = std::make_unique<engine::Content>();
-  if (!content->LoadFolder(engine::FindContentDir())) {
-    std::fprintf(stderr, "skill_screenshot: the content has problems (run content_check)\n");
-    return 1;
-  }
-  engine::EngineOptions eo;
-  eo.seed = 7;
-  eo.headless = false;
-  auto engine = std::make_unique<engine::Engine>(eo);
-  game::SetUpEngine(*engine, *content);
-  engine->scenes().LoadImmediately(engine->scenes().IndexOf("Level"));
+  tools::ScreenshotStart start = tools::StartLevelForScreenshot("skill_screenshot");
+  if (!start.engine) return 1;
+  engine::Engine* engine = start.engine.get();
   std::string error;
-  if (!app::StressLoad::Apply(*engine, {150, 0}, eo.seed, error, /*sizeEnemyPools=*/false)) {
+  if (!app::StressLoad::Apply(*engine, {150, 0}, tools::ScreenshotStart::kSeed, error, /*sizeEnemyPools=*/false)) {
     std::fprintf(stderr, "skill_screenshot: %s\n", error.c_str());
     return 1;
   }
