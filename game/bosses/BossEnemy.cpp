@@ -19,6 +19,7 @@
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
 #include "game/enemies/SpriteScaler.h"
+#include "game/enemies/WholePointHit.h"
 #include "game/flow/EventManager.h"
 #include "game/player/PlayerController.h"
 
@@ -95,16 +96,8 @@ float BossEnemy::CirclingRadius() const {
 
 void BossEnemy::OnTakeDamage(float damageAmount, bool criticHit) {
   if (dead) return;
-  // Whole hit points: a hit of 0.9 takes nothing off but is still shown as 0.9.
-  enemyHealth = std::max(0, enemyHealth - static_cast<int>(damageAmount));
-  if (SpriteScaler* marker = spriteScaler.Get()) {
-    marker->ScaleUpAndDown();
-    marker->UpdateEnemySlider(originalHealth > 0 ? static_cast<float>(enemyHealth) / static_cast<float>(originalHealth)
-                                                 : 0.0f);
-  }
-  if (engine::DamageNumbers* popup = damagePopup.Get()) {
-    popup->Spawn(transform().Position() + engine::Vec3(0.0f, kDamagePopupHeight, 0.0f), damageAmount, criticHit);
-  }
+  TakeWholePointHit(enemyHealth, originalHealth, spriteScaler.Get(), damagePopup.Get(), transform().Position(),
+                    kDamagePopupHeight, damageAmount, criticHit);
   if (enemyHealth == 0) Die();
 }
 

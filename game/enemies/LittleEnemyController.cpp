@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/enemies/SpriteScaler.h"
+#include "game/enemies/WholePointHit.h"
 
 namespace game {
 
@@ -73,15 +74,8 @@ void LittleEnemyController::Fire() {
 
 void LittleEnemyController::OnTakeDamage(float damageAmount, bool criticHit) {
   if (dead) return;
-  enemyHealth = std::max(0, enemyHealth - static_cast<int>(damageAmount));
-  if (SpriteScaler* marker = spriteScaler.Get()) {
-    marker->ScaleUpAndDown();
-    marker->UpdateEnemySlider(originalHealth > 0 ? static_cast<float>(enemyHealth) / static_cast<float>(originalHealth)
-                                                 : 0.0f);
-  }
-  if (engine::DamageNumbers* popup = damagePopup.Get()) {
-    popup->Spawn(transform().Position() + engine::Vec3(0.0f, 3.0f, 0.0f), damageAmount, criticHit);
-  }
+  TakeWholePointHit(enemyHealth, originalHealth, spriteScaler.Get(), damagePopup.Get(), transform().Position(), 3.0f,
+                    damageAmount, criticHit);
   if (enemyHealth == 0) {
     if (SpriteScaler* marker = spriteScaler.Get()) marker->ResetIndicator();
     if (engine::Collider* c = enemyCollider.Get()) c->SetEnabled(false);
