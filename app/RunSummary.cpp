@@ -19,6 +19,7 @@
 #include "game/menu/MainMenuCharacterUpgradeController.h"
 #include "game/records/PlayerStatsScriptable.h"
 #include "game/player/PlayerController.h"
+#include "game/player/Ulti.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
 
@@ -66,6 +67,7 @@ std::string RunSummary::Line() const {
   for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
   std::string results, bosses;
   std::string levelCoins;
+  std::string ultis;
   std::string skills;
   std::string upgrades;
   for (size_t i = 0; i < o.upgrades.size(); ++i) upgrades += (i ? "," : "") + o.upgrades[i];
@@ -74,6 +76,7 @@ std::string RunSummary::Line() const {
     results += (i ? "," : "") + l.result;
     bosses += std::string(i ? "," : "") + (l.bossKilled ? "killed" : l.bossReached ? "reached" : "none");
     levelCoins += (i ? "," : "") + std::to_string(l.coins);
+    ultis += (i ? "," : "") + std::to_string(l.ultis);
     // Levels apart by "/", skills by ",": "Nova:2,Shuriken:1/Mines:1".
     if (i) skills += "/";
     for (size_t k = 0; k < l.skills.size(); ++k) {
@@ -85,7 +88,7 @@ std::string RunSummary::Line() const {
          " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
          " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) +
          " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) + " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
-         " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) +
+         " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) + " ultis=" + (ultis.empty() ? "-" : ultis) +
          " character_level=" + std::to_string(o.characterLevel) + " skills=\"" + skills + "\"" +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
          " peak_enemies=" + std::to_string(o.peakEnemies) +
@@ -102,7 +105,7 @@ std::string RunSummary::Json() const {
            ", \"kills\": " + std::to_string(l.kills) + ", \"characterLevel\": " + std::to_string(l.characterLevel) +
            ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
            ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + ", \"coins\": " + std::to_string(l.coins) +
-           ", \"skills\": " + JsonList(l.skills, [](const SkillTaken& t) {
+           ", \"ultis\": " + std::to_string(l.ultis) + ", \"skills\": " + JsonList(l.skills, [](const SkillTaken& t) {
              return "{\"name\": " + Quoted(t.name) + ", \"level\": " + std::to_string(t.level) + "}";
            }) + "}";
   });
@@ -208,6 +211,7 @@ void RunRecorder::TrackLevel() {
     clockOverAt_ = -1.0;
     wonAt_ = -1.0;
     boss_ = engine::Ref<game::BossEnemy>();
+    ulti_ = engine::Ref<game::Ulti>();
     wonSeen_ = deadSeen_ = false;
     skillsSeen_ = skillLevelsSeen_ = 0;
     LevelOutcome l;
@@ -225,6 +229,10 @@ void RunRecorder::TrackLevel() {
   if (player) l.characterLevel = player->CharacterLevel();
   deadSeen_ = player && player->dead;
   if (const game::CoinManager* coins = game::CoinManager::Instance.Get()) l.coins = coins->EarnedCoin();
+  if (!ulti_ && player) {
+    if (game::Ulti* u = player->gameObject().GetComponentInChildren<game::Ulti>(false)) ulti_ = u;
+  }
+  if (const game::Ulti* u = ulti_.Get()) l.ultis = u->UltisUsed();
   TrackSkills(l);
   deadFrames_ = deadSeen_ ? deadFrames_ + 1 : 0;
   if (m.CurrentTime() >= m.Totaltime() && clockOverAt_ < 0.0) clockOverAt_ = engine_.time().Now();

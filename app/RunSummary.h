@@ -46,6 +46,7 @@ class BossEnemy;
 class LevelManager;
 class MainMenuCharacterUpgradeController;
 class PlayerController;
+class Ulti;
 }  // namespace game
 
 namespace app {
@@ -69,6 +70,8 @@ struct LevelOutcome {
   bool bossKilled = false;   // its health reached 0
   // The level's purse as last seen: coins picked up, less what was spent in the level.
   int coins = 0;
+  // Ultimates the hero started in the level.
+  int ultis = 0;
   // In the order taken.
   std::vector<SkillTaken> skills;
   bool operator==(const LevelOutcome&) const = default;
@@ -165,6 +168,8 @@ class RunRecorder {
   double wonAt_ = -1.0;
   // The level's boss once it has come.
   engine::Ref<game::BossEnemy> boss_;
+  // The level hero's ultimate, found once per level.
+  engine::Ref<game::Ulti> ulti_;
   bool wonSeen_ = false;
   bool deadSeen_ = false;
   // What the skill list was read from last (skills owned, their levels summed).

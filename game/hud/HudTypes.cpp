@@ -4,6 +4,7 @@
 #include "game/hud/FPSDisplay.h"
 #include "game/hud/LevelProgressWindowController.h"
 #include "game/hud/UIManager.h"
+#include "game/hud/UltiButtonController.h"
 #include "game/hud/WeaponCanvasController.h"
 
 namespace game::hud {
@@ -14,6 +15,7 @@ void RegisterTypes() {
   r.RegisterComponent<LevelProgressWindowController>();
   r.RegisterComponent<WeaponCanvasController>();
   r.RegisterComponent<FPSDisplay>();
+  r.RegisterComponent<UltiButtonController>();
 }
 
 }  // namespace game::hud

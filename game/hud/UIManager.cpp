@@ -19,6 +19,7 @@
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/skills/RewardChestSkillWindowController.h"
 #include "game/hud/WeaponCanvasController.h"
+#include "game/player/Ulti.h"
 #include "game/weapons/WeaponUser.h"
 
 namespace game {
@@ -327,8 +328,15 @@ void UIManager::EnableRewardedWeaponWindow(engine::Component* /*stand*/) {
 
 void UIManager::DisableRewardedWeaponMenu() { Show(rewardedWeaponMenu, false); }
 
+bool UIManager::OnUiCall(std::string_view operation, std::string_view argument) {
+  return engine::CallUiOperation(this, operation, argument, {{"OnUltiButtonClick", &UIManager::OnUltiButtonClick}});
+}
+
 void UIManager::OnUltiButtonClick() {
-  // The ultimate ability is not part of the game yet: nothing in the scene starts it.
+  if (Ulti* ulti = scene().FindObjectOfType<Ulti>()) {
+    ulti->InitiliazeUlti();
+    return;
+  }
   if (warnedNoUlti_) return;
   warnedNoUlti_ = true;
   log().Warning("UIManager: no ultimate ability in the scene; the ultimate button starts nothing");

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ui/UiCall.h"
 
 namespace engine {
 class Button;
@@ -22,7 +23,7 @@ class Text;
 
 namespace game {
 
-class UIManager : public engine::Component {
+class UIManager : public engine::Component, public engine::UiCallReceiver {
  public:
   static void DescribeFields(engine::TypeBuilder<UIManager>& r);
 
@@ -103,6 +104,8 @@ class UIManager : public engine::Component {
   void EnableRewardedWeaponWindow(engine::Component* stand);
   void DisableRewardedWeaponMenu();
   void OnUltiButtonClick();
+  // The ultimate button's designer-wired click.
+  bool OnUiCall(std::string_view operation, std::string_view argument) override;
 
   void EventManager_OnGameStart();
 

@@ -9,6 +9,8 @@
 #include "game/player/PlayerDropFromDrone.h"
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/SphereUlti.h"
+#include "game/player/Ulti.h"
 
 namespace game::player {
 
@@ -22,6 +24,8 @@ void RegisterTypes() {
   r.RegisterComponent<LevelStartDrone>();
   r.RegisterComponent<Drone>();
   r.RegisterComponent<DronePropellar>();
+  r.RegisterComponent<Ulti>();
+  r.RegisterComponent<SphereUlti>();
 }
 
 }  // namespace game::player

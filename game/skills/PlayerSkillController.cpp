@@ -13,6 +13,8 @@
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/hud/UIManager.h"
+#include "game/hud/UltiButtonController.h"
+#include "game/notifications/NotificationManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovement.h"
 #include "game/records/SkillData.h"
@@ -139,8 +141,8 @@ void PlayerSkillController::AddAmountToUltiLoad() {
   UIManager* display = UIManager::instance.Get();
   if (display && ultiLoadAmount > 0.0f) display->UpdateUltiButton(1.0f - ultiAmount / ultiLoadAmount);
   if (ultiAmount >= ultiLoadAmount) {
-    // The "ulti" banner and the ultimate's own button activation come with the banners and the
-    // ultimate.
+    if (NotificationManager* banners = NotificationManager::Instance.Get()) banners->SetAndSpawnNewNotification("ulti");
+    if (UltiButtonController* button = UltiButtonController::Instance.Get()) button->UltiButtonActivated();
     ultiAmount = 0.0f;
     ultiLoaded = true;
     // Exactly 0: the button shows itself ready.

@@ -61,6 +61,7 @@
 #include "game/records/EnemyPatternScriptable.h"
 #include "game/flow/LevelManager.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
+#include "game/player/SphereUlti.h"
 #include "game/records/SkillUIScriptable.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
@@ -182,7 +183,7 @@ bool GrantSkills(const std::vector<std::string>& names, std::string& error) {
 }
 
 // With `bot` false the hero stands and the crowd closes in on it, so every skill is at work.
-void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skills, bool bot = true) {
+void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skills, bool bot = true, bool ulti = false) {
   std::string problems;
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
@@ -213,6 +214,17 @@ void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skil
   if (!WarmUp(*g.engine, load, 80.0, 170.0)) return state.SkipWithError("the peak load was not reached");
   const game::LevelManager* level = game::LevelManager::Instance.Get();
   const int killsBefore = level ? level->TotalKill() : 0;
+  if (ulti) {
+    // The ball rolls through every measured frame: the run is made long enough, and the first run's
+    // swing-in and slam (and the first hand-outs of their tweens) pass before measuring.
+    game::SphereUlti* sphere = g.engine->scene().FindObjectOfType<game::SphereUlti>();
+    if (!sphere) return state.SkipWithError("the hero has no rolling-sphere ultimate");
+    sphere->ultiTime = 1.0e6f;
+    sphere->ultiTimer = sphere->ultiTime;
+    sphere->InitiliazeUlti();
+    for (int i = 0; i < 120; ++i) g.engine->RunFrame(kFrame);
+    if (!sphere->sphereClosed) return state.SkipWithError("the ball did not close");
+  }
   MeasureFrames(state, *g.engine, load.enemies);
   // What the skills did while measured: they are all still owned, and the crowd keeps dying.
   int owned = 0;
@@ -226,6 +238,10 @@ void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skil
 
 void BM_LevelPeakLoad(benchmark::State& state) { LevelPeakLoad(state, {}); }
 BENCHMARK(BM_LevelPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// The peak load while the ultimate's ball rolls through the crowd (the bot keeps a finger down).
+void BM_LevelPeakLoadUlti(benchmark::State& state) { LevelPeakLoad(state, {}, true, true); }
+BENCHMARK(BM_LevelPeakLoadUlti)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
 // The same standing hero without skills: the reference for the skills' cost.
 void BM_LevelPeakLoadStanding(benchmark::State& state) { LevelPeakLoad(state, {}, false); }
