@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/bosses/BossEnemy.h"
+#include "game/hud/ReviveWindowController.h"
+#include "game/hud/UIManager.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
@@ -65,7 +67,7 @@ std::string RunSummary::Line() const {
   std::string scenes;
   for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
   std::string results, bosses;
-  std::string levelCoins;
+  std::string levelCoins, revives;
   std::string skills;
   std::string upgrades;
   for (size_t i = 0; i < o.upgrades.size(); ++i) upgrades += (i ? "," : "") + o.upgrades[i];
@@ -74,6 +76,7 @@ std::string RunSummary::Line() const {
     results += (i ? "," : "") + l.result;
     bosses += std::string(i ? "," : "") + (l.bossKilled ? "killed" : l.bossReached ? "reached" : "none");
     levelCoins += (i ? "," : "") + std::to_string(l.coins);
+    revives += (i ? "," : "") + std::to_string(l.revives);
     // Levels apart by "/", skills by ",": "Nova:2,Shuriken:1/Mines:1".
     if (i) skills += "/";
     for (size_t k = 0; k < l.skills.size(); ++k) {
@@ -85,7 +88,7 @@ std::string RunSummary::Line() const {
          " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
          " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) +
          " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) + " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
-         " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) +
+         " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) + " revives=" + (revives.empty() ? "-" : revives) +
          " character_level=" + std::to_string(o.characterLevel) + " skills=\"" + skills + "\"" +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
          " peak_enemies=" + std::to_string(o.peakEnemies) +
@@ -102,6 +105,7 @@ std::string RunSummary::Json() const {
            ", \"kills\": " + std::to_string(l.kills) + ", \"characterLevel\": " + std::to_string(l.characterLevel) +
            ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
            ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + ", \"coins\": " + std::to_string(l.coins) +
+           ", \"revives\": " + std::to_string(l.revives) +
            ", \"skills\": " + JsonList(l.skills, [](const SkillTaken& t) {
              return "{\"name\": " + Quoted(t.name) + ", \"level\": " + std::to_string(t.level) + "}";
            }) + "}";
@@ -225,6 +229,10 @@ void RunRecorder::TrackLevel() {
   if (player) l.characterLevel = player->CharacterLevel();
   deadSeen_ = player && player->dead;
   if (const game::CoinManager* coins = game::CoinManager::Instance.Get()) l.coins = coins->EarnedCoin();
+  if (const game::UIManager* hud = game::UIManager::instance.Get(); hud && hud->reviveWindow) {
+    const auto* window = hud->reviveWindow->GetComponent<game::ReviveWindowController>();
+    if (window && window->revived) l.revives = 1;
+  }
   TrackSkills(l);
   deadFrames_ = deadSeen_ ? deadFrames_ + 1 : 0;
   if (m.CurrentTime() >= m.Totaltime() && clockOverAt_ < 0.0) clockOverAt_ = engine_.time().Now();

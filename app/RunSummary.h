@@ -28,7 +28,8 @@
 // loaded while it was being played), "unfinished" (the run stopped in the level).
 // Each level also says whether its boss came ("reached") and was beaten ("killed"): "boss=" in the
 // line, none / reached / killed per level. The saved chapter at the run's start and end shows
-// whether a won level advanced it ("chapter=" in the line).
+// whether a won level advanced it ("chapter=" in the line). The revives used show per level
+// ("revives=" in the line).
 // What ended the run is part of the outcome ("stopped=" in the line).
 
 #include <cstdint>
@@ -69,6 +70,8 @@ struct LevelOutcome {
   bool bossKilled = false;   // its health reached 0
   // The level's purse as last seen: coins picked up, less what was spent in the level.
   int coins = 0;
+  // Revives paid for in the level (the revive window's, at most one).
+  int revives = 0;
   // In the order taken.
   std::vector<SkillTaken> skills;
   bool operator==(const LevelOutcome&) const = default;
