@@ -75,8 +75,9 @@ bool LeftAlone(const engine::GameObject& o) {
   return false;
 }
 
-// A button that shuts a panel: a player uses what the panel offers first.
-bool Closes(const engine::GameObject& o) { return NameSays(o.name, "close"); }
+// A button that shuts a panel or turns its offer down: a player uses what the panel offers first
+// (a revive it can pay for is taken).
+bool Closes(const engine::GameObject& o) { return NameSays(o.name, "close") || NameSays(o.name, "finish"); }
 
 bool IsEnemyTag(const std::string& tag) { return tag == "Enemy" || tag == "BossEnemy" || tag == "LittleEnemy"; }
 

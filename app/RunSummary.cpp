@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/bosses/BossEnemy.h"
+#include "game/hud/ReviveWindowController.h"
+#include "game/hud/UIManager.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
@@ -66,7 +68,7 @@ std::string RunSummary::Line() const {
   std::string scenes;
   for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
   std::string results, bosses;
-  std::string levelCoins;
+  std::string levelCoins, revives;
   std::string ultis;
   std::string skills;
   std::string upgrades;
@@ -77,6 +79,7 @@ std::string RunSummary::Line() const {
     bosses += std::string(i ? "," : "") + (l.bossKilled ? "killed" : l.bossReached ? "reached" : "none");
     levelCoins += (i ? "," : "") + std::to_string(l.coins);
     ultis += (i ? "," : "") + std::to_string(l.ultis);
+    revives += (i ? "," : "") + std::to_string(l.revives);
     // Levels apart by "/", skills by ",": "Nova:2,Shuriken:1/Mines:1".
     if (i) skills += "/";
     for (size_t k = 0; k < l.skills.size(); ++k) {
@@ -88,7 +91,8 @@ std::string RunSummary::Line() const {
          " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
          " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) +
          " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) + " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
-         " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) + " ultis=" + (ultis.empty() ? "-" : ultis) +
+         " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) + " revives=" + (revives.empty() ? "-" : revives) +
+         " ultis=" + (ultis.empty() ? "-" : ultis) +
          " character_level=" + std::to_string(o.characterLevel) + " skills=\"" + skills + "\"" +
          " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
          " peak_enemies=" + std::to_string(o.peakEnemies) +
@@ -105,6 +109,7 @@ std::string RunSummary::Json() const {
            ", \"kills\": " + std::to_string(l.kills) + ", \"characterLevel\": " + std::to_string(l.characterLevel) +
            ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
            ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + ", \"coins\": " + std::to_string(l.coins) +
+           ", \"revives\": " + std::to_string(l.revives) +
            ", \"ultis\": " + std::to_string(l.ultis) + ", \"skills\": " + JsonList(l.skills, [](const SkillTaken& t) {
              return "{\"name\": " + Quoted(t.name) + ", \"level\": " + std::to_string(t.level) + "}";
            }) + "}";
@@ -233,6 +238,10 @@ void RunRecorder::TrackLevel() {
     if (game::Ulti* u = player->gameObject().GetComponentInChildren<game::Ulti>(false)) ulti_ = u;
   }
   if (const game::Ulti* u = ulti_.Get()) l.ultis = u->UltisUsed();
+  if (const game::UIManager* hud = game::UIManager::instance.Get(); hud && hud->reviveWindow) {
+    const auto* window = hud->reviveWindow->GetComponent<game::ReviveWindowController>();
+    if (window && window->revived) l.revives = 1;
+  }
   TrackSkills(l);
   deadFrames_ = deadSeen_ ? deadFrames_ + 1 : 0;
   if (m.CurrentTime() >= m.Totaltime() && clockOverAt_ < 0.0) clockOverAt_ = engine_.time().Now();

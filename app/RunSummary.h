@@ -28,7 +28,8 @@
 // loaded while it was being played), "unfinished" (the run stopped in the level).
 // Each level also says whether its boss came ("reached") and was beaten ("killed"): "boss=" in the
 // line, none / reached / killed per level. The saved chapter at the run's start and end shows
-// whether a won level advanced it ("chapter=" in the line).
+// whether a won level advanced it ("chapter=" in the line). The revives used show per level
+// ("revives=" in the line).
 // What ended the run is part of the outcome ("stopped=" in the line).
 
 #include <cstdint>
@@ -72,6 +73,8 @@ struct LevelOutcome {
   int coins = 0;
   // Ultimates the hero started in the level.
   int ultis = 0;
+  // Revives paid for in the level (the revive window's, at most one).
+  int revives = 0;
   // In the order taken.
   std::vector<SkillTaken> skills;
   bool operator==(const LevelOutcome&) const = default;

@@ -1,8 +1,12 @@
 #include "game/hud/HudTypes.h"
 
 #include "engine/content/Registry.h"
+#include "game/hud/EndGamePanelController.h"
 #include "game/hud/FPSDisplay.h"
 #include "game/hud/LevelProgressWindowController.h"
+#include "game/hud/PauseMenuController.h"
+#include "game/hud/ReviveWindowController.h"
+#include "game/hud/SkillShowOnPause.h"
 #include "game/hud/UIManager.h"
 #include "game/hud/UltiButtonController.h"
 #include "game/hud/WeaponCanvasController.h"
@@ -16,6 +20,12 @@ void RegisterTypes() {
   r.RegisterComponent<WeaponCanvasController>();
   r.RegisterComponent<FPSDisplay>();
   r.RegisterComponent<UltiButtonController>();
+  r.RegisterComponent<ReviveWindowController>();
+  r.RegisterComponent<PauseMenuController>();
+  r.RegisterComponent<SkillShowOnPause>();
+  r.RegisterComponent<EndGamePanelController>();
+  r.RegisterComponent<WinGamePanelController>();
+  r.RegisterComponent<LoseGamePanelController>();
 }
 
 }  // namespace game::hud

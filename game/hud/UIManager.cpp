@@ -6,6 +6,7 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -132,6 +133,7 @@ void UIManager::FindTreeReferences() {
   loseLevelButton = ButtonOn(ChildObject(loseGameParent.Get(), 0));
   nonRestrictedInGameCanvas = ChildObject(inGameCanvas.Get(), 0);
   restartButton = ButtonOn(ChildObject(ChildObject(nonRestrictedInGameCanvas.Get(), 1), 2));
+  pauseButton = ButtonOn(ChildObject(ChildObject(nonRestrictedInGameCanvas.Get(), 1), 1));
   if (!inGameParent || !endGameParent || !winGameParent || !loseGameParent) {
     log().Warning("UIManager on '" + gameObject().name +
                   "': the tree under gameCanvas lacks the in-game or end-of-level groups at their positions");
@@ -182,10 +184,36 @@ void UIManager::BindButtons() {
       if (SceneSystem* system = SceneSystem::instance.Get()) system->RestartGame();
     });
   }
+  if (engine::Button* pause = pauseButton.Get()) {
+    pause->onClick.RemoveAllListeners();
+    pause->onClick.AddListener([this] {
+      if (CanPause()) EnableDisablePauseMenu(true);
+    });
+  }
   if (engine::Button* lose = loseLevelButton.Get()) {
     lose->onClick.RemoveAllListeners();
     lose->onClick.AddListener([] { EventManager::SceneEndEvent(); });
   }
+}
+
+bool UIManager::CanPause() const {
+  const SceneSystem* system = SceneSystem::instance.Get();
+  if (!system || system->sceneType != SceneTypes::Game) return false;
+  auto shown = [](const engine::Ref<engine::GameObject>& o) { return o && o->ActiveInHierarchy(); };
+  return !shown(pauseMenu) && !shown(skillWindow) && !shown(reviveWindow) && !shown(rewardedWeaponMenu) &&
+         !shown(winGameParent) && !shown(loseGameParent);
+}
+
+void UIManager::OnUpdate() {
+  if (duplicate_) return;
+  const engine::Input& input = engine().input();
+  const bool escape = input.GetKeyDown(engine::Key::Escape);
+  if (escape && pauseMenu && pauseMenu->ActiveInHierarchy()) {
+    EnableDisablePauseMenu(false);
+    return;
+  }
+  // A phone call or a switch to another app must never cost a run.
+  if ((escape || input.PauseRequested()) && CanPause()) EnableDisablePauseMenu(true);
 }
 
 void UIManager::EventManager_OnGameStart() { Show(inGameParent, true); }

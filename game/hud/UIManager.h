@@ -69,11 +69,14 @@ class UIManager : public engine::Component, public engine::UiCallReceiver {
   engine::Ref<engine::Button> loseLevelButton;
   engine::Ref<engine::GameObject> nonRestrictedInGameCanvas;
   engine::Ref<engine::Button> restartButton;
+  engine::Ref<engine::Button> pauseButton;
 
   static inline engine::Ref<UIManager> instance;
 
   void OnCreate() override;
   void OnStart() override;
+  // Escape and the platform's pause request (focus lost, app sent away) open the pause menu.
+  void OnUpdate() override;
 
   void EnableSkillWindowWithLevelUpSkillPanel();
   // currentChest: the reward chest being opened; the chest panel tells it when the reward is taken.
@@ -114,6 +117,8 @@ class UIManager : public engine::Component, public engine::UiCallReceiver {
 
  private:
   void FindTreeReferences();
+  // Only during play: not over another modal panel, nor once the level has ended.
+  bool CanPause() const;
   void SetCanvasesForScene();
   void BindButtons();
   bool duplicate_ = false;

@@ -24,6 +24,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SceneSystem.h"
 #include "game/flow/StoredValues.h"
+#include "game/hud/UIManager.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/LogCapture.h"
 
@@ -37,8 +38,12 @@ namespace {
 // systems the scenes use, and the launch scene.
 struct GameRun {
   explicit GameRun(const std::string& settingsFile)
-      // A player who takes the first offer of every skill window with Enter.
-      : world([](uint64_t, engine::InputFrame& f) { f.submitWentDown = true; },
+      // A player who takes the first offer of every skill window with Enter, and leaves the other
+      // panels (the revive window, the end-of-level panels) alone.
+      : world([](uint64_t, engine::InputFrame& f) {
+                const game::UIManager* hud = game::UIManager::instance.Get();
+                f.submitWentDown = hud && hud->skillWindow && hud->skillWindow->ActiveInHierarchy();
+              },
               [&] {
                 engine::EngineOptions options;
                 options.settingsPath = settingsFile;
