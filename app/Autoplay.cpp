@@ -34,27 +34,27 @@ constexpr float kLookAhead[] = {0.25f, 0.5f, 1.0f, 1.6f, 2.4f};
 constexpr float kLookAheadWeight[] = {1.0f, 1.0f, 0.8f, 0.6f, 0.4f};
 constexpr float kGoalSeconds = 0.5f;
 constexpr float kZoneApproach = 12.0f;  // within this of a zone's middle the bot walks straight in
-constexpr float kZoneMiddle = 0.4f;    // and stands once this close
-constexpr float kZoneCalm = 6.0f;      // unless an enemy is this close
-constexpr float kEnemyReach = 18.0f;       // enemies farther than this do not count
-constexpr float kEnemyBody = 0.9f;         // enemy radius plus the character's
+constexpr float kZoneMiddle = 0.4f;     // and stands once this close
+constexpr float kZoneCalm = 6.0f;       // unless an enemy is this close
+constexpr float kEnemyReach = 18.0f;    // enemies farther than this do not count
+constexpr float kEnemyBody = 0.9f;      // enemy radius plus the character's
 // A big enemy (a body this wide or more: a boss) strikes far beyond its body; the bot keeps out of
 // that reach, as a player who has seen it swing would, and fires from just inside its weapons' range.
 constexpr float kBigEnemyRadius = 1.0f;
 constexpr float kBigEnemyBody = 5.6f;
 constexpr float kBossRingWeight = 1.5f;
-constexpr float kMinEnemySpeed = 2.5f;     // enemies standing still still start running
+constexpr float kMinEnemySpeed = 2.5f;  // enemies standing still still start running
 constexpr float kMaxEnemySpeed = 9.0f;
 constexpr float kCrowdWeight = 4.0f;
 constexpr float kCalm = 0.5f;
-constexpr float kOpenGround = 4.0f;        // clearance below this counts as close to a wall
+constexpr float kOpenGround = 4.0f;  // clearance below this counts as close to a wall
 constexpr float kOpenWeight = 1.5f;
-constexpr float kInertia = 2.0f;              // below this crowding the bot seeks a fight
+constexpr float kInertia = 2.0f;  // below this crowding the bot seeks a fight
 constexpr float kShotDanger = 1.6f;
 constexpr float kFogMargin = 1.5f;
 constexpr float kWallClearance = 0.6f;
-constexpr float kGoalCrowd = 4.0f;         // a pick-up with an enemy this close is left for later
-constexpr uint64_t kRetapFrames = 300;     // a button still there is tapped again after 5 s
+constexpr float kGoalCrowd = 4.0f;      // a pick-up with an enemy this close is left for later
+constexpr uint64_t kRetapFrames = 300;  // a button still there is tapped again after 5 s
 constexpr int kMaxDepth = 64;
 
 bool NameSays(std::string_view name, std::string_view word) {
@@ -209,7 +209,8 @@ void AutoplayBot::Scan() {
   for (int i = 0; i < 4; ++i) {
     previous_[i].swap(*lists[i]);
     lists[i]->clear();
-    std::sort(previous_[i].begin(), previous_[i].end(), [](const Tracked& a, const Tracked& b) { return a.key < b.key; });
+    std::sort(previous_[i].begin(), previous_[i].end(),
+              [](const Tracked& a, const Tracked& b) { return a.key < b.key; });
   }
   hero_ = engine::Ref<engine::GameObject>();
   joystick_ = engine::Ref<engine::Joystick>();
@@ -221,7 +222,8 @@ void AutoplayBot::Scan() {
   for (int i = 0; i < 4; ++i) {
     const std::vector<Tracked>& old = previous_[i];
     for (Tracked& t : *lists[i]) {
-      auto it = std::lower_bound(old.begin(), old.end(), t.key, [](const Tracked& a, const void* k) { return a.key < k; });
+      auto it =
+          std::lower_bound(old.begin(), old.end(), t.key, [](const Tracked& a, const void* k) { return a.key < k; });
       if (it != old.end() && it->key == t.key) {
         t.position = it->position;
         t.velocity = it->velocity;
@@ -237,10 +239,12 @@ void AutoplayBot::Scan() {
       buttons_.push_back(s);
     }
   }
-  buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(), [&](const ButtonState& s) {
-                   const engine::Button* b = s.button.Get();
-                   return !b || std::find(buttonsFound_.begin(), buttonsFound_.end(), b) == buttonsFound_.end();
-                 }),
+  buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(),
+                                [&](const ButtonState& s) {
+                                  const engine::Button* b = s.button.Get();
+                                  return !b || std::find(buttonsFound_.begin(), buttonsFound_.end(), b) ==
+                                                   buttonsFound_.end();
+                                }),
                  buttons_.end());
   if (engine::GameObject* hero = hero_.Get()) {
     if (const auto* movement = hero->GetComponent<game::PlayerMovement>()) {
@@ -317,8 +321,7 @@ void AutoplayBot::ScanObject(engine::GameObject& o, bool underScreenCanvas, int 
       case engine::UiRole::Joystick:
         if (screenUi && ui->IsActiveAndEnabled() && !joystick_.Get()) joystick_ = static_cast<engine::Joystick*>(ui);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (!descend || depth >= kMaxDepth) return;
@@ -458,14 +461,16 @@ const AutoplayBot::Tracked* AutoplayBot::ChooseGoal(Vec2 hero) const {
 
 void AutoplayBot::TrackZoneVisits() {
   // Zones of a scene that has gone read empty.
-  zoneVisits_.erase(std::remove_if(zoneVisits_.begin(), zoneVisits_.end(), [](const ZoneVisit& v) { return !v.zone.Get(); }),
-                    zoneVisits_.end());
+  zoneVisits_.erase(
+      std::remove_if(zoneVisits_.begin(), zoneVisits_.end(), [](const ZoneVisit& v) { return !v.zone.Get(); }),
+      zoneVisits_.end());
   if (!heroKnown_) return;
   for (const Tracked& z : zones_) {
     if (!z.seen || glm::distance(heroPosition_, z.position) > kZoneReach) continue;
     engine::GameObject* zone = z.object.Get();
     if (!zone) continue;
-    auto it = std::find_if(zoneVisits_.begin(), zoneVisits_.end(), [zone](const ZoneVisit& v) { return v.zone.Get() == zone; });
+    auto it = std::find_if(zoneVisits_.begin(), zoneVisits_.end(),
+                           [zone](const ZoneVisit& v) { return v.zone.Get() == zone; });
     if (it == zoneVisits_.end()) {
       zoneVisits_.push_back(ZoneVisit{engine::Ref<engine::GameObject>(zone), 0});
       it = zoneVisits_.end() - 1;
@@ -585,7 +590,8 @@ Vec2 AutoplayBot::ChooseDirection() {
     const Vec2 to = goal->position - heroPosition_;
     const float d = glm::length(to);
     bool alone = true;
-    for (const Tracked& e : enemies_) alone = alone && !(e.seen && glm::distance(e.position, heroPosition_) < kZoneCalm);
+    for (const Tracked& e : enemies_)
+      alone = alone && !(e.seen && glm::distance(e.position, heroPosition_) < kZoneCalm);
     // A way that proved blocked goes back to the scored directions.
     if (alone && blockedFrames_ == 0 && d < kZoneApproach) return d > kZoneMiddle ? to / d : Vec2(0.0f);
   }

@@ -50,8 +50,8 @@ namespace app {
 class AutoplayBot {
  public:
   struct Stats {
-    long taps = 0;            // buttons tapped
-    long movingFrames = 0;    // frames with the joystick (or keys) held
+    long taps = 0;          // buttons tapped
+    long movingFrames = 0;  // frames with the joystick (or keys) held
     long scans = 0;
   };
 
@@ -90,9 +90,9 @@ class AutoplayBot {
   };
   struct ButtonState {
     engine::Ref<engine::Button> button;
-    uint64_t firstSeen = 0;   // frame it (re)appeared
-    uint64_t readyAt = 0;     // frame from which it may be tapped
-    uint64_t tappedAt = 0;    // frame of the last tap, 0: never in this appearance
+    uint64_t firstSeen = 0;  // frame it (re)appeared
+    uint64_t readyAt = 0;    // frame from which it may be tapped
+    uint64_t tappedAt = 0;   // frame of the last tap, 0: never in this appearance
     bool visible = false;
   };
   enum class Touch { Free, Joystick, TapRelease, TapPress, TapUp };

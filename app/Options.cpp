@@ -54,12 +54,18 @@ namespace {
 // The flags that only make sense for a run; --check-content and --describe-content take none.
 bool AnyRunFlag(const Options& o, std::string& which) {
   const std::pair<bool, const char*> flags[] = {
-      {o.headless, "--headless"},          {o.autoplay, "--autoplay"},
-      {o.fixedStep, "--fixed-step"},       {o.seed.has_value(), "--seed"},
-      {o.frames.has_value(), "--frames"},  {o.seconds.has_value(), "--seconds"},
-      {o.levels.has_value(), "--levels"},  {o.stress.has_value(), "--stress"},
-      {!o.scene.empty(), "--scene"},       {!o.settingsFile.empty(), "--settings"},
-      {!o.screenshotFile.empty(), "--screenshot"}, {!o.summaryFile.empty(), "--summary"},
+      {o.headless, "--headless"},
+      {o.autoplay, "--autoplay"},
+      {o.fixedStep, "--fixed-step"},
+      {o.seed.has_value(), "--seed"},
+      {o.frames.has_value(), "--frames"},
+      {o.seconds.has_value(), "--seconds"},
+      {o.levels.has_value(), "--levels"},
+      {o.stress.has_value(), "--stress"},
+      {!o.scene.empty(), "--scene"},
+      {!o.settingsFile.empty(), "--settings"},
+      {!o.screenshotFile.empty(), "--screenshot"},
+      {!o.summaryFile.empty(), "--summary"},
   };
   for (const auto& [given, name] : flags) {
     if (given) {

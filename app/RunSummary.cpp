@@ -12,16 +12,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/bosses/BossEnemy.h"
-#include "game/hud/ReviveWindowController.h"
-#include "game/hud/UIManager.h"
+#include "game/collectables/CoinManager.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
-#include "game/collectables/CoinManager.h"
+#include "game/hud/ReviveWindowController.h"
+#include "game/hud/UIManager.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
-#include "game/records/PlayerStatsScriptable.h"
 #include "game/player/PlayerController.h"
 #include "game/player/Ulti.h"
+#include "game/records/PlayerStatsScriptable.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
 
@@ -90,16 +90,16 @@ std::string RunSummary::Line() const {
   return "summary: seed=" + std::to_string(o.seed) + " scenes=" + (scenes.empty() ? "-" : scenes) +
          " result=" + (results.empty() ? "-" : results) + " boss=" + (bosses.empty() ? "-" : bosses) +
          " chapter=" + std::to_string(o.chapterStart) + ">" + std::to_string(o.chapterEnd) +
-         " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) + " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
+         " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) +
+         " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
          " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) + " revives=" + (revives.empty() ? "-" : revives) +
-         " ultis=" + (ultis.empty() ? "-" : ultis) +
-         " character_level=" + std::to_string(o.characterLevel) + " skills=\"" + skills + "\"" +
-         " game_time=" + Fixed(o.gameSeconds, 2) + "s frames=" + std::to_string(o.frames) +
-         " peak_enemies=" + std::to_string(o.peakEnemies) +
+         " ultis=" + (ultis.empty() ? "-" : ultis) + " character_level=" + std::to_string(o.characterLevel) +
+         " skills=\"" + skills + "\"" + " game_time=" + Fixed(o.gameSeconds, 2) +
+         "s frames=" + std::to_string(o.frames) + " peak_enemies=" + std::to_string(o.peakEnemies) +
          " stopped=" + (o.stoppedBy.empty() ? "-" : o.stoppedBy) + " | mean_frame=" + Fixed(cost.meanFrameMs, 3) +
          "ms worst_frame=" + Fixed(cost.worstFrameMs, 3) + "ms bot=" + Fixed(cost.meanBotMs, 3) +
-         "ms wall=" + Fixed(cost.wallSeconds, 2) + "s peak_heap=" +
-         Fixed(static_cast<double>(cost.peakHeapBytes) / (1024.0 * 1024.0), 1) + "MiB";
+         "ms wall=" + Fixed(cost.wallSeconds, 2) +
+         "s peak_heap=" + Fixed(static_cast<double>(cost.peakHeapBytes) / (1024.0 * 1024.0), 1) + "MiB";
 }
 
 std::string RunSummary::Json() const {
@@ -107,12 +107,16 @@ std::string RunSummary::Json() const {
   std::string levels = JsonList(o.levels, [](const LevelOutcome& l) {
     return "{\"scene\": " + Quoted(l.scene) + ", \"result\": " + Quoted(l.result) +
            ", \"kills\": " + std::to_string(l.kills) + ", \"characterLevel\": " + std::to_string(l.characterLevel) +
-           ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) + ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
+           ", \"gameSeconds\": " + Fixed(l.gameSeconds, 3) +
+           ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
            ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + ", \"coins\": " + std::to_string(l.coins) +
-           ", \"revives\": " + std::to_string(l.revives) +
-           ", \"ultis\": " + std::to_string(l.ultis) + ", \"skills\": " + JsonList(l.skills, [](const SkillTaken& t) {
-             return "{\"name\": " + Quoted(t.name) + ", \"level\": " + std::to_string(t.level) + "}";
-           }) + "}";
+           ", \"revives\": " + std::to_string(l.revives) + ", \"ultis\": " + std::to_string(l.ultis) +
+           ", \"skills\": " +
+           JsonList(l.skills,
+                    [](const SkillTaken& t) {
+                      return "{\"name\": " + Quoted(t.name) + ", \"level\": " + std::to_string(t.level) + "}";
+                    }) +
+           "}";
   });
   return "{\n  \"outcome\": {\n    \"seed\": " + std::to_string(o.seed) +
          ",\n    \"scenes\": " + JsonList(o.scenes, Quoted) + ",\n    \"levels\": " + levels +
@@ -122,9 +126,9 @@ std::string RunSummary::Json() const {
          ",\n    \"chapterStart\": " + std::to_string(o.chapterStart) +
          ",\n    \"chapterEnd\": " + std::to_string(o.chapterEnd) +
          ",\n    \"gameSeconds\": " + Fixed(o.gameSeconds, 3) + ",\n    \"frames\": " + std::to_string(o.frames) +
-         ",\n    \"peakEnemies\": " + std::to_string(o.peakEnemies) +
-         ",\n    \"stoppedBy\": " + Quoted(o.stoppedBy) + "\n  },\n  \"cost\": {\n    \"meanFrameMs\": " +
-         Fixed(cost.meanFrameMs, 4) + ",\n    \"worstFrameMs\": " + Fixed(cost.worstFrameMs, 4) +
+         ",\n    \"peakEnemies\": " + std::to_string(o.peakEnemies) + ",\n    \"stoppedBy\": " + Quoted(o.stoppedBy) +
+         "\n  },\n  \"cost\": {\n    \"meanFrameMs\": " + Fixed(cost.meanFrameMs, 4) +
+         ",\n    \"worstFrameMs\": " + Fixed(cost.worstFrameMs, 4) +
          ",\n    \"meanBotMs\": " + Fixed(cost.meanBotMs, 4) + ",\n    \"wallSeconds\": " + Fixed(cost.wallSeconds, 3) +
          ",\n    \"peakHeapBytes\": " + std::to_string(cost.peakHeapBytes) + "\n  }\n}\n";
 }
@@ -253,8 +257,7 @@ void RunRecorder::TrackLevel() {
     EndLevel("lost");
   } else if (wonAt_ >= 0.0 && now - wonAt_ >= kStuckSeconds) {
     EndLevel(nullptr);
-  } else if (!wonSeen_ && clockOverAt_ >= 0.0 && now - clockOverAt_ >= kStuckSeconds && !boss_.Get() &&
-             !l.bossKilled) {
+  } else if (!wonSeen_ && clockOverAt_ >= 0.0 && now - clockOverAt_ >= kStuckSeconds && !boss_.Get() && !l.bossKilled) {
     EndLevel("over");
   }
 }
@@ -376,8 +379,7 @@ RunSummary RunHeadless(engine::Engine& engine, const HeadlessLimits& limits, uin
     if (!driver.AfterFrame(std::chrono::duration<double, std::milli>(Clock::now() - t0).count())) break;
   }
   if (driver.StoppedBy() == "time_cap") {
-    engine.log().Info("headless run: stopped at the cap of " + Fixed(capSeconds / 60.0, 0) +
-                      " minutes of frames" +
+    engine.log().Info("headless run: stopped at the cap of " + Fixed(capSeconds / 60.0, 0) + " minutes of frames" +
                       (limits.levels > 0 ? " after " + std::to_string(driver.Recorder().LevelsEnded()) + " of " +
                                                std::to_string(limits.levels) + " levels"
                                          : std::string()));

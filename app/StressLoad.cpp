@@ -17,8 +17,8 @@
 #include "game/enemies/ObjectPool.h"
 #include "game/enemies/PoolBudget.h"
 #include "game/flow/EventManager.h"
-#include "game/records/EnemyPatternScriptable.h"
 #include "game/player/PlayerController.h"
+#include "game/records/EnemyPatternScriptable.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/WeaponUser.h"
 
@@ -116,14 +116,15 @@ class StressKeeper : public engine::Component {
     engine::Vec2 lo(-kArenaHalf), hi(kArenaHalf);
     if (grid) {
       lo = grid->Origin() + engine::Vec2(1.0f);
-      hi = grid->Origin() + engine::Vec2(static_cast<float>(grid->Width()), static_cast<float>(grid->Depth())) *
-                                grid->CellSize() - engine::Vec2(1.0f);
+      hi = grid->Origin() +
+           engine::Vec2(static_cast<float>(grid->Width()), static_cast<float>(grid->Depth())) * grid->CellSize() -
+           engine::Vec2(1.0f);
     }
     for (int attempt = 0; attempt < 8; ++attempt) {
       const float angle = random.Range(0.0f, 6.2831853f);
       const float distance = random.Range(kNearRing, kFarRing);
-      const engine::Vec2 p = glm::clamp(
-          engine::Vec2(hero.x + std::cos(angle) * distance, hero.z + std::sin(angle) * distance), lo, hi);
+      const engine::Vec2 p =
+          glm::clamp(engine::Vec2(hero.x + std::cos(angle) * distance, hero.z + std::sin(angle) * distance), lo, hi);
       if (grid && !grid->IsWalkable(p)) continue;
       out = engine::Vec3(p.x, grid ? grid->GroundY(p, 0.0f) : 0.0f, p.y);
       return true;
@@ -139,8 +140,9 @@ class StressKeeper : public engine::Component {
     engine::Transform& muzzle = transform();
     for (int i = 0; i < missing; ++i) {
       const float angle = random.Range(0.0f, 6.2831853f);
-      muzzle.SetPositionAndRotation(engine::Vec3(hero.x, kChestHeight, hero.z),
-                                    engine::LookRotation(engine::Vec3(std::cos(angle), 0.0f, std::sin(angle)), engine::kUp));
+      muzzle.SetPositionAndRotation(
+          engine::Vec3(hero.x, kChestHeight, hero.z),
+          engine::LookRotation(engine::Vec3(std::cos(angle), 0.0f, std::sin(angle)), engine::kUp));
       if (engine::GameObject* bullet = pool->GetBulletFromPool(muzzle)) {
         if (auto* b = bullet->GetComponent<game::Bullet>()) b->SetBulletDamage(kBulletDamage);
       }
@@ -181,7 +183,8 @@ bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t see
   int64_t pooled = game::PoolBudget::InUse();
   for (const auto& kind : enemyPool->enemyPattern->enemyPattern) {
     // Each kind's share of N by ratio, rounded up, so the pools together hold at least N.
-    const int64_t share = ratioSum > 0 ? (int64_t{counts.enemies} * std::max(0, kind.ratio) + ratioSum - 1) / ratioSum : 0;
+    const int64_t share =
+        ratioSum > 0 ? (int64_t{counts.enemies} * std::max(0, kind.ratio) + ratioSum - 1) / ratioSum : 0;
     shares.push_back(static_cast<int>(std::max<int64_t>(1, share)));
     pooled += sizeEnemyPools ? shares.back() : std::max(0, kind.poolSize);
   }
@@ -199,7 +202,8 @@ bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t see
   auto* keeper = scene.CreateObject("StressKeeper")->AddComponent<StressKeeper>();
   if (sizeEnemyPools) {
     keeper->pattern = std::make_unique<game::EnemyPatternScriptable>(*enemyPool->enemyPattern);
-    for (size_t i = 0; i < keeper->pattern->enemyPattern.size(); ++i) keeper->pattern->enemyPattern[i].poolSize = shares[i];
+    for (size_t i = 0; i < keeper->pattern->enemyPattern.size(); ++i)
+      keeper->pattern->enemyPattern[i].poolSize = shares[i];
     keeper->pattern->maxEnemyCount = counts.enemies;
     enemyPool->enemyPattern = keeper->pattern.get();
   }

@@ -11,9 +11,9 @@
 #include "app/Options.h"
 #include "app/RunSummary.h"
 #include "app/StressLoad.h"
+#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/content/Content.h"
 #include "game/GameSetup.h"
 #include "game/flow/StoredValues.h"
 #ifdef DS_HAVE_PLATFORM
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   }
 #ifndef DS_HAVE_PLATFORM
   if (!options.screenshotFile.empty()) {
-    std::fprintf(stderr, "dropstrike: --screenshot needs the renderer, and this build has none (DS_BUILD_PLATFORM=OFF)\n");
+    std::fprintf(stderr,
+                 "dropstrike: --screenshot needs the renderer, and this build has none (DS_BUILD_PLATFORM=OFF)\n");
     return 2;
   }
 #endif
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
 
   engine::EngineOptions eo;
   eo.headless = options.headless;
-  eo.seed = options.seed.value_or(options.headless ? 1 : static_cast<uint64_t>(
-                                                          std::chrono::system_clock::now().time_since_epoch().count()));
+  eo.seed = options.seed.value_or(
+      options.headless ? 1 : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   eo.settingsPath = options.settingsFile.empty() ? engine::Settings::DefaultPath() : options.settingsFile;
   eo.settingsKeys = game::StoredValues::Keys();
   eo.echoLevel = options.logLevel;
@@ -98,8 +99,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       if (!options.frames && !options.seconds && !options.levels) {
-        std::fprintf(stderr, "dropstrike: %s; a screenshot drawn offscreen needs --frames, --seconds or --levels "
-                     "to end the run\n", why.c_str());
+        std::fprintf(stderr,
+                     "dropstrike: %s; a screenshot drawn offscreen needs --frames, --seconds or --levels "
+                     "to end the run\n",
+                     why.c_str());
         return 2;
       }
       offscreen = true;
@@ -200,8 +203,8 @@ int main(int argc, char** argv) {
     const bool recorded = options.levels || !options.summaryFile.empty();
     std::unique_ptr<app::RunDriver> driver;
     if (recorded) {
-      driver = std::make_unique<app::RunDriver>(*engine, eo.seed, options.levels.value_or(0), options.levels.has_value(),
-                                                "run");
+      driver = std::make_unique<app::RunDriver>(*engine, eo.seed, options.levels.value_or(0),
+                                                options.levels.has_value(), "run");
       po.afterFrame = [d = driver.get()](double frameMs) { return d->AfterFrame(frameMs); };
     }
     const auto start = std::chrono::steady_clock::now();

@@ -5,7 +5,8 @@
 //   skill_screenshot OUT.png [FRAMES] [SKILL NAME ...]
 // FRAMES (default 900) are fixed-length frames; the names are skill-table records (default: the
 // fireball ring, the shurikens and the frost aura). Example, under Xvfb:
-//   xvfb-run -s "-screen 0 1280x1024x24" build/tools/skill_screenshot /tmp/skills.png 900 "Fireball Ring" Shuriken "Frost Aura"
+//   xvfb-run -s "-screen 0 1280x1024x24" build/tools/skill_screenshot /tmp/skills.png 900 "Fireball Ring" Shuriken
+//   "Frost Aura"
 
 #include <cstdio>
 #include <cstdlib>

@@ -82,9 +82,8 @@ void BM_FrameLoop(benchmark::State& state) {
   uint64_t allocs = bench_support::AllocationCount() - allocBefore;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   // Seconds per behaviour-frame, printed in ns.
-  state.counters["per_behaviour"] = benchmark::Counter(static_cast<double>(count),
-                                                          benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+  state.counters["per_behaviour"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

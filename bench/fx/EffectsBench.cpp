@@ -104,8 +104,9 @@ struct Enemy : Component, AnimationEventReceiver {
   Animator* anim = nullptr;
   int frame = 0, hits = 0;
   bool OnAnimationEvent(std::string_view f) override {
-    return CallAnimationEvent(this, f, {{"OnAttackAnimationCallback", &Enemy::OnAttackAnimationCallback},
-                                        {"OnDeathAnimationCallBack", &Enemy::OnDeathAnimationCallBack}});
+    return CallAnimationEvent(this, f,
+                              {{"OnAttackAnimationCallback", &Enemy::OnAttackAnimationCallback},
+                               {"OnDeathAnimationCallBack", &Enemy::OnDeathAnimationCallBack}});
   }
   void OnAttackAnimationCallback() { ++hits; }
   void OnDeathAnimationCallBack() { ++hits; }

@@ -135,7 +135,11 @@ void BM_BulletDefaultWorld(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BulletDefaultWorld)->Args({200, 100})->Args({2000, 1000})->Args({5000, 2000})->UseManualTime()
+BENCHMARK(BM_BulletDefaultWorld)
+    ->Args({200, 100})
+    ->Args({2000, 1000})
+    ->Args({5000, 2000})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -11,12 +11,11 @@
 // enter and exit is dispatched. BM_PhysicsStepPooled: every hit switches the bullet off in its
 // enter callback and the pool fires it again before the next step, the heaviest churn a pool can
 // make (with 1,000 bullets in a crowd this dense, about a fifth of them hit every step).
-// Both time PhysicsWorld::FixedStep alone, in CPU time of the thread (sync of moved transforms, the step, write back, contact
-// dispatch with the bullets' callbacks): moving enemies and refiring bullets happen outside the
-// timed part. Counters: hits, broadphase pairs, tree updates and heap allocations per step.
-// BM_SphereQuery times one OverlapSphere of radius 10 on the enemy layer at random points, the
-// world already synced. bench_physics_bullet_baseline runs the same crowd in an untuned default
-// Bullet world, to read these figures against on a given machine.
+// Both time PhysicsWorld::FixedStep alone, in CPU time of the thread (sync of moved transforms, the step, write back,
+// contact dispatch with the bullets' callbacks): moving enemies and refiring bullets happen outside the timed part.
+// Counters: hits, broadphase pairs, tree updates and heap allocations per step. BM_SphereQuery times one OverlapSphere
+// of radius 10 on the enemy layer at random points, the world already synced. bench_physics_bullet_baseline runs the
+// same crowd in an untuned default Bullet world, to read these figures against on a given machine.
 //
 // Figures last measured (a shared 15-core VM, one core, thread CPU time, best of three runs of one
 // second; single runs vary by up to 30%, so compare with the baseline run beside them):
@@ -109,7 +108,7 @@ struct Arena {
       this->bullets.push_back(o);
       Fire(o);
     }
-    engine.Step(1);  // start the behaviours
+    engine.Step(1);                           // start the behaviours
     for (int i = 0; i < 100; ++i) Advance();  // reach steady state: pair caches and tables grown
     hits = 0;
   }
@@ -216,9 +215,17 @@ void BM_SphereQuery(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsStep)->Args({200, 100})->Args({2000, 1000})->Args({5000, 2000})->UseManualTime()
+BENCHMARK(BM_PhysicsStep)
+    ->Args({200, 100})
+    ->Args({2000, 1000})
+    ->Args({5000, 2000})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStepPooled)->Args({200, 100})->Args({2000, 1000})->Args({5000, 2000})->UseManualTime()
+BENCHMARK(BM_PhysicsStepPooled)
+    ->Args({200, 100})
+    ->Args({2000, 1000})
+    ->Args({5000, 2000})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SphereQuery)->Args({200, 100})->Args({2000, 1000})->Args({5000, 2000})->Unit(benchmark::kMicrosecond);
 

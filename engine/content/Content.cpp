@@ -56,14 +56,16 @@ void ParseNameList(const Json& j, const std::string& file, const std::string& po
     }
     const std::string& s = j[i].get_ref<const std::string&>();
     if (s.empty() && !allowEmpty) diag.Error(file, p, "expected a name (got an empty string)");
-    if (!s.empty() && std::find(out.begin(), out.end(), s) != out.end()) diag.Error(file, p, "duplicate name " + Quote(s));
+    if (!s.empty() && std::find(out.begin(), out.end(), s) != out.end())
+      diag.Error(file, p, "duplicate name " + Quote(s));
     out.push_back(s);
   }
 }
 
 void ParseProject(const Json& j, const std::string& file, Diagnostics& diag, ProjectSettings& p) {
   if (!j.is_object()) {
-    diag.Error(file, "", "expected an object {\"scenes\", \"tags\", \"layers\", \"collisions\"} (got " + Summary(j) + ")");
+    diag.Error(file, "",
+               "expected an object {\"scenes\", \"tags\", \"layers\", \"collisions\"} (got " + Summary(j) + ")");
     return;
   }
   static const std::vector<std::string> kKeys = {"scenes", "tags", "layers", "collisions"};
@@ -177,7 +179,8 @@ class ContentSceneSource : public SceneSource {
   void Build(Engine& engine, int index) override {
     Prepared* p = Start(index);
     if (!p) {
-      engine.log().Error("content: no scene file for \"" + Name(index) + "\" (content/scenes/" + Name(index) + ".json)");
+      engine.log().Error("content: no scene file for \"" + Name(index) + "\" (content/scenes/" + Name(index) +
+                         ".json)");
       return;
     }
     while (!p->compiler->Done()) p->compiler->Step(p->text);
@@ -347,7 +350,8 @@ bool Content::LoadFiles(const std::map<std::string, std::string>& files) {
       } else if (Under(rel, "scenes")) {
         std::string name = Stem(rel);
         auto [it, fresh] = st.scenes.try_emplace(name, ContentState::SceneFile{Display(rel), text});
-        if (!fresh) diag.Error(Display(rel), "", "a second scene named " + Quote(name) + " (also " + it->second.file + ")");
+        if (!fresh)
+          diag.Error(Display(rel), "", "a second scene named " + Quote(name) + " (also " + it->second.file + ")");
       } else {
         const AssetKindDesc* kind = nullptr;
         for (const AssetKindDesc* k : kinds) {
@@ -448,7 +452,8 @@ bool Content::LoadFiles(const std::map<std::string, std::string>& files) {
       const Json* j = parse(rel);
       std::string name = Stem(rel);
       if (st.templates.count(name)) {
-        diag.Error(Display(rel), "", "a second template named " + Quote(name) + " (also " + st.templates[name]->File() + ")");
+        diag.Error(Display(rel), "",
+                   "a second template named " + Quote(name) + " (also " + st.templates[name]->File() + ")");
         continue;
       }
       auto data = std::make_unique<TemplateData>();

@@ -133,7 +133,8 @@ void Table(std::ostream& out, const TypeDesc& d) {
     std::string def = d.prototype ? DefaultText(*f.ops, f, f.Address(static_cast<const void*>(d.prototype.get()))) : "";
     out << "| `" << f.name << "` | " << TypeText(*f.ops, f) << " | " << def << " | " << Notes(f) << " |\n";
   }
-  if (!d.checks.empty()) out << "\nChecked after loading: " << d.checks.size() << (d.checks.size() == 1 ? " rule" : " rules") << ".\n";
+  if (!d.checks.empty())
+    out << "\nChecked after loading: " << d.checks.size() << (d.checks.size() == 1 ? " rule" : " rules") << ".\n";
   out << "\n";
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 // Content reaches a terminal through these lines: nothing from it may move the cursor, clear the
 // screen or retitle the window, and a megabyte string must not make a megabyte line.
-constexpr size_t kMaxQuoted = 80;      // a quoted piece of content longer than this is cut...
-constexpr size_t kQuotedKept = 60;     // ...to this many bytes and "..."
+constexpr size_t kMaxQuoted = 80;   // a quoted piece of content longer than this is cut...
+constexpr size_t kQuotedKept = 60;  // ...to this many bytes and "..."
 constexpr size_t kMaxFileAndPath = 300;
 constexpr size_t kMaxMessage = 1000;
 

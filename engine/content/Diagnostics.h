@@ -13,8 +13,8 @@
 namespace engine {
 
 struct Diagnostic {
-  std::string file;     // as shown: "content/records/enemies.json"
-  std::string path;     // JSON pointer inside the file ("" for the whole file)
+  std::string file;  // as shown: "content/records/enemies.json"
+  std::string path;  // JSON pointer inside the file ("" for the whole file)
   std::string message;
   std::string ToString() const;
 };

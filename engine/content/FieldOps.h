@@ -101,9 +101,7 @@ const ValueOps& OpsOf() {
         static_assert(std::is_base_of_v<Component, U>, "Ref fields point at a GameObject or a component");
         o.kind = FieldKind::ComponentRef;
         o.accepts = [](const void* t) { return dynamic_cast<const U*>(static_cast<const Component*>(t)) != nullptr; };
-        o.setRef = [](void* f, void* t) {
-          *static_cast<T*>(f) = Ref<U>(dynamic_cast<U*>(static_cast<Component*>(t)));
-        };
+        o.setRef = [](void* f, void* t) { *static_cast<T*>(f) = Ref<U>(dynamic_cast<U*>(static_cast<Component*>(t))); };
       }
     } else if constexpr (std::is_pointer_v<T>) {
       using P = std::remove_cv_t<std::remove_pointer_t<T>>;
@@ -115,9 +113,7 @@ const ValueOps& OpsOf() {
         o.setPtr = [](void* f, const void* t) {
           *static_cast<T*>(f) = const_cast<P*>(dynamic_cast<const P*>(static_cast<const Record*>(t)));
         };
-        o.getPtr = [](const void* f) -> const void* {
-          return static_cast<const Record*>(*static_cast<const T*>(f));
-        };
+        o.getPtr = [](const void* f) -> const void* { return static_cast<const Record*>(*static_cast<const T*>(f)); };
       } else if constexpr (std::is_same_v<P, Template>) {
         static_assert(std::is_const_v<std::remove_pointer_t<T>>, "template fields are const Template*");
         o.kind = FieldKind::TemplateRef;

@@ -58,8 +58,22 @@ class Template;
 struct TypeDesc;
 
 enum class FieldKind : uint8_t {
-  Bool, Int, Float, String, Enum, Vec2, Vec3, Color, Rotation, List, Struct,
-  ObjectRef, ComponentRef, RecordRef, TemplateRef, AssetRef,
+  Bool,
+  Int,
+  Float,
+  String,
+  Enum,
+  Vec2,
+  Vec3,
+  Color,
+  Rotation,
+  List,
+  Struct,
+  ObjectRef,
+  ComponentRef,
+  RecordRef,
+  TemplateRef,
+  AssetRef,
 };
 const char* ToString(FieldKind kind);
 
@@ -173,23 +187,57 @@ struct MemberAccess final : FieldAccess {
   M B::*member;
 };
 template <class T>
-concept Described = requires(TypeBuilder<T>& b) { T::DescribeFields(b); };
+concept Described = requires(TypeBuilder<T>& b) {
+  T::DescribeFields(b);
+};
 }  // namespace detail
 
 // Chained options of one field: r.Field("poolSize", &EnemyPool::poolSize).Min(1).Doc("objects").
 class FieldSpec {
  public:
   FieldSpec(TypeDesc& desc, size_t index) : desc_(&desc), index_(index) {}
-  FieldSpec& Min(double v) { Info().min = v; return *this; }
-  FieldSpec& Max(double v) { Info().max = v; return *this; }
-  FieldSpec& Range(double lo, double hi) { Info().min = lo; Info().max = hi; return *this; }
-  FieldSpec& Count(int minCount, int maxCount = -1) { Info().minCount = minCount; Info().maxCount = maxCount; return *this; }
-  FieldSpec& LayerMask() { Info().hint = FieldHint::LayerMask; return *this; }
-  FieldSpec& Layer() { Info().hint = FieldHint::Layer; return *this; }
-  FieldSpec& Tag() { Info().hint = FieldHint::Tag; return *this; }
-  FieldSpec& SceneName() { Info().hint = FieldHint::SceneName; return *this; }
-  FieldSpec& Required() { Info().required = true; return *this; }
-  FieldSpec& Doc(std::string text) { Info().doc = std::move(text); return *this; }
+  FieldSpec& Min(double v) {
+    Info().min = v;
+    return *this;
+  }
+  FieldSpec& Max(double v) {
+    Info().max = v;
+    return *this;
+  }
+  FieldSpec& Range(double lo, double hi) {
+    Info().min = lo;
+    Info().max = hi;
+    return *this;
+  }
+  FieldSpec& Count(int minCount, int maxCount = -1) {
+    Info().minCount = minCount;
+    Info().maxCount = maxCount;
+    return *this;
+  }
+  FieldSpec& LayerMask() {
+    Info().hint = FieldHint::LayerMask;
+    return *this;
+  }
+  FieldSpec& Layer() {
+    Info().hint = FieldHint::Layer;
+    return *this;
+  }
+  FieldSpec& Tag() {
+    Info().hint = FieldHint::Tag;
+    return *this;
+  }
+  FieldSpec& SceneName() {
+    Info().hint = FieldHint::SceneName;
+    return *this;
+  }
+  FieldSpec& Required() {
+    Info().required = true;
+    return *this;
+  }
+  FieldSpec& Doc(std::string text) {
+    Info().doc = std::move(text);
+    return *this;
+  }
 
  private:
   FieldInfo& Info() { return desc_->fields[index_]; }

@@ -149,7 +149,8 @@ void TypeRegistry::FinishType(TypeDesc& d) {
   const char* kindName = d.kind == TypeKind::Component ? "component" : d.kind == TypeKind::Record ? "record" : "struct";
   for (const auto& other : types_) {
     if (other.get() != &d && other->kind == d.kind && other->name == d.name) {
-      problems_.push_back(std::string(kindName) + " type \"" + d.name + "\" is registered twice (two C++ types share the name)");
+      problems_.push_back(std::string(kindName) + " type \"" + d.name +
+                          "\" is registered twice (two C++ types share the name)");
     }
   }
   std::vector<std::string_view> reserved;
@@ -181,7 +182,8 @@ void TypeRegistry::FinishType(TypeDesc& d) {
   }
 }
 
-void TypeRegistry::AddEnum(std::string name, std::type_index type, std::vector<std::pair<std::string, long long>> values) {
+void TypeRegistry::AddEnum(std::string name, std::type_index type,
+                           std::vector<std::pair<std::string, long long>> values) {
   if (FindEnum(type)) return;
   auto e = std::make_unique<EnumDesc>();
   e->name = std::move(name);

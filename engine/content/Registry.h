@@ -56,7 +56,7 @@ struct AssetFile {
 };
 
 struct AssetKindDesc {
-  std::string name;    // "sound": used in messages and the format reference
+  std::string name;  // "sound": used in messages and the format reference
   std::type_index type = typeid(void);
   std::string folder;  // under content/; empty: no files
   // Reads one file; returns null after reporting its problems.
@@ -99,8 +99,8 @@ class TypeRegistry {
     d.typeInfo = &TypeOf<T>();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       d.createComponent = []() -> Component* { return new T(); };
-      d.prototype = std::shared_ptr<void>(static_cast<Component*>(new T()),
-                                          [](void* p) { delete static_cast<Component*>(p); });
+      d.prototype =
+          std::shared_ptr<void>(static_cast<Component*>(new T()), [](void* p) { delete static_cast<Component*>(p); });
     }
     if constexpr (detail::Described<T>) {
       TypeBuilder<T> b(d, std::make_shared<detail::RootCaster<T, Component>>());

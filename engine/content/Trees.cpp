@@ -12,11 +12,11 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-const std::vector<std::string> kNodeKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                            "components", "children"};
-const std::vector<std::string> kInstanceKeys = {"template",   "name",          "tag",         "layer",
-                                                "active",     "position",      "rotation",    "scale",
-                                                "components", "children",      "addComponents", "addChildren"};
+const std::vector<std::string> kNodeKeys = {"name",     "tag",   "layer",      "active",  "position",
+                                            "rotation", "scale", "components", "children"};
+const std::vector<std::string> kInstanceKeys = {"template",   "name",     "tag",           "layer",
+                                                "active",     "position", "rotation",      "scale",
+                                                "components", "children", "addComponents", "addChildren"};
 
 std::string Quote(std::string_view s) {
   std::string out = "\"";
@@ -180,8 +180,9 @@ int Loader::CompileNode(TreeBuild& tb, const Json& j, int parent, const std::str
       }
       for (size_t i = 0; i < v.size(); ++i) CompileNode(tb, v[i], index, JoinPointer(p, i), depth + 1, "");
     } else if (key == "addComponents" || key == "addChildren") {
-      Error(tb.file, p, "\"" + key + "\" belongs to objects made from a template; list them in \"" +
-                            (key == "addComponents" ? "components" : "children") + "\"");
+      Error(tb.file, p,
+            "\"" + key + "\" belongs to objects made from a template; list them in \"" +
+                (key == "addComponents" ? "components" : "children") + "\"");
     } else if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) != kNodeKeys.end()) {
       ParseNodeProperty(tb, index, key, v, p);
     } else {
@@ -260,7 +261,8 @@ void Loader::ApplyOverride(TreeBuild& tb, int node, const Json& j, const std::st
         int target = path.empty() || path == "." ? -1 : FindRelative(d, node, path);
         if (target < 0) {
           std::vector<std::string> have;
-          for (int c : d.nodes[static_cast<size_t>(node)].children) have.push_back(d.nodes[static_cast<size_t>(c)].name);
+          for (int c : d.nodes[static_cast<size_t>(node)].children)
+            have.push_back(d.nodes[static_cast<size_t>(c)].name);
           Error(tb.file, cp,
                 "no child " + Quote(path) + " under " + Quote(d.nodes[static_cast<size_t>(node)].name) +
                     (have.empty() ? " (it has none)" : " (children: " + Names(have) + ")"));
@@ -289,7 +291,8 @@ void Loader::ApplyOverride(TreeBuild& tb, int node, const Json& j, const std::st
     } else if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) != kNodeKeys.end()) {
       ParseNodeProperty(tb, node, key, v, p);
     } else {
-      Error(tb.file, p, "unknown key " + Quote(key) + " of an object made from a template" + DidYouMean(key, kInstanceKeys));
+      Error(tb.file, p,
+            "unknown key " + Quote(key) + " of an object made from a template" + DidYouMean(key, kInstanceKeys));
     }
   }
 }
@@ -459,7 +462,8 @@ void Loader::ResolvePending(TreeBuild& tb) {
           missing = std::string(part);
           if (at >= 0) {
             have.clear();
-            for (int c : d.nodes[static_cast<size_t>(at)].children) have.push_back(d.nodes[static_cast<size_t>(c)].name);
+            for (int c : d.nodes[static_cast<size_t>(at)].children)
+              have.push_back(d.nodes[static_cast<size_t>(c)].name);
           }
           break;
         }
@@ -579,8 +583,9 @@ float SceneCompiler::Step(const std::string& text) {
       for (const auto& [key, v] : root_.items()) {
         if (key.rfind("//", 0) == 0 || key == "objects") continue;
         std::string hint = Nearest(key, {"objects"});
-        loader_.Error(data_.file, JoinPointer("", key),
-                      "unknown key " + Quote(key) + " of a scene" + (hint.empty() ? "" : " (did you mean \"objects\"?)"));
+        loader_.Error(
+            data_.file, JoinPointer("", key),
+            "unknown key " + Quote(key) + " of a scene" + (hint.empty() ? "" : " (did you mean \"objects\"?)"));
       }
       auto it = root_.find("objects");
       if (it == root_.end()) {

@@ -288,8 +288,8 @@ void Loader::ParseValue(const Json& j, const ValueOps& ops, const FieldInfo& fie
         return;
       } else if (j.is_number_integer()) {
         v = j.get<long long>();
-      } else if (j.is_number_float() && std::isfinite(j.get<double>()) && j.get<double>() == std::floor(j.get<double>()) &&
-                 std::fabs(j.get<double>()) < 9.0e18) {
+      } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+                 j.get<double>() == std::floor(j.get<double>()) && std::fabs(j.get<double>()) < 9.0e18) {
         v = static_cast<long long>(j.get<double>());
       } else {
         return fail("an integer");
@@ -348,7 +348,8 @@ void Loader::ParseValue(const Json& j, const ValueOps& ops, const FieldInfo& fie
           return;
         }
       }
-      Error(w.file, pointer, "expected one of " + ListNames(names, 24) + " (got " + Quote(s) + ")" + DidYouMean(s, names));
+      Error(w.file, pointer,
+            "expected one of " + ListNames(names, 24) + " (got " + Quote(s) + ")" + DidYouMean(s, names));
       return;
     }
 
@@ -374,8 +375,9 @@ void Loader::ParseValue(const Json& j, const ValueOps& ops, const FieldInfo& fie
       float f[4] = {0, 0, 0, 1};
       if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
-        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                  std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                    return std::isxdigit(static_cast<unsigned char>(c));
+                  });
         if (!ok) return fail("a colour [r, g, b], [r, g, b, a] or \"#rrggbb\" / \"#rrggbbaa\"");
         for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
           f[i] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;

@@ -56,7 +56,10 @@ class InplaceFunction<R(Args...), kCapacity> {
   template <class Fn>
   struct OpsFor {
     static R Call(void* p, Args&&... a) { return (*static_cast<Fn*>(p))(std::forward<Args>(a)...); }
-    static void Move(void* d, void* s) { new (d) Fn(std::move(*static_cast<Fn*>(s))); static_cast<Fn*>(s)->~Fn(); }
+    static void Move(void* d, void* s) {
+      new (d) Fn(std::move(*static_cast<Fn*>(s)));
+      static_cast<Fn*>(s)->~Fn();
+    }
     static void Destroy(void* p) { static_cast<Fn*>(p)->~Fn(); }
     static constexpr Ops kOps{&Call, &Move, &Destroy};
   };

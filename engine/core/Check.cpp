@@ -26,8 +26,8 @@ bool CheckFailed(const char* condition, std::string_view message, const char* fi
                  std::atomic<bool>& reported) {
   const bool fatal = ChecksFatal();
   if (fatal || !reported.exchange(true, std::memory_order_relaxed)) {
-    const std::string text = std::string(file) + ":" + std::to_string(line) + ": check failed: " +
-                             std::string(message) + " (" + condition + ")" +
+    const std::string text = std::string(file) + ":" + std::to_string(line) +
+                             ": check failed: " + std::string(message) + " (" + condition + ")" +
                              (fatal ? "" : "; carrying on, later failures of this check are not reported");
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);

@@ -28,8 +28,8 @@ bool CheckFailed(const char* condition, std::string_view message, const char* fi
 }  // namespace engine
 
 // The lambda gives every use its own once-flag.
-#define DS_CHECK(condition, message)                                                                \
-  (static_cast<bool>(condition) || [](const char* file, int line) {                                 \
-    static std::atomic<bool> dsCheckReported{false};                                                \
-    return ::engine::detail::CheckFailed(#condition, message, file, line, dsCheckReported);         \
+#define DS_CHECK(condition, message)                                                        \
+  (static_cast<bool>(condition) || [](const char* file, int line) {                         \
+    static std::atomic<bool> dsCheckReported{false};                                        \
+    return ::engine::detail::CheckFailed(#condition, message, file, line, dsCheckReported); \
   }(__FILE__, __LINE__))

@@ -117,7 +117,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyMarked_ = false;
   bool objectDestroyed_ = false;
-  bool listens_ = false;  // has connections kept by the scene (Listen)
+  bool listens_ = false;            // has connections kept by the scene (Listen)
   int listSlot_[3] = {-1, -1, -1};  // positions in the scene's update lists
 };
 
@@ -141,8 +141,7 @@ TypeInfo& TypeOf() {
     if constexpr (detail::Overrides<T, &T::OnUpdate, &Component::OnUpdate>()) t.callbacks |= kCallsUpdate;
     if constexpr (detail::Overrides<T, &T::OnFixedUpdate, &Component::OnFixedUpdate>())
       t.callbacks |= kCallsFixedUpdate;
-    if constexpr (detail::Overrides<T, &T::OnLateUpdate, &Component::OnLateUpdate>())
-      t.callbacks |= kCallsLateUpdate;
+    if constexpr (detail::Overrides<T, &T::OnLateUpdate, &Component::OnLateUpdate>()) t.callbacks |= kCallsLateUpdate;
     if constexpr (detail::HasStartPriority<T>) t.startPriority = T::kStartPriority;
     if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
       t.clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };

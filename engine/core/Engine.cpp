@@ -8,10 +8,7 @@
 namespace engine {
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)),
-      random_(options_.seed),
-      routines_(time_, log_),
-      scenes_(*this, log_) {
+    : options_(std::move(options)), random_(options_.seed), routines_(time_, log_), scenes_(*this, log_) {
   log_.SetEchoToStderr(options_.echoLog);
   log_.SetEchoLevel(options_.echoLevel);
   if (options_.logSink) log_.AddSink(options_.logSink);

@@ -8,8 +8,8 @@ namespace engine {
 
 std::string FormatPadded(long long value, int digits) {
   char buf[64];
-  unsigned long long mag = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                     : static_cast<unsigned long long>(value);
+  unsigned long long mag =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   std::snprintf(buf, sizeof buf, "%s%0*llu", value < 0 ? "-" : "", digits < 1 ? 1 : (digits > 40 ? 40 : digits), mag);
   return buf;
 }

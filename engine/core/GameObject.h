@@ -120,7 +120,7 @@ class GameObject : public Object {
   bool destroyMarked_ = false;
   bool persistent_ = false;
   bool building_ = false;  // inside Instantiate: lifecycle waits until the tree is complete
-  int routineCount_ = 0;  // live routines owned by this object
+  int routineCount_ = 0;   // live routines owned by this object
   uint64_t activationSerial_ = 0;
 };
 

@@ -13,7 +13,7 @@ namespace engine {
 class Object;
 
 struct Handle {
-  uint32_t table = 0;       // 0: no table (null handle)
+  uint32_t table = 0;  // 0: no table (null handle)
   uint32_t index = 0;
   uint32_t generation = 0;
   bool operator==(const Handle&) const = default;

@@ -14,11 +14,63 @@ namespace engine {
 
 enum class Key : uint16_t {
   None = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  Space, Return, Escape, Tab, Backspace,
-  Left, Right, Up, Down,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  Space,
+  Return,
+  Escape,
+  Tab,
+  Backspace,
+  Left,
+  Right,
+  Up,
+  Down,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count
 };
 
@@ -26,18 +78,18 @@ inline constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
 
 // What a back end reports for one frame.
 struct InputFrame {
-  bool pointerPressed = false;       // primary pointer (first touch, left mouse button) is down
-  bool pointerWentDown = false;      // a press began this frame (also when released again already)
-  bool pointerWentUp = false;        // a press ended this frame
-  Vec2 pointerPosition{0.0f};        // pixels, origin top-left
+  bool pointerPressed = false;   // primary pointer (first touch, left mouse button) is down
+  bool pointerWentDown = false;  // a press began this frame (also when released again already)
+  bool pointerWentUp = false;    // a press ended this frame
+  Vec2 pointerPosition{0.0f};    // pixels, origin top-left
   std::bitset<kKeyCount> keysHeld;
   std::bitset<kKeyCount> keysWentDown;
-  Vec2 moveAxis{0.0f};               // keyboard / gamepad movement, x right, y forward, length <= 1;
-                                     // not a pointer: nothing here presses for it
-  bool submitWentDown = false;       // Enter or a controller's A button went down this frame
-  bool pauseRequested = false;       // focus lost or app sent to background
+  Vec2 moveAxis{0.0f};          // keyboard / gamepad movement, x right, y forward, length <= 1;
+                                // not a pointer: nothing here presses for it
+  bool submitWentDown = false;  // Enter or a controller's A button went down this frame
+  bool pauseRequested = false;  // focus lost or app sent to background
   bool quitRequested = false;
-  Vec2 screenSize{1080.0f, 1920.0f}; // pixels
+  Vec2 screenSize{1080.0f, 1920.0f};  // pixels
 };
 
 class InputBackend {

@@ -29,9 +29,7 @@ float MoveTowards(float current, float target, float maxDelta) {
   return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float Repeat(float t, float length) {
-  return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float DeltaAngle(float fromDegrees, float toDegrees) {
   float d = Repeat(toDegrees - fromDegrees, 360.0f);
@@ -72,7 +70,10 @@ Vec3 ProjectOnPlane(Vec3 v, Vec3 n) {
 }
 
 float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
-float SqrDistance(Vec3 a, Vec3 b) { Vec3 d = a - b; return glm::dot(d, d); }
+float SqrDistance(Vec3 a, Vec3 b) {
+  Vec3 d = a - b;
+  return glm::dot(d, d);
+}
 
 float Angle(Vec3 from, Vec3 to) {
   float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
@@ -141,8 +142,8 @@ Quat Slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, Clamp01(t)); }
 Quat QuatLerp(Quat a, Quat b, float t) {
   t = Clamp01(t);
   if (glm::dot(a, b) < 0.0f) b = -b;
-  return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                             a.z + (b.z - a.z) * t));
+  return glm::normalize(
+      Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
 }
 
 float Angle(Quat a, Quat b) {

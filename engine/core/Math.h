@@ -29,9 +29,9 @@ inline constexpr float kNormalizeEpsilon = 1e-5f;
 inline constexpr float kNonZeroSqr = 1e-10f;
 
 float Clamp01(float v);
-float Lerp(float a, float b, float t);          // t clamped to [0, 1]
+float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 float LerpUnclamped(float a, float b, float t);
-float InverseLerp(float a, float b, float v);   // clamped; 0 when a == b
+float InverseLerp(float a, float b, float v);  // clamped; 0 when a == b
 float MoveTowards(float current, float target, float maxDelta);
 float DeltaAngle(float fromDegrees, float toDegrees);  // shortest signed difference in (-180, 180]
 float Repeat(float t, float length);                   // t wrapped into [0, length)
@@ -59,9 +59,9 @@ Quat Euler(float x, float y, float z);
 Vec3 ToEuler(Quat q);  // each component in [0, 360)
 // Rotation whose forward (+Z) is dir and whose up is as close to `up` as possible. Identity for a zero dir.
 Quat LookRotation(Vec3 dir, Vec3 up = kUp);
-Quat Slerp(Quat a, Quat b, float t);  // t clamped
+Quat Slerp(Quat a, Quat b, float t);     // t clamped
 Quat QuatLerp(Quat a, Quat b, float t);  // normalised linear interpolation, t clamped
-float Angle(Quat a, Quat b);  // degrees
+float Angle(Quat a, Quat b);             // degrees
 // Rotates from toward to by at most maxDegrees; returns `to` exactly once within reach.
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 Quat FromToRotation(Vec3 from, Vec3 to);

@@ -14,9 +14,9 @@ class Random {
   void Seed(uint64_t seed);
 
   uint32_t NextU32();
-  float Value();                           // [0, 1], both ends included
-  float Range(float min, float max);       // [min, max], both ends included
-  int Range(int min, int maxExclusive);    // [min, max); min when max <= min
+  float Value();                         // [0, 1], both ends included
+  float Range(float min, float max);     // [min, max], both ends included
+  int Range(int min, int maxExclusive);  // [min, max); min when max <= min
   Vec2 InsideUnitCircle();
   Vec3 InsideUnitSphere();
   Vec3 OnUnitSphere();

@@ -35,7 +35,7 @@ void* AllocateFrame(size_t size) {
     head = n->next;
     return n;
   }
-  return ::operator new(c * kClass);
+  return ::operator new(c* kClass);
 }
 
 void FreeFrame(void* p, size_t size) {

@@ -71,7 +71,7 @@ class RoutineScheduler {
   std::vector<Timer> timers_;
   std::vector<Timer> firing_;
   uint64_t nextId_ = 1;  // increasing: records stay sorted by id
-  int depth_ = 0;  // > 0 while iterating: removals are deferred
+  int depth_ = 0;        // > 0 while iterating: removals are deferred
   bool dirty_ = false;
 };
 

@@ -158,7 +158,8 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
   ::closedir(d);
   for (const std::string& leaf : stale) {
     struct stat st {};
-    if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+    if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
       ::unlinkat(folder, leaf.c_str(), 0);
     }
   }
@@ -236,7 +237,8 @@ void Settings::Load() {
     if (!fd) {
       if (errno == ELOOP) {
         leftAlone_ = true;
-        log_.Error("settings file " + path_ + " is a symbolic link, not a file; it was left alone and progress is kept "
+        log_.Error("settings file " + path_ +
+                   " is a symbolic link, not a file; it was left alone and progress is kept "
                    "in memory only");
         return;
       }
@@ -297,7 +299,8 @@ void Settings::Load() {
       inRange = v >= declared->minValue && v <= declared->maxValue;
     }
     if (!inRange) {
-      problems.push_back({key, QuoteKey(key) + " must be " + Expected(*declared) + " (got " + Shown(value) + ")" + fallback});
+      problems.push_back(
+          {key, QuoteKey(key) + " must be " + Expected(*declared) + " (got " + Shown(value) + ")" + fallback});
       continue;
     }
     values_[key] = value.get<int>();
@@ -325,10 +328,9 @@ void Settings::DropKeys(const std::string& text, std::vector<KeyProblem>& proble
     }
     if (kept.empty() && copyProblem.empty()) copyProblem = "too many damaged copies";
   }
-  const std::string suffix =
-      kept.empty() ? " (no copy of the file could be kept: " + copyProblem +
-                         "; it is left as it is and progress is kept in memory only)"
-                   : " (the file as found is kept as " + kept + ")";
+  const std::string suffix = kept.empty() ? " (no copy of the file could be kept: " + copyProblem +
+                                                "; it is left as it is and progress is kept in memory only)"
+                                          : " (the file as found is kept as " + kept + ")";
   for (const KeyProblem& p : problems) {
     const std::string line = "settings file " + path_ + ": " + p.message + suffix;
     if (p.warning) {

@@ -37,9 +37,13 @@ struct TypeInfo {
 
 namespace detail {
 template <class T>
-concept HasStartPriority = requires { T::kStartPriority; };
+concept HasStartPriority = requires {
+  T::kStartPriority;
+};
 template <class T>
-concept HasTypeName = requires { T::kTypeName; };
+concept HasTypeName = requires {
+  T::kTypeName;
+};
 
 std::string DemangledName(const std::type_info& info);
 }  // namespace detail

@@ -69,9 +69,9 @@ class CirclingDestinationSetter : public Component, public NavDestinationSource 
   static constexpr const char* kTypeName = "CirclingDestinationSetter";
   static void DescribeFields(TypeBuilder<CirclingDestinationSetter>& r);
 
-  Ref<GameObject> target;         // designer field: the object to circle
-  float radius = 4.0f;            // designer field: circling radius, units
-  float leadAngleDegrees = 30.0f; // designer field: how far ahead on the circle; the sign picks the way round
+  Ref<GameObject> target;          // designer field: the object to circle
+  float radius = 4.0f;             // designer field: circling radius, units
+  float leadAngleDegrees = 30.0f;  // designer field: how far ahead on the circle; the sign picks the way round
 
   void OnEnable() override;
   void OnDisable() override;

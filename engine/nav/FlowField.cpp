@@ -196,8 +196,7 @@ bool FlowField::SampleWalk(const NavGrid& grid, Vec2 p, Vec2& direction, float& 
   const int i00 = grid.Index(x0, z0);
   const uint32_t d00 = dist_[i00], d10 = dist_[i00 + 1], d01 = dist_[i00 + w], d11 = dist_[i00 + w + 1];
 
-  if (d00 != kUnreached && d10 != kUnreached && d01 != kUnreached &&
-      d11 != kUnreached) {
+  if (d00 != kUnreached && d10 != kUnreached && d01 != kUnreached && d11 != kUnreached) {
     // Open ground: follow the gradient of the interpolated distance.
     const float a00 = static_cast<float>(d00), a10 = static_cast<float>(d10);
     const float a01 = static_cast<float>(d01), a11 = static_cast<float>(d11);

@@ -146,7 +146,8 @@ void NavCrowd::SetDestination(NavAgentId id, Vec3 destination) {
   LeaveTarget(*a);
   a->flags |= kHasDestination;
   p.destination = destination;
-  if (!wasOwn || !(a->flags & kHasPath) || p.truncated || Length(XZ(destination - p.planned)) > settings_.replanDistance) {
+  if (!wasOwn || !(a->flags & kHasPath) || p.truncated ||
+      Length(XZ(destination - p.planned)) > settings_.replanDistance) {
     a->flags |= kNeedsPlan;
     return;
   }
@@ -425,8 +426,8 @@ void NavCrowd::Update(float dt) {
     } else {
       Path& p = paths_[slot];
       p.sincePlan += dt;
-      const bool due = (a.flags & kNeedsPlan) || p.sincePlan >= settings_.replanSeconds ||
-                       (p.truncated && p.next >= p.count - 1);
+      const bool due =
+          (a.flags & kNeedsPlan) || p.sincePlan >= settings_.replanSeconds || (p.truncated && p.next >= p.count - 1);
       if (due && plansLeft > 0) {
         --plansLeft;
         Plan(slot);

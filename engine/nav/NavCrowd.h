@@ -39,13 +39,13 @@ struct NavAgentId {
 };
 
 struct NavCrowdSettings {
-  float warpDistance = 10.0f;       // an agent added off the mesh is placed on it from at most this far
-  float replanDistance = 0.5f;      // an own-path destination moving further than this plans again
-  float replanSeconds = 1.0f;       // own paths are planned again this often (agents get pushed off them)
-  int maxPlansPerUpdate = 16;       // own-path plans per update; the rest wait a frame
-  float separationStiffness = 0.5f; // share of an overlap resolved per update (0..1)
-  float fieldRefreshCell = 2.0f;    // a shared field is computed again when its target enters
-                                    // another square of this size (units)
+  float warpDistance = 10.0f;        // an agent added off the mesh is placed on it from at most this far
+  float replanDistance = 0.5f;       // an own-path destination moving further than this plans again
+  float replanSeconds = 1.0f;        // own paths are planned again this often (agents get pushed off them)
+  int maxPlansPerUpdate = 16;        // own-path plans per update; the rest wait a frame
+  float separationStiffness = 0.5f;  // share of an overlap resolved per update (0..1)
+  float fieldRefreshCell = 2.0f;     // a shared field is computed again when its target enters
+                                     // another square of this size (units)
 };
 
 // What the navigation step reads back for one agent, in one lookup.
@@ -65,8 +65,8 @@ class NavCrowd {
  public:
   static constexpr int kMaxCorners = 32;
   static constexpr int kMaxSharedTargets = 8;
-  static constexpr float kArriveSlack = 0.01f;   // units beyond the stopping distance that count as arrived
-  static constexpr float kReachedSlack = 0.1f;   // ... once arrived, before it counts as left
+  static constexpr float kArriveSlack = 0.01f;  // units beyond the stopping distance that count as arrived
+  static constexpr float kReachedSlack = 0.1f;  // ... once arrived, before it counts as left
 
   explicit NavCrowd(const NavMesh* mesh = nullptr, NavCrowdSettings settings = {});
 
@@ -138,7 +138,7 @@ class NavCrowd {
     NavAgentParams params;
     float remaining = 0.0f;
     uint8_t flags = 0;
-    int8_t target = -1;  // shared target index, -1 for an own destination
+    int8_t target = -1;       // shared target index, -1 for an own destination
     uint32_t generation = 1;  // of the slot; here so a handle lookup reads one cache line
   };
   struct Path {  // cold: own-path agents only
@@ -157,7 +157,7 @@ class NavCrowd {
     Vec2 seed{0.0f};
     int users = 0;
     int64_t fieldCell = -2;  // refresh square the field was computed in
-    bool extend = false;  // a follower stands beyond the field's reach: compute it again
+    bool extend = false;     // a follower stands beyond the field's reach: compute it again
     FlowField field;
     std::vector<int> needed;  // followers' cells, gathered when the field is computed
   };
@@ -179,7 +179,7 @@ class NavCrowd {
   std::vector<Agent> agents_;
   std::vector<Path> paths_;
   std::vector<uint32_t> freeSlots_;
-  std::vector<uint32_t> active_;  // slots in update order
+  std::vector<uint32_t> active_;       // slots in update order
   std::vector<uint32_t> activeIndex_;  // slot -> position in active_
   std::array<SharedTarget, kMaxSharedTargets> targets_{};
   uint32_t planCursor_ = 0;

@@ -12,7 +12,8 @@ constexpr float kInf = 1e20f;
 // Exact 1D squared distance transform: lower envelope of the parabolas rooted at every cell.
 void Transform1D(const float* f, int n, float* d, int* v, double* z) {
   auto meet = [f](int q, int p) {
-    return ((static_cast<double>(f[q]) + double(q) * q) - (static_cast<double>(f[p]) + double(p) * p)) / (2.0 * (q - p));
+    return ((static_cast<double>(f[q]) + double(q) * q) - (static_cast<double>(f[p]) + double(p) * p)) /
+           (2.0 * (q - p));
   };
   int k = 0;
   v[0] = 0;

@@ -42,7 +42,8 @@ class NavGrid {
   static constexpr int kNeighbourDz[8] = {0, 0, 1, -1, 1, 1, -1, -1};
   float CellGroundY(int index) const { return groundY_[index]; }
   Vec2 CellCenter(int x, int z) const {
-    return {origin_.x + (static_cast<float>(x) + 0.5f) * cellSize_, origin_.y + (static_cast<float>(z) + 0.5f) * cellSize_};
+    return {origin_.x + (static_cast<float>(x) + 0.5f) * cellSize_,
+            origin_.y + (static_cast<float>(z) + 0.5f) * cellSize_};
   }
   // Cell holding the ground point (x, z); false when it is outside the grid.
   bool CellAt(Vec2 p, int& x, int& z) const;

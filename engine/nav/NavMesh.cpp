@@ -221,11 +221,12 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& s, std::
   footprints.reserve(input.obstacleBoxes.size() + input.obstacleCylinders.size());
   std::vector<float> obstacleVerts;
   std::vector<int> obstacleTris;
-  auto addSolid = [&](const Vec3* pts, int count, const int (*triangles)[3], int triCount) {
+  auto addSolid = [&](const Vec3* pts, int count, const int(*triangles)[3], int triCount) {
     obstacleVerts.clear();
     obstacleTris.clear();
     for (int i = 0; i < count; ++i) obstacleVerts.insert(obstacleVerts.end(), {pts[i].x, pts[i].y, pts[i].z});
-    for (int t = 0; t < triCount; ++t) obstacleTris.insert(obstacleTris.end(), {triangles[t][0], triangles[t][1], triangles[t][2]});
+    for (int t = 0; t < triCount; ++t)
+      obstacleTris.insert(obstacleTris.end(), {triangles[t][0], triangles[t][1], triangles[t][2]});
     std::vector<unsigned char> nullAreas(static_cast<size_t>(triCount), RC_NULL_AREA);
     // Merge threshold 0: a low obstacle's top must not take over the walkable flag of the ground below.
     rcRasterizeTriangles(&ctx, obstacleVerts.data(), count, obstacleTris.data(), nullAreas.data(), triCount, *hf, 0);
@@ -286,8 +287,10 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& s, std::
     return fail("navigation mesh: building the compact height field failed");
   hf.reset();
   for (const Footprint& fp : footprints)
-    rcMarkConvexPolyArea(&ctx, fp.verts.data(), fp.count, fp.ymin - s.agentMaxClimb, fp.ymax + s.cellHeight, RC_NULL_AREA, *chf);
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("navigation mesh: eroding the walkable area failed");
+    rcMarkConvexPolyArea(&ctx, fp.verts.data(), fp.count, fp.ymin - s.agentMaxClimb, fp.ymax + s.cellHeight,
+                         RC_NULL_AREA, *chf);
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+    return fail("navigation mesh: eroding the walkable area failed");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("navigation mesh: building the distance field failed");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
     return fail("navigation mesh: building regions failed");
@@ -300,7 +303,8 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& s, std::
   DetailPtr dmesh(rcAllocPolyMeshDetail());
   if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
     return fail("navigation mesh: building the detail mesh failed");
-  if (pmesh->npolys == 0) return fail("navigation mesh: no walkable area is left once obstacles and clearance are taken out");
+  if (pmesh->npolys == 0)
+    return fail("navigation mesh: no walkable area is left once obstacles and clearance are taken out");
   if (pmesh->nverts >= 0xffff) return fail("navigation mesh: too many vertices for one tile");
 
   // Detour's default filter only accepts polygons with a flag it includes: never leave one at 0.
@@ -388,7 +392,8 @@ NavPoint NavMesh::FindNearestPoint(Vec3 point, float maxDistance) const {
   const float ext[3] = {maxDistance, maxDistance, maxDistance};
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(impl_->query->findNearestPoly(&point.x, ext, &impl_->filter, &ref, nearest)) || ref == 0) return result;
+  if (dtStatusFailed(impl_->query->findNearestPoly(&point.x, ext, &impl_->filter, &ref, nearest)) || ref == 0)
+    return result;
   const Vec3 p(nearest[0], nearest[1], nearest[2]);
   if (glm::dot(p - point, p - point) > maxDistance * maxDistance) return result;
   result.found = true;
@@ -403,16 +408,19 @@ NavPathResult NavMesh::FindPath(Vec3 start, Vec3 end, std::span<Vec3> corners, f
   const float ext[3] = {snapDistance, snapDistance, snapDistance};
   dtPolyRef startRef = 0, endRef = 0;
   float s[3], e[3];
-  if (dtStatusFailed(im.query->findNearestPoly(&start.x, ext, &im.filter, &startRef, s)) || startRef == 0) return result;
+  if (dtStatusFailed(im.query->findNearestPoly(&start.x, ext, &im.filter, &startRef, s)) || startRef == 0)
+    return result;
   if (dtStatusFailed(im.query->findNearestPoly(&end.x, ext, &im.filter, &endRef, e)) || endRef == 0) return result;
   int npolys = 0;
-  const dtStatus st = im.query->findPath(startRef, endRef, s, e, &im.filter, im.pathPolys.data(), &npolys, kMaxPathPolys);
+  const dtStatus st =
+      im.query->findPath(startRef, endRef, s, e, &im.filter, im.pathPolys.data(), &npolys, kMaxPathPolys);
   if (dtStatusFailed(st) || npolys == 0) return result;
   result.complete = im.pathPolys[npolys - 1] == endRef && !dtStatusDetail(st, DT_PARTIAL_RESULT);
   if (!result.complete) im.query->closestPointOnPoly(im.pathPolys[npolys - 1], e, e, nullptr);
   const int maxCorners = std::min<int>(static_cast<int>(corners.size()) + 1, static_cast<int>(im.straight.size() / 3));
   int n = 0;
-  if (dtStatusFailed(im.query->findStraightPath(s, e, im.pathPolys.data(), npolys, im.straight.data(), nullptr, nullptr, &n, maxCorners)))
+  if (dtStatusFailed(im.query->findStraightPath(s, e, im.pathPolys.data(), npolys, im.straight.data(), nullptr, nullptr,
+                                                &n, maxCorners)))
     return NavPathResult{};
   // The first straight-path point is the start itself.
   int out = 0;

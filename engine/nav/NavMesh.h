@@ -22,14 +22,14 @@
 namespace engine {
 
 struct NavBuildSettings {
-  float cellSize = 0.2f;             // voxel size on the ground plane, units (0.05 .. 2)
-  float cellHeight = 0.1f;           // voxel size in height, units
-  float agentRadius = 0.4f;          // walkable area keeps this clearance from walls and obstacles
-  float agentHeight = 2.0f;          // ground under a lower ceiling is not walkable
-  float agentMaxClimb = 0.4f;        // steps up to this height are walkable
+  float cellSize = 0.2f;       // voxel size on the ground plane, units (0.05 .. 2)
+  float cellHeight = 0.1f;     // voxel size in height, units
+  float agentRadius = 0.4f;    // walkable area keeps this clearance from walls and obstacles
+  float agentHeight = 2.0f;    // ground under a lower ceiling is not walkable
+  float agentMaxClimb = 0.4f;  // steps up to this height are walkable
   float agentMaxSlopeDegrees = 45.0f;
-  float minIslandArea = 1.0f;        // walkable islands smaller than this (square units) are dropped
-  float gridCellSize = 0.5f;         // cell of the crowd's steering grid, units
+  float minIslandArea = 1.0f;  // walkable islands smaller than this (square units) are dropped
+  float gridCellSize = 0.5f;   // cell of the crowd's steering grid, units
 };
 
 // An obstacle block: a box with its centre, half sizes along its own axes, and rotation.
@@ -67,7 +67,7 @@ struct NavPoint {
 };
 
 struct NavPathResult {
-  int cornerCount = 0;   // corners written, the first one after the start; 0 when no path
+  int cornerCount = 0;     // corners written, the first one after the start; 0 when no path
   bool complete = false;   // false when the destination is unreachable: the path ends as near as it gets
   bool truncated = false;  // more corners than fit: plan again from the last one
 };

@@ -39,7 +39,8 @@ void NavMeshAgent::OnEnable() {
   navigation_ = engine().GetSystem<Navigation>();
   if (!navigation_) {
     if (!warnedNoSystem_) {
-      log().Warning("NavMeshAgent on '" + gameObject().name + "': the engine has no Navigation system; the agent stands");
+      log().Warning("NavMeshAgent on '" + gameObject().name +
+                    "': the engine has no Navigation system; the agent stands");
       warnedNoSystem_ = true;
     }
     return;

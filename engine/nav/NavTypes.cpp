@@ -9,7 +9,8 @@ namespace engine {
 
 void RegisterNavTypes() {
   TypeRegistry& r = Types();
-  r.RegisterEnum<NavSourceKind>("NavSourceKind", {{"Walkable", NavSourceKind::Walkable}, {"Obstacle", NavSourceKind::Obstacle}});
+  r.RegisterEnum<NavSourceKind>("NavSourceKind",
+                                {{"Walkable", NavSourceKind::Walkable}, {"Obstacle", NavSourceKind::Obstacle}});
   r.RegisterComponent<NavMeshAgent>();
   r.RegisterComponent<DestinationSetter>();
   r.RegisterComponent<CirclingDestinationSetter>();

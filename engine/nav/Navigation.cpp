@@ -192,7 +192,8 @@ void Navigation::WriteBack(AgentRecord& record, float dt) {
     if (facing.x * facing.x + facing.z * facing.z < 0.01f && state.reached) facing = agent.destination_ - p;
     facing.y = 0.0f;
     if (IsNonZero(facing)) {
-      t.SetPositionAndRotation(p, record.turn.Toward(t.Rotation(), LookAlongGround(facing.x, facing.z), agent.angularSpeed * dt));
+      t.SetPositionAndRotation(
+          p, record.turn.Toward(t.Rotation(), LookAlongGround(facing.x, facing.z), agent.angularSpeed * dt));
     } else {
       t.SetPosition(p);
     }

@@ -16,7 +16,8 @@ DS_FIELDS(RigidBody) {
   r.Field("angularDrag", &RigidBody::angularDrag).Min(0).Doc("1/s");
   r.Field("useGravity", &RigidBody::useGravity);
   r.Field("isKinematic", &RigidBody::isKinematic).Doc("follows its transform instead of being simulated");
-  r.Field("constraints", &RigidBody::constraints).Range(0, 126)
+  r.Field("constraints", &RigidBody::constraints)
+      .Range(0, 126)
       .Doc("frozen world axes, bits added: position x 2, y 4, z 8; rotation x 16, y 32, z 64");
 }
 

@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefetch.h"
@@ -81,9 +80,7 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
   simulation_.SetLayersCollide(layerA, layerB, collide);
 }
 
-bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const {
-  return simulation_.LayersCollide(layerA, layerB);
-}
+bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const { return simulation_.LayersCollide(layerA, layerB); }
 
 // ---- membership
 

@@ -129,7 +129,7 @@ class PhysicsWorld : public System {
   std::vector<physics::BodyPlacement> placements_;  // body poses of the sync, pushed in batches
   std::vector<Collider*> childScratch_;
   uint64_t stepCount_ = 0;
-  uint64_t syncedWrites_ = ~0ull;  // the scene's PoseWrites() when the world last caught up
+  uint64_t syncedWrites_ = ~0ull;   // the scene's PoseWrites() when the world last caught up
   uint64_t checkedLeaves_ = ~0ull;  // the simulation's LeaveCount() at the last full contact check
 };
 

@@ -72,8 +72,10 @@ void RigidBody::PushDesc() {
 Vec3 RigidBody::Velocity() const { return world_ ? world_->simulation().Velocity(id_) : velocity_; }
 
 void RigidBody::SetVelocity(Vec3 v) {
-  if (world_) world_->simulation().SetVelocity(id_, v);
-  else velocity_ = v;
+  if (world_)
+    world_->simulation().SetVelocity(id_, v);
+  else
+    velocity_ = v;
 }
 
 Vec3 RigidBody::AngularVelocity() const {
@@ -81,8 +83,10 @@ Vec3 RigidBody::AngularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(Vec3 w) {
-  if (world_) world_->simulation().SetAngularVelocity(id_, w);
-  else angularVelocity_ = w;
+  if (world_)
+    world_->simulation().SetAngularVelocity(id_, w);
+  else
+    angularVelocity_ = w;
 }
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {

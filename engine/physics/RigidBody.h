@@ -46,7 +46,7 @@ class RigidBody : public Component {
   float angularDrag = 0.05f;  // 1/s, the same for the angular velocity
   bool useGravity = true;
   bool isKinematic = false;
-  uint32_t constraints = 0;   // kFreeze... bits
+  uint32_t constraints = 0;  // kFreeze... bits
 
   RigidBody() = default;
   // Copies the designer fields only (template cloning).
@@ -103,7 +103,7 @@ class RigidBody : public Component {
   Transform* parent_ = nullptr;
   uint64_t version_ = 0;
   uint64_t parentVersion_ = 0;
-  int layer_ = 0;  // its object's layer as last pushed to the colliders riding on it
+  int layer_ = 0;              // its object's layer as last pushed to the colliders riding on it
   Vec3 ridingScale_{1.0f};     // the scale every collider riding on it has, when ridersScaled_
   bool ridersScaled_ = false;  // false once a collider started riding: look at each again
   bool carried_ = false;

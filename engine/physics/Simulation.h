@@ -59,11 +59,11 @@ enum class ShapeKind : uint8_t { Sphere, Box, Capsule, ConvexHull };
 // axis, hull points per axis. Negative scales count as positive.
 struct ShapeDesc {
   ShapeKind kind = ShapeKind::Sphere;
-  Vec3 centre{0.0f};    // sphere, box, capsule: offset of the shape from the object's origin
-  float radius = 0.5f;  // sphere, capsule; > 0
-  Vec3 size{1.0f};      // box: full edge lengths; > 0
-  float height = 2.0f;  // capsule: end to end, caps included; below 2 * radius it is a sphere
-  int axis = 1;         // capsule: 0 = x, 1 = y, 2 = z
+  Vec3 centre{0.0f};             // sphere, box, capsule: offset of the shape from the object's origin
+  float radius = 0.5f;           // sphere, capsule; > 0
+  Vec3 size{1.0f};               // box: full edge lengths; > 0
+  float height = 2.0f;           // capsule: end to end, caps included; below 2 * radius it is a sphere
+  int axis = 1;                  // capsule: 0 = x, 1 = y, 2 = z
   std::span<const Vec3> points;  // convex hull: at least one point; copied
   Vec3 scale{1.0f};
 };
@@ -134,9 +134,9 @@ struct Tuning {
 };
 
 struct StepStats {
-  int treeUpdates = 0;     // broadphase boxes replaced during the step and the syncs before it
-  int pairs = 0;           // broadphase pairs examined
-  int contacts = 0;        // contacts alive after the step
+  int treeUpdates = 0;  // broadphase boxes replaced during the step and the syncs before it
+  int pairs = 0;        // broadphase pairs examined
+  int contacts = 0;     // contacts alive after the step
 };
 
 class Simulation {
@@ -219,8 +219,7 @@ class Simulation {
   // Pushes away from `centre` with `force` * (1 - d / radius), d being the distance from the centre
   // to the body's position; nothing at d >= radius. radius <= 0: no fall-off, unlimited reach.
   // upwardsModifier lowers the centre by that much for the direction only (lifting the body).
-  void AddExplosionForce(BodyId id, float force, Vec3 centre, float radius, float upwardsModifier,
-                         ForceMode mode);
+  void AddExplosionForce(BodyId id, float force, Vec3 centre, float radius, float upwardsModifier, ForceMode mode);
 
   // One fixed step of dt seconds, then contact detection. Events() holds this step's contacts
   // until the next Step.

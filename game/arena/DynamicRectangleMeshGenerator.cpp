@@ -129,7 +129,8 @@ void DynamicRectangleMeshGenerator::GenerateMesh() {
   mesh->SetTriangles(triangles_);
   mesh->RecalculateNormals();
   if (material) {
-    if (engine::MeshRenderer* renderer = gameObject().GetComponent<engine::MeshRenderer>()) renderer->SetMaterial(*material);
+    if (engine::MeshRenderer* renderer = gameObject().GetComponent<engine::MeshRenderer>())
+      renderer->SetMaterial(*material);
   }
   built_ = true;
   builtA_ = a;

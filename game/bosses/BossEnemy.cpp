@@ -39,8 +39,9 @@ constexpr float kTurnFactor = 10.0f;
 DS_FIELDS(BossEnemy) {
   r.Field("agent", &BossEnemy::agent).Doc("path-following agent; default: the one on this object");
   r.Field("destinationSetter", &BossEnemy::destinationSetter)
-      .Doc("circling destination setter; its radius is the base of the distance thresholds; default: the one on "
-           "this object");
+      .Doc(
+          "circling destination setter; its radius is the base of the distance thresholds; default: the one on "
+          "this object");
   r.Field("anim", &BossEnemy::anim).Doc("animation controller receiving the boss's triggers");
   r.Field("enemyCollider", &BossEnemy::enemyCollider).Doc("hit volume, off once dead");
   r.Field("enemyHealth", &BossEnemy::enemyHealth).Min(1).Doc("whole hit points");
@@ -163,8 +164,7 @@ void BossEnemy::OnDeathAnimationCallBack() {
   scene().Destroy(&gameObject());
 }
 
-void BossEnemy::ChaseAndStrikeStep(float strikeReach, std::string_view travelTrigger,
-                                   std::string_view travelClipName) {
+void BossEnemy::ChaseAndStrikeStep(float strikeReach, std::string_view travelTrigger, std::string_view travelClipName) {
   if (DistanceToCharacter() < CirclingRadius() + strikeReach) {
     if (!attack) {
       move = false;

@@ -110,8 +110,7 @@ class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
   // a little enemy on each, resumes and calls `travelTrigger`. Returns false (and does nothing) when
   // dead.
   bool Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
-              const engine::Template* marker, const engine::Template* littleEnemy,
-              std::string_view travelTrigger);
+              const engine::Template* marker, const engine::Template* littleEnemy, std::string_view travelTrigger);
   // Called when a summon's spawn routine has finished (before performing is cleared).
   virtual void SummonFinished() {}
   // Turns toward the character about the vertical only, by spherical interpolation with factor

@@ -81,7 +81,9 @@ void GalaxyRobotBoss::OnUpdate() {
   if (aiming && !dead) AimStep();
 }
 
-void GalaxyRobotBoss::OnTakeDamage(float damageAmount, bool criticHit) { BossEnemy::OnTakeDamage(damageAmount, criticHit); }
+void GalaxyRobotBoss::OnTakeDamage(float damageAmount, bool criticHit) {
+  BossEnemy::OnTakeDamage(damageAmount, criticHit);
+}
 
 void GalaxyRobotBoss::AreaAttack() {
   log().Info("Galaxy robot area attack.");

@@ -15,7 +15,8 @@ DS_FIELDS(BulletItem) {
 
 void BulletItem::ItemCollected() {
   if (WeaponUser* weapons = Receiver<WeaponUser>("WeaponUser")) weapons->UpdateExtraBullet(extraBulletCount);
-  if (PlayerController* player = Receiver<PlayerController>("PlayerController")) player->OnUpdateExtraBullet(extraBulletCount);
+  if (PlayerController* player = Receiver<PlayerController>("PlayerController"))
+    player->OnUpdateExtraBullet(extraBulletCount);
 }
 
 }  // namespace game

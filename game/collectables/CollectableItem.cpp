@@ -57,10 +57,12 @@ void CollectableItem::Created() {
     body->AddForce(engine::Vec3(rx * kKickForce, kKickForce, rz * kKickForce), engine::ForceMode::Force);
     body->AddTorque(engine::Vec3(rx * kKickTorque, kKickTorque, rz * kKickTorque), engine::ForceMode::Force);
   }
-  Invoke([self = engine::Ref<CollectableItem>(this), drop = drops_] {
-    CollectableItem* item = self.Get();
-    if (item && item->drops_ == drop) item->DisableRigidbodyAfterXSec();
-  }, kSettleSeconds);
+  Invoke(
+      [self = engine::Ref<CollectableItem>(this), drop = drops_] {
+        CollectableItem* item = self.Get();
+        if (item && item->drops_ == drop) item->DisableRigidbodyAfterXSec();
+      },
+      kSettleSeconds);
 }
 
 void CollectableItem::OnUpdate() {

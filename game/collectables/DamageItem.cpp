@@ -13,7 +13,8 @@ DS_FIELDS(DamageItem) {
 }
 
 void DamageItem::ItemCollected() {
-  if (PlayerController* player = Receiver<PlayerController>("PlayerController")) player->AddDamageToRuntimeStats(damageAmount);
+  if (PlayerController* player = Receiver<PlayerController>("PlayerController"))
+    player->AddDamageToRuntimeStats(damageAmount);
 }
 
 }  // namespace game

@@ -10,9 +10,10 @@ namespace game {
 DS_FIELDS(ElectricBallShowcase) { r.Doc("An electric ball's flight from the character to a tesla tower."); }
 
 void ElectricBallShowcase::SetTarget(engine::Vec3 targetPosition) {
-  engine::tween::Move(transform(), targetPosition, kFlightSeconds).OnComplete([self = engine::Ref<ElectricBallShowcase>(this)] {
-    if (ElectricBallShowcase* showcase = self.Get()) showcase->scene().Destroy(&showcase->gameObject());
-  });
+  engine::tween::Move(transform(), targetPosition, kFlightSeconds)
+      .OnComplete([self = engine::Ref<ElectricBallShowcase>(this)] {
+        if (ElectricBallShowcase* showcase = self.Get()) showcase->scene().Destroy(&showcase->gameObject());
+      });
 }
 
 }  // namespace game

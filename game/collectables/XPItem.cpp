@@ -11,8 +11,9 @@
 namespace game {
 
 DS_FIELDS(XPItem) {
-  r.Doc("An enemy's experience gem: released at its death, flies to the character, comes back for reuse. Keep the "
-        "component switched off in templates: it switches itself on while flying.");
+  r.Doc(
+      "An enemy's experience gem: released at its death, flies to the character, comes back for reuse. Keep the "
+      "component switched off in templates: it switches itself on while flying.");
   r.Field("movmentSpeed", &XPItem::movmentSpeed).Min(0).Doc("units per second");
   r.Field("trailVFX", &XPItem::trailVFX).Doc("trail, shown only while flying");
   r.Field("itemMesh", &XPItem::itemMesh).Doc("the gem's mesh, shown only while flying");

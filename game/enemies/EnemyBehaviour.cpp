@@ -15,11 +15,11 @@
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/collectables/XPItem.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyBulletObjectPool.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/LootSpawner.h"
-#include "game/collectables/XPItem.h"
 #include "game/enemies/SpriteScaler.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
@@ -93,7 +93,7 @@ void EnemyBehaviour::OnStart() {
   if (shooterEnemy) {
     EnemyPool* pool = EnemyPool::Instance.Get();
     bulletPool = pool && &pool->scene() == &scene() ? pool->FindEnemyBulletPool()
-                                                     : scene().FindObjectOfType<EnemyBulletObjectPool>();
+                                                    : scene().FindObjectOfType<EnemyBulletObjectPool>();
   }
   if (SpriteScaler* marker = targetIndicator.Get()) marker->SetEnemyHealthSlider(1.0f);
 }
@@ -169,8 +169,7 @@ void EnemyBehaviour::CheckVisibility() {
   }
   if (rearrange) {
     engine::GameObject* character = targetTransform.Get();
-    if (character &&
-        engine::Distance(transform().Position(), character->transform().Position()) > kRearrangeDistance) {
+    if (character && engine::Distance(transform().Position(), character->transform().Position()) > kRearrangeDistance) {
       rearrange = false;
       Recycle();
     }

@@ -17,7 +17,9 @@ namespace game {
 DS_FIELDS(EnemyBullet) {
   r.Doc("A shooting enemy's bullet: flies straight, hurts the character or another enemy, back to its pool.");
   r.Field("speed", &EnemyBullet::speed).Min(0).Doc("units per second");
-  r.Field("lifetime", &EnemyBullet::lifetime).Min(0).Doc("units: returned when farther than this from the pool's object");
+  r.Field("lifetime", &EnemyBullet::lifetime)
+      .Min(0)
+      .Doc("units: returned when farther than this from the pool's object");
   r.Field("damage", &EnemyBullet::damage).Min(0).Doc("dealt to another enemy; the shooter sets its power");
 }
 

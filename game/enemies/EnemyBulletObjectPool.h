@@ -18,7 +18,8 @@ class EnemyBulletObjectPool : public engine::Component {
   static void DescribeFields(engine::TypeBuilder<EnemyBulletObjectPool>& r);
 
   EnemyBulletObjectPool() = default;
-  EnemyBulletObjectPool(const EnemyBulletObjectPool& other) : Component(other), bulletPrefab(other.bulletPrefab), poolSize(other.poolSize) {}
+  EnemyBulletObjectPool(const EnemyBulletObjectPool& other)
+      : Component(other), bulletPrefab(other.bulletPrefab), poolSize(other.poolSize) {}
 
   const engine::Template* bulletPrefab = nullptr;
   int poolSize = 10;

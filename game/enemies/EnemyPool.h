@@ -22,7 +22,7 @@
 namespace engine {
 class Scene;
 class Template;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -49,7 +49,8 @@ DS_FIELDS(EnemySpawner) {
   r.Field("burstEnemySpawnInterval", &EnemySpawner::burstEnemySpawnInterval).Min(0).Doc("seconds");
   r.Check([](const EnemySpawner& s, engine::CheckContext& ctx) {
     if (!(s.reachMaxSpawnIntervalRatio > 0.0f)) {
-      ctx.Error("/reachMaxSpawnIntervalRatio", "must be > 0 (got " + engine::FormatFloat(s.reachMaxSpawnIntervalRatio) + ")");
+      ctx.Error("/reachMaxSpawnIntervalRatio",
+                "must be > 0 (got " + engine::FormatFloat(s.reachMaxSpawnIntervalRatio) + ")");
     }
   });
 }
@@ -293,8 +294,6 @@ engine::Vec3 EnemySpawner::ClampToArea(engine::Vec3 p) const {
   return p;
 }
 
-engine::Vec2 EnemySpawner::RandomGroundDirection() {
-  return engine::Normalized(engine().random().InsideUnitCircle());
-}
+engine::Vec2 EnemySpawner::RandomGroundDirection() { return engine::Normalized(engine().random().InsideUnitCircle()); }
 
 }  // namespace game

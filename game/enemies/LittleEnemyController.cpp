@@ -37,8 +37,8 @@ void LittleEnemyController::OnCreate() {
 }
 
 bool LittleEnemyController::OnAnimationEvent(std::string_view function) {
-  return engine::CallAnimationEvent(
-      this, function, {{"OnDeathAnimationCallBack", &LittleEnemyController::OnDeathAnimationCallBack}});
+  return engine::CallAnimationEvent(this, function,
+                                    {{"OnDeathAnimationCallBack", &LittleEnemyController::OnDeathAnimationCallBack}});
 }
 
 void LittleEnemyController::OnStart() {

@@ -20,7 +20,8 @@ class SkillBulletObjectPool : public engine::Component {
   static void DescribeFields(engine::TypeBuilder<SkillBulletObjectPool>& r);
 
   SkillBulletObjectPool() = default;
-  SkillBulletObjectPool(const SkillBulletObjectPool& other) : Component(other), bulletPrefab(other.bulletPrefab), poolSize(other.poolSize) {}
+  SkillBulletObjectPool(const SkillBulletObjectPool& other)
+      : Component(other), bulletPrefab(other.bulletPrefab), poolSize(other.poolSize) {}
 
   const engine::Template* bulletPrefab = nullptr;
   int poolSize = 10;

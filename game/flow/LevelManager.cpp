@@ -9,8 +9,8 @@
 #include "engine/core/Scene.h"
 #include "game/collectables/CoinManager.h"
 #include "game/flow/EventManager.h"
-#include "game/hud/UIManager.h"
 #include "game/flow/LevelGenerator.h"
+#include "game/hud/UIManager.h"
 #include "game/notifications/NotificationManager.h"
 #include "game/player/LevelStartDrone.h"
 #include "game/player/PlayerMovement.h"
@@ -84,7 +84,8 @@ void LevelManager::LevelTimeCounter() {
 void LevelManager::CheckStepOfTheLevel() {
   if (atLastStage || timeStepsIndex >= static_cast<int>(timeSteps.size())) return;
   if (levelTimer > timeSteps[static_cast<size_t>(timeStepsIndex)]) {
-    if (NotificationManager* banners = NotificationManager::Instance.Get()) banners->SetAndSpawnNewNotification("areashrink");
+    if (NotificationManager* banners = NotificationManager::Instance.Get())
+      banners->SetAndSpawnNewNotification("areashrink");
     StageCompleted.Raise();
     ++timeStepsIndex;
     if (timeStepsIndex == static_cast<int>(timeSteps.size())) atLastStage = true;

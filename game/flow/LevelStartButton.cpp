@@ -18,7 +18,8 @@ void LevelStartButton::StartSelectedLevel() {
 }
 
 bool LevelStartButton::OnUiCall(std::string_view operation, std::string_view argument) {
-  return engine::CallUiOperation(this, operation, argument, {{"StartSelectedLevel", &LevelStartButton::StartSelectedLevel}});
+  return engine::CallUiOperation(this, operation, argument,
+                                 {{"StartSelectedLevel", &LevelStartButton::StartSelectedLevel}});
 }
 
 }  // namespace game

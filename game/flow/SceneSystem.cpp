@@ -35,18 +35,11 @@ void SceneSystem::OnStart() { SceneLoader(); }
 
 void SceneSystem::SceneLoader() {
   switch (sceneType) {
-    case SceneTypes::Logo:
-      StartRoutine(LoadLoadingScene());
-      break;
-    case SceneTypes::Loading:
-      StartRoutine(LoadGameScene());
-      break;
-    case SceneTypes::Game:
-      EventManager::SceneStartEvent();
-      break;
+    case SceneTypes::Logo: StartRoutine(LoadLoadingScene()); break;
+    case SceneTypes::Loading: StartRoutine(LoadGameScene()); break;
+    case SceneTypes::Game: EventManager::SceneStartEvent(); break;
     case SceneTypes::MainMenu:
-    case SceneTypes::None:
-      break;
+    case SceneTypes::None: break;
   }
 }
 

@@ -17,10 +17,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PreferenceManager.h"
 #include "game/flow/SceneSystem.h"
-#include "game/player/PlayerEnemyDetection.h"
-#include "game/skills/RewardChestSkillWindowController.h"
 #include "game/hud/WeaponCanvasController.h"
+#include "game/player/PlayerEnemyDetection.h"
 #include "game/player/Ulti.h"
+#include "game/skills/RewardChestSkillWindowController.h"
 #include "game/weapons/WeaponUser.h"
 
 namespace game {
@@ -51,10 +51,13 @@ void Write(const engine::Ref<engine::Text>& label, std::string_view text) {
 
 DS_FIELDS(UIManager) {
   r.Doc("The heads-up display: the texts other parts of the game update and the panels it shows and hides.");
-  r.Field("gameCanvas", &UIManager::gameCanvas).Required().Doc("root of the game's canvases; the others are found under it");
+  r.Field("gameCanvas", &UIManager::gameCanvas)
+      .Required()
+      .Doc("root of the game's canvases; the others are found under it");
   r.Field("skillWindow", &UIManager::skillWindow).Doc("frame of both skill windows");
   r.Field("levelUpSkillPanel", &UIManager::levelUpSkillPanel);
-  r.Field("rewardSkillWindow", &UIManager::rewardSkillWindow).Doc("the chest panel, with its RewardChestSkillWindowController");
+  r.Field("rewardSkillWindow", &UIManager::rewardSkillWindow)
+      .Doc("the chest panel, with its RewardChestSkillWindowController");
   r.Field("dimedBackground", &UIManager::dimedBackground).Doc("full-screen dimming behind every modal panel");
   r.Field("reviveWindow", &UIManager::reviveWindow);
   r.Field("nonRestrictedInGame", &UIManager::nonRestrictedInGame).Doc("in-level group hidden when the level ends");
@@ -165,8 +168,7 @@ void UIManager::SetCanvasesForScene() {
       Show(inGameCanvas, true);
       Show(restrictedInGameCanvas, false);
       break;
-    case SceneTypes::None:
-      break;
+    case SceneTypes::None: break;
   }
 }
 
@@ -174,7 +176,8 @@ void UIManager::BindButtons() {
   if (engine::Button* next = nexLevelButton.Get()) {
     next->onClick.RemoveAllListeners();
     next->onClick.AddListener([this] {
-      if (PreferenceManager* prefs = PreferenceManager::instance.Get()) prefs->SetCurrentLevel(prefs->CurrentLevel() + 1);
+      if (PreferenceManager* prefs = PreferenceManager::instance.Get())
+        prefs->SetCurrentLevel(prefs->CurrentLevel() + 1);
       EventManager::SceneEndEvent();
     });
   }
@@ -229,7 +232,8 @@ void UIManager::EnableSkillWindowWithRewardedSkillPanel(engine::Component* curre
   Show(skillWindow, true);
   Show(rewardSkillWindow, true);
   if (engine::GameObject* panel = rewardSkillWindow.Get()) {
-    if (auto* controller = panel->GetComponent<RewardChestSkillWindowController>()) controller->currentChest = currentChest;
+    if (auto* controller = panel->GetComponent<RewardChestSkillWindowController>())
+      controller->currentChest = currentChest;
   }
   Show(dimedBackground, true);
   Show(joystickCanvas, false);

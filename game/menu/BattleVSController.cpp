@@ -31,8 +31,12 @@ DS_FIELDS(BattleVSController) {
   r.Field("middlePart", &BattleVSController::middlePart).Required();
   r.Field("bottomPart", &BattleVSController::bottomPart).Required();
   r.Field("topPartOriginal", &BattleVSController::topPartOriginal).Required().Doc("the top piece's rest place");
-  r.Field("middlePartOriginal", &BattleVSController::middlePartOriginal).Required().Doc("the middle piece's rest place");
-  r.Field("bottomPartOriginal", &BattleVSController::bottomPartOriginal).Required().Doc("the bottom piece's rest place");
+  r.Field("middlePartOriginal", &BattleVSController::middlePartOriginal)
+      .Required()
+      .Doc("the middle piece's rest place");
+  r.Field("bottomPartOriginal", &BattleVSController::bottomPartOriginal)
+      .Required()
+      .Doc("the bottom piece's rest place");
 }
 
 void BattleVSController::StartUIAnimation() {
@@ -43,7 +47,8 @@ void BattleVSController::StartUIAnimation() {
     }
   }
   if (chapter >= 0 && chapter < static_cast<int>(minibossesForRenderTexture.size())) {
-    if (engine::GameObject* figure = minibossesForRenderTexture[static_cast<size_t>(chapter)].Get()) figure->SetActive(true);
+    if (engine::GameObject* figure = minibossesForRenderTexture[static_cast<size_t>(chapter)].Get())
+      figure->SetActive(true);
   } else {
     log().Warning("BattleVSController: no boss figure for chapter " + std::to_string(chapter) + " (it has " +
                   std::to_string(minibossesForRenderTexture.size()) + ")");

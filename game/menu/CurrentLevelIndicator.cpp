@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/content/Fields.h"
-#include "engine/core/Log.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/render/Renderers.h"
 #include "game/enemies/MiniBossController.h"
@@ -53,7 +53,8 @@ void CurrentLevelIndicator::SpawnPlanetAndMiniBosses() {
   }
   if (miniBossesTransforms.size() < info->miniBosses.size()) {
     log().Error("CurrentLevelIndicator: " + std::to_string(miniBossesTransforms.size()) + " chapter markers for " +
-                std::to_string(info->miniBosses.size()) + " chapters; miniBossesTransforms needs one per miniBosses entry");
+                std::to_string(info->miniBosses.size()) +
+                " chapters; miniBossesTransforms needs one per miniBosses entry");
   }
   spawnedMiniBosses.clear();
   for (size_t i = 0; i < miniBossesTransforms.size(); ++i) {

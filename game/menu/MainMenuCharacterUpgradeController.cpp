@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/content/Fields.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Slider.h"
@@ -95,7 +95,7 @@ void MainMenuCharacterUpgradeController::CloseCharacterUpgradeMenu() {
 }
 
 void MainMenuCharacterUpgradeController::PriceButton(int level, const engine::Ref<engine::Button>& button,
-                                                      const engine::Ref<engine::Text>& label) {
+                                                     const engine::Ref<engine::Text>& label) {
   engine::Button* b = button.Get();
   if (!b || !playerStats) return;
   const std::vector<int>& costs = playerStats->upgradeCosts;

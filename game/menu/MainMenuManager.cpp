@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/content/Fields.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/ui/Text.h"
 #include "game/collectables/CoinManager.h"
 #include "game/flow/LevelDataKeeper.h"

@@ -1,8 +1,8 @@
 #include "game/menu/StartAreaController.h"
 
 #include "engine/content/Fields.h"
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/ui/Image.h"
@@ -56,7 +56,8 @@ void StartAreaController::CallDrone() {
   PlayerMovement* character = character_.Get();
   if (!character) character = scene().FindObjectOfType<PlayerMovement>();
   if (character) {
-    if (auto* animator = character->gameObject().GetComponentInChildren<engine::Animator>()) animator->SetTrigger("Hang");
+    if (auto* animator = character->gameObject().GetComponentInChildren<engine::Animator>())
+      animator->SetTrigger("Hang");
   }
   if (MainMenuManager* menu = MainMenuManager::Instance.Get()) {
     menu->EnableBattleVSPanel();

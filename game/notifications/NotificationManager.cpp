@@ -77,7 +77,8 @@ void NotificationManager::OnUpdate() {
 void NotificationManager::SetAndSpawnNewNotification(std::string_view notifName) {
   const NotificationContainer* entry = notifDatas ? notifDatas->Find(notifName) : nullptr;
   if (!entry) {
-    log().Warning("NotificationManager: no banner named \"" + std::string(notifName) + "\" in the table; nothing shown");
+    log().Warning("NotificationManager: no banner named \"" + std::string(notifName) +
+                  "\" in the table; nothing shown");
     return;
   }
   engine::GameObject* banner = TakeBanner();
@@ -103,8 +104,8 @@ engine::GameObject* NotificationManager::TakeBanner() {
   if (!banner) return MakeBanner();
   engine::Transform* parent = canvas ? &canvas->transform() : nullptr;
   if (banner->transform().Parent() != parent) banner->transform().SetParent(parent, true);
-  const engine::Vec3 start = notificationStartPoint ? notificationStartPoint->transform().Position()
-                                                    : banner->transform().Position();
+  const engine::Vec3 start =
+      notificationStartPoint ? notificationStartPoint->transform().Position() : banner->transform().Position();
   banner->transform().SetPositionAndRotation(start, engine::kIdentity);
   if (auto* controller = banner->GetComponent<NotificationPrefabController>()) controller->ResetForReuse();
   return banner;

@@ -65,7 +65,8 @@ void PickUpIndicatorController::OnUpdate() {
   if (!valuesAreSetted) return;
   engine::Transform& t = transform();
   const engine::Vec3 p = t.Position();
-  t.SetPosition(engine::MoveTowards(p, p + engine::Vec3(0.0f, kRiseStep, 0.0f), moveSpeed * engine().time().DeltaTime()));
+  t.SetPosition(
+      engine::MoveTowards(p, p + engine::Vec3(0.0f, kRiseStep, 0.0f), moveSpeed * engine().time().DeltaTime()));
   if (t.Position().y > maxYPosition) Finish();
 }
 

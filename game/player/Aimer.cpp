@@ -39,16 +39,16 @@ void Aimer::OnUpdate() {
     const engine::Vec3 target = enemy->Position();
     if (point) {
       engine::Transform& p = point->transform();
-      p.SetPosition(engine::MoveTowards(p.Position(), engine::Vec3(target.x, p.Position().y, target.z),
-                                        aimSmootherSpeed * dt));
+      p.SetPosition(
+          engine::MoveTowards(p.Position(), engine::Vec3(target.x, p.Position().y, target.z), aimSmootherSpeed * dt));
     }
     // Gathered by the sphere but centred outside the range: aimed at, never fired at.
     if (engine::Distance(transform().Position(), target) > detection->detectionRange) nearestEnemy.Reset();
   } else if (point) {
     if (const engine::GameObject* rest = defaultAimTransform.Get()) {
       engine::Transform& p = point->transform();
-      p.SetPosition(engine::MoveTowards(p.Position(), rest->transform().Position(),
-                                        kReturnSpeedFactor * aimSmootherSpeed * dt));
+      p.SetPosition(
+          engine::MoveTowards(p.Position(), rest->transform().Position(), kReturnSpeedFactor * aimSmootherSpeed * dt));
     }
   }
 }

@@ -28,7 +28,9 @@ DS_FIELDS(PlayerController) {
   r.Doc("The character's health, defense, experience and the bullets' switches for one level.");
   r.Field("playerStatsPersistent", &PlayerController::playerStatsPersistent).Required().Doc("the player-stats record");
   r.Field("fogDamageToplayer", &PlayerController::fogDamageToplayer).Min(0).Doc("HP per fog tick");
-  r.Field("timeStepToTakeDamageFromFog", &PlayerController::timeStepToTakeDamageFromFog).Min(0).Doc("seconds between fog ticks");
+  r.Field("timeStepToTakeDamageFromFog", &PlayerController::timeStepToTakeDamageFromFog)
+      .Min(0)
+      .Doc("seconds between fog ticks");
   r.Field("characterLevel", &PlayerController::characterLevel).Min(1);
   r.Field("playerCanvas", &PlayerController::playerCanvas).Doc("the floating health bar's holder");
   r.Field("playerHealthSlider", &PlayerController::playerHealthSlider);
@@ -54,8 +56,8 @@ DS_FIELDS(PlayerController) {
                     p.pickUpIndicatorPrefab->Name() + "\" has none)");
     }
     if (p.damagePopup && !p.damagePopup->Prototype<engine::DamageNumbers>()) {
-      ctx.Error("/damagePopup", "must be a template with DamageNumbers on its root (\"" + p.damagePopup->Name() +
-                                    "\" has none)");
+      ctx.Error("/damagePopup",
+                "must be a template with DamageNumbers on its root (\"" + p.damagePopup->Name() + "\" has none)");
     }
   });
 }
@@ -92,7 +94,8 @@ void PlayerController::OnStart() {
     playerStatsRuntime->damageMultiplier = playerStatsPersistent->damageMultiplier;
     originalHealth = playerStatsPersistent->health;
   } else {
-    log().Warning("PlayerController on '" + gameObject().name + "': no player-stats record; the character starts with 0 health");
+    log().Warning("PlayerController on '" + gameObject().name +
+                  "': no player-stats record; the character starts with 0 health");
   }
   SetExperienceNeedToLevelUp();
   if (engine::Slider* bar = playerHealthSlider.Get()) {
@@ -111,7 +114,8 @@ void PlayerController::OnStart() {
   }
   if (LevelManager* level = LevelManager::Instance.Get()) maxLevel = level->GetMaxLevelPlayerCanReach();
   animator_ = gameObject().GetComponentInChildren<engine::Animator>(true);
-  Listen(EventManager::OnCharacterLanded, engine::Handler<>::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
+  Listen(EventManager::OnCharacterLanded,
+         engine::Handler<>::Of<&PlayerController::EventManager_OnCharacterLanded>(this));
   Listen(EventManager::Revive, engine::Handler<>::Of<&PlayerController::EventManager_Revive>(this));
 }
 
@@ -145,7 +149,9 @@ void PlayerController::OnTriggerExit(engine::Collider& other) {
   timerToTakeDamageFromFog = 0.0f;
 }
 
-float PlayerController::DamageMultiplier() const { return playerStatsRuntime ? playerStatsRuntime->damageMultiplier : 0.0f; }
+float PlayerController::DamageMultiplier() const {
+  return playerStatsRuntime ? playerStatsRuntime->damageMultiplier : 0.0f;
+}
 float PlayerController::Health() const { return playerStatsRuntime ? playerStatsRuntime->health : 0.0f; }
 float PlayerController::Defense() const { return playerStatsRuntime ? playerStatsRuntime->defense : 0.0f; }
 
@@ -171,8 +177,7 @@ void PlayerController::OnTakeDamage(float damageAmount) {
 
 void PlayerController::AddHealth(int healthAmount) {
   if (!playerStatsRuntime) return;
-  playerStatsRuntime->health =
-      std::min(originalHealth, playerStatsRuntime->health + static_cast<float>(healthAmount));
+  playerStatsRuntime->health = std::min(originalHealth, playerStatsRuntime->health + static_cast<float>(healthAmount));
   SetHealthBar();
   ShowPickUpLabel("heart", "+" + std::to_string(healthAmount) + " HP");
   Play(healParticle);
@@ -234,7 +239,8 @@ void PlayerController::OnGetExperience(int expAmount) {
       OnLevelUpCharacter();
       characterExperience = redundancyExp;
       // The bar starts empty at the new level; the surplus shows at the next gain.
-      if (LevelProgressWindowController* window = levelProgressWindow.Get()) window->UpdateCharacterLevelProgressAndText();
+      if (LevelProgressWindowController* window = levelProgressWindow.Get())
+        window->UpdateCharacterLevelProgressAndText();
       redundancyExp = 0;
     }
   }

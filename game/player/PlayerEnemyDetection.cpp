@@ -121,7 +121,8 @@ engine::GameObject* PlayerEnemyDetection::GetRandomObjectInARange(engine::Vec3 o
   candidates_.clear();
   for (const engine::Ref<engine::Collider>& ref : colliders) {
     engine::Collider* c = ref.Get();
-    if (c && engine::Distance(origin, c->transform().Position()) <= maxDistance) candidates_.push_back(&c->gameObject());
+    if (c && engine::Distance(origin, c->transform().Position()) <= maxDistance)
+      candidates_.push_back(&c->gameObject());
   }
   if (candidates_.empty()) return nullptr;
   const int i = engine().random().Range(0, static_cast<int>(candidates_.size()));

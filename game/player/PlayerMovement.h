@@ -90,7 +90,6 @@ class PlayerMovement : public engine::Component {
   void SetTrigger(const char* name);
   void SetFloat(const char* name, float value);
   float GetFloat(const char* name) const;
-
 };
 
 }  // namespace game

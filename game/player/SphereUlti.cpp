@@ -58,9 +58,13 @@ DS_FIELDS(SphereUlti) {
   r.Field("leftHemiSphere", &SphereUlti::leftHemiSphere).Required();
   r.Field("rightOriginalTransform", &SphereUlti::rightOriginalTransform).Required().Doc("rest pose of the right half");
   r.Field("leftOriginalTransform", &SphereUlti::leftOriginalTransform).Required().Doc("rest pose of the left half");
-  r.Field("rightSideFirstMoveTransform", &SphereUlti::rightSideFirstMoveTransform).Required().Doc("local position of the swing-in");
+  r.Field("rightSideFirstMoveTransform", &SphereUlti::rightSideFirstMoveTransform)
+      .Required()
+      .Doc("local position of the swing-in");
   r.Field("leftSideFirstMoveTransform", &SphereUlti::leftSideFirstMoveTransform).Required();
-  r.Field("rightSideSecondMoveTransform", &SphereUlti::rightSideSecondMoveTransform).Required().Doc("local position of the closed sphere");
+  r.Field("rightSideSecondMoveTransform", &SphereUlti::rightSideSecondMoveTransform)
+      .Required()
+      .Doc("local position of the closed sphere");
   r.Field("leftSideSecondMoveTransform", &SphereUlti::leftSideSecondMoveTransform).Required();
   r.Field("rotatingSphere", &SphereUlti::rotatingSphere).Required().Doc("parent of both halves; it rolls");
   r.Field("rightRb", &SphereUlti::rightRb);

@@ -41,8 +41,8 @@ DS_FIELDS(EnemyPatternScriptable) {
       }
       const EnemyBehaviour* behaviour = e.enemyPrefab->Prototype<EnemyBehaviour>();
       if (!behaviour) {
-        ctx.Error(at + "/enemyPrefab", "must have an EnemyBehaviour on its root (template \"" + e.enemyPrefab->Name() +
-                                           "\" has none)");
+        ctx.Error(at + "/enemyPrefab",
+                  "must have an EnemyBehaviour on its root (template \"" + e.enemyPrefab->Name() + "\" has none)");
       } else if (behaviour->poolName != e.poolName) {
         ctx.Error(at + "/poolName", "must equal the template's EnemyBehaviour.poolName (\"" + behaviour->poolName +
                                         "\" in \"" + e.enemyPrefab->Name() + "\", got \"" + e.poolName + "\")");

@@ -9,12 +9,12 @@
 namespace game {
 
 DS_FIELDS(LevelInfo) {
-  r.Field("sceneName", &LevelInfo::sceneName).SceneName().Required().Doc("the scene the main menu loads for this level");
+  r.Field("sceneName", &LevelInfo::sceneName)
+      .SceneName()
+      .Required()
+      .Doc("the scene the main menu loads for this level");
   r.Field("planetPrefab", &LevelInfo::planetPrefab).Doc("the planet shown on the main menu");
-  r.Field("currentChapter", &LevelInfo::currentChapter)
-      .Min(0)
-      .Max(999)
-      .Doc("the chapter in force (the menu sets it)");
+  r.Field("currentChapter", &LevelInfo::currentChapter).Min(0).Max(999).Doc("the chapter in force (the menu sets it)");
   r.Field("miniBosses", &LevelInfo::miniBosses).Count(1).Doc("one menu figure per chapter: the chapter count");
   r.Field("levelPrefabs", &LevelInfo::levelPrefabs).Doc("one level layout per chapter, placed at the origin");
   r.Field("levelEnvironments", &LevelInfo::levelEnvironments)
@@ -37,9 +37,9 @@ DS_FIELDS(LevelDatas) {
     const LevelInfo& first = d.levelInfos.front();
     auto perChapter = [&](const std::vector<const engine::Template*>& list, const char* name) {
       if (list.size() < chapters) {
-        ctx.Error(std::string("/levelInfos/0/") + name,
-                  "needs an entry for each of the " + std::to_string(chapters) + " chapters of miniBosses (got " +
-                      std::to_string(list.size()) + ")");
+        ctx.Error(std::string("/levelInfos/0/") + name, "needs an entry for each of the " + std::to_string(chapters) +
+                                                            " chapters of miniBosses (got " +
+                                                            std::to_string(list.size()) + ")");
       }
       for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i]) ctx.Error(std::string("/levelInfos/0/") + name + "/" + std::to_string(i), "must name a template");
@@ -55,8 +55,6 @@ const LevelInfo* LevelDatas::Selected() const {
   return &levelInfos[static_cast<size_t>(currentLevelIndex)];
 }
 
-LevelInfo* LevelDatas::Selected() {
-  return const_cast<LevelInfo*>(static_cast<const LevelDatas&>(*this).Selected());
-}
+LevelInfo* LevelDatas::Selected() { return const_cast<LevelInfo*>(static_cast<const LevelDatas&>(*this).Selected()); }
 
 }  // namespace game

@@ -11,7 +11,9 @@ DS_FIELDS(PlayerStatsScriptable) {
   r.Doc("The character's persistent stats, shared by the levels and the main menu's upgrades.");
   r.Field("health", &PlayerStatsScriptable::health).Min(0).Doc("HP: maximum and starting health");
   r.Field("defense", &PlayerStatsScriptable::defense).Min(0).Doc("HP subtracted from every hit");
-  r.Field("damageMultiplier", &PlayerStatsScriptable::damageMultiplier).Min(0).Doc("base of the bullets' damage scaling");
+  r.Field("damageMultiplier", &PlayerStatsScriptable::damageMultiplier)
+      .Min(0)
+      .Doc("base of the bullets' damage scaling");
   r.Field("criticalDamage", &PlayerStatsScriptable::criticalDamage).Min(0).Doc("shown in the main menu only");
   r.Field("maxHealth", &PlayerStatsScriptable::maxHealth).Min(0);
   r.Field("maxDefense", &PlayerStatsScriptable::maxDefense).Min(0);
@@ -25,7 +27,9 @@ DS_FIELDS(PlayerStatsScriptable) {
   r.Field("maxDefenseLevel", &PlayerStatsScriptable::maxDefenseLevel).Min(0);
   r.Field("criticLevel", &PlayerStatsScriptable::criticLevel).Min(0);
   r.Field("maxCriticLevel", &PlayerStatsScriptable::maxCriticLevel).Min(0);
-  r.Field("upgradeCosts", &PlayerStatsScriptable::upgradeCosts).Min(0).Doc("coins, indexed by the stat's current level");
+  r.Field("upgradeCosts", &PlayerStatsScriptable::upgradeCosts)
+      .Min(0)
+      .Doc("coins, indexed by the stat's current level");
   // The menu indexes upgradeCosts by a stat's level below its maximum: a shorter list would leave a
   // buyable upgrade without a price.
   r.Check([](const PlayerStatsScriptable& s, engine::CheckContext& ctx) {

@@ -6,8 +6,7 @@ namespace game {
 
 DS_FIELDS(RatioThroughProgress) {
   r.Field("stepToUpdateRatios", &RatioThroughProgress::stepToUpdateRatios).Doc("progress percentage, for reading only");
-  r.Field("indexAndRatios", &RatioThroughProgress::indexAndRatios)
-      .Doc("element i: [i, new ratio of pattern entry i]");
+  r.Field("indexAndRatios", &RatioThroughProgress::indexAndRatios).Doc("element i: [i, new ratio of pattern entry i]");
 }
 
 }  // namespace game

@@ -23,15 +23,15 @@ DS_FIELDS(SkillUIScriptable) {
       if (d.skillName.empty()) ctx.Error(at + "/skillName", "must name the skill (got \"\")");
       for (size_t j = 0; j < i; ++j) {
         if (!d.skillName.empty() && table.skillDatas[j].skillName == d.skillName) {
-          ctx.Error(at + "/skillName", "must be unique in the table (\"" + d.skillName + "\" is also record " +
-                                           std::to_string(j) + ")");
+          ctx.Error(at + "/skillName",
+                    "must be unique in the table (\"" + d.skillName + "\" is also record " + std::to_string(j) + ")");
         }
       }
       if (!d.skillPrefab) continue;
       const SkillBase* skill = d.skillPrefab->Prototype<SkillBase>();
       if (!skill) {
-        ctx.Error(at + "/skillPrefab", "must have a skill component on its root (template \"" + d.skillPrefab->Name() +
-                                           "\" has none)");
+        ctx.Error(at + "/skillPrefab",
+                  "must have a skill component on its root (template \"" + d.skillPrefab->Name() + "\" has none)");
         continue;
       }
       if (skill->skillName != d.skillName) {

@@ -8,7 +8,8 @@ DS_FIELDS(FireballUpgrades) {
   r.Field("description", &FireballUpgrades::description).Doc("offer text");
   r.Field("upgradeRadius", &FireballUpgrades::upgradeRadius).Doc("added to the orbit radius, units");
   r.Field("upgradeDamage", &FireballUpgrades::upgradeDamage).Doc("added to every fireball's damage");
-  r.Field("upgradeRotateSpeed", &FireballUpgrades::upgradeRotateSpeed).Doc("added to the orbit speed, degrees per second");
+  r.Field("upgradeRotateSpeed", &FireballUpgrades::upgradeRotateSpeed)
+      .Doc("added to the orbit speed, degrees per second");
   r.Field("projectileCount", &FireballUpgrades::projectileCount).Min(0).Doc("non-zero adds one fireball");
 }
 
@@ -97,7 +98,8 @@ DS_FIELDS(DamageIncreaseUpgrades) {
 
 DS_FIELDS(CooldownUpgrades) {
   r.Field("upgradeDescription", &CooldownUpgrades::upgradeDescription).Doc("first part of the offer text");
-  r.Field("coolDownReductionValue", &CooldownUpgrades::coolDownReductionValue).Range(0, 1)
+  r.Field("coolDownReductionValue", &CooldownUpgrades::coolDownReductionValue)
+      .Range(0, 1)
       .Doc("fraction taken off every cooldown; shown as a percentage");
 }
 

@@ -12,7 +12,8 @@ namespace game {
 DS_FIELDS(CooldownSkill) {
   r.Doc("Shortens the cooldown of every active skill.");
   r.Base<PassiveSkill>();
-  r.Field("cooldownReductionRatio", &CooldownSkill::cooldownReductionRatio).Range(0, 1)
+  r.Field("cooldownReductionRatio", &CooldownSkill::cooldownReductionRatio)
+      .Range(0, 1)
       .Doc("fraction taken off every cooldown when taken");
   r.Field("cooldownUpgrades", &CooldownSkill::cooldownUpgrades);
   r.Check([](const CooldownSkill& s, engine::CheckContext& ctx) {

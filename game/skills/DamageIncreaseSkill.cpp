@@ -10,7 +10,8 @@ namespace game {
 DS_FIELDS(DamageIncreaseSkill) {
   r.Doc("More damage for every bullet of the hero.");
   r.Base<PassiveSkill>();
-  r.Field("damageIncreaseAmount", &DamageIncreaseSkill::damageIncreaseAmount).Min(0)
+  r.Field("damageIncreaseAmount", &DamageIncreaseSkill::damageIncreaseAmount)
+      .Min(0)
       .Doc("added to the damage multiplier (0.15 = +15 %)");
   r.Field("damageIncreasesUpgrades", &DamageIncreaseSkill::damageIncreasesUpgrades);
   r.Check([](const DamageIncreaseSkill& s, engine::CheckContext& ctx) {

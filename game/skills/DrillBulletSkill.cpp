@@ -20,7 +20,8 @@ DS_FIELDS(DrillBulletSkill) {
 }
 
 void DrillBulletSkill::ApplySkill() {
-  if (PlayerController* player = playerController.Get()) player->BulletHitCount(player->BulletHitCount() + bulletHitCounter);
+  if (PlayerController* player = playerController.Get())
+    player->BulletHitCount(player->BulletHitCount() + bulletHitCounter);
 }
 
 void DrillBulletSkill::UpgradeSkill() {

@@ -14,8 +14,11 @@ namespace game {
 
 DS_FIELDS(FireballsController) {
   r.Doc("The fireball ring: fireballs evenly on a turning circle around the pivot.");
-  r.Field("fireballPrefab", &FireballsController::fireballPrefab).Required().Doc("one fireball (RotatingFireball on its root)");
-  r.Field("centralObject", &FireballsController::centralObject).Doc("centre; the fireballs' particles live in its space");
+  r.Field("fireballPrefab", &FireballsController::fireballPrefab)
+      .Required()
+      .Doc("one fireball (RotatingFireball on its root)");
+  r.Field("centralObject", &FireballsController::centralObject)
+      .Doc("centre; the fireballs' particles live in its space");
   r.Field("firaballsParent", &FireballsController::firaballsParent).Required().Doc("the turning pivot");
   r.Field("initialFireballsCount", &FireballsController::initialFireballsCount)
       .Min(0)
@@ -57,7 +60,8 @@ void FireballsController::UpdateDamage(float newDamage) {
   damage_ = newDamage;
   for (const engine::Ref<engine::GameObject>& ref : rotatingObjects) {
     if (engine::GameObject* object = ref.Get()) {
-      if (RotatingFireball* fireball = object->GetComponentInChildren<RotatingFireball>(true)) fireball->SetDamage(newDamage);
+      if (RotatingFireball* fireball = object->GetComponentInChildren<RotatingFireball>(true))
+        fireball->SetDamage(newDamage);
     }
   }
 }

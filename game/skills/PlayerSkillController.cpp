@@ -25,8 +25,9 @@
 namespace game {
 
 DS_FIELDS(PlayerSkillController) {
-  r.Doc("The character's skills in their slots, the shared cooldown multiplier, the ultimate's charge and the "
-        "electric balls carried.");
+  r.Doc(
+      "The character's skills in their slots, the shared cooldown multiplier, the ultimate's charge and the "
+      "electric balls carried.");
   r.Field("generalCooldownMultiplier", &PlayerSkillController::generalCooldownMultiplier).Min(0);
   r.Field("maxSkillCapacity", &PlayerSkillController::maxSkillCapacity).Min(1).Doc("skill slots, active and passive");
   r.Field("electricBallShowCasePrefab", &PlayerSkillController::electricBallShowCasePrefab)
@@ -34,8 +35,12 @@ DS_FIELDS(PlayerSkillController) {
   r.Field("missleBackpackParent", &PlayerSkillController::missleBackpackParent).Doc("mount of the missile skill");
   r.Field("grenadeLauncherParent", &PlayerSkillController::grenadeLauncherParent).Doc("mount of the launcher skill");
   r.Field("ultiLoadAmountsOnEveryStage", &PlayerSkillController::ultiLoadAmountsOnEveryStage)
-      .Min(1).Count(1).Doc("charge the ultimate needs, one entry per stage");
-  r.Field("ultiIncreaseStepAmount", &PlayerSkillController::ultiIncreaseStepAmount).Min(0).Doc("charge per experience gain");
+      .Min(1)
+      .Count(1)
+      .Doc("charge the ultimate needs, one entry per stage");
+  r.Field("ultiIncreaseStepAmount", &PlayerSkillController::ultiIncreaseStepAmount)
+      .Min(0)
+      .Doc("charge per experience gain");
   r.Check([](const PlayerSkillController& p, engine::CheckContext& ctx) {
     if (p.electricBallShowCasePrefab && !p.electricBallShowCasePrefab->Prototype<ElectricBallShowcase>()) {
       ctx.Error("/electricBallShowCasePrefab", "must be a template with ElectricBallShowcase on its root (\"" +
@@ -85,9 +90,10 @@ template <class S>
 void PlayerSkillController::AddSkill(const engine::Template* skillPrefab, std::vector<engine::Ref<S>>& owned) {
   const S* prototype = skillPrefab ? skillPrefab->Prototype<S>() : nullptr;
   if (!prototype) {
-    log().Warning(std::string("PlayerSkillController: the skill template ") +
-                  (skillPrefab ? "\"" + skillPrefab->Name() + "\" has no skill of that family on its root" : "is missing") +
-                  "; nothing granted");
+    log().Warning(
+        std::string("PlayerSkillController: the skill template ") +
+        (skillPrefab ? "\"" + skillPrefab->Name() + "\" has no skill of that family on its root" : "is missing") +
+        "; nothing granted");
     return;
   }
   for (const engine::Ref<S>& ref : owned) {
@@ -168,8 +174,8 @@ void PlayerSkillController::UltiFinished() {
 void PlayerSkillController::UpdateUltiLoadAmount() {
   const size_t next = static_cast<size_t>(ultiLoadAmountIndex) + 1;
   if (next >= ultiLoadAmountsOnEveryStage.size()) {
-    log().Warning("PlayerSkillController: no ultimate charge for stage " + std::to_string(next + 1) + " (the list has " +
-                  std::to_string(ultiLoadAmountsOnEveryStage.size()) + "); the charge stays at " +
+    log().Warning("PlayerSkillController: no ultimate charge for stage " + std::to_string(next + 1) +
+                  " (the list has " + std::to_string(ultiLoadAmountsOnEveryStage.size()) + "); the charge stays at " +
                   std::to_string(static_cast<int>(ultiLoadAmount)));
     return;
   }
@@ -188,7 +194,8 @@ void PlayerSkillController::GetElectericBall(engine::Vec3 targetPosition) {
   if (electricBallShowCasePrefab) {
     engine::GameObject* ball =
         electricBallShowCasePrefab->Instantiate(scene(), transform().Position(), engine::kIdentity);
-    if (ElectricBallShowcase* showcase = ball->GetComponent<ElectricBallShowcase>()) showcase->SetTarget(targetPosition);
+    if (ElectricBallShowcase* showcase = ball->GetComponent<ElectricBallShowcase>())
+      showcase->SetTarget(targetPosition);
   }
 }
 

@@ -21,7 +21,9 @@
 namespace game {
 
 DS_FIELDS(RewardChestSkillWindowController) {
-  r.Doc("The reward chest's window: a new skill and bonus offers, taken one (\"TAKE 1\") or all for coins (\"GET ALL\").");
+  r.Doc(
+      "The reward chest's window: a new skill and bonus offers, taken one (\"TAKE 1\") or all for coins (\"GET "
+      "ALL\").");
   r.Field("getAllButton", &RewardChestSkillWindowController::getAllButton).Required();
   r.Field("getOneButton", &RewardChestSkillWindowController::getOneButton).Required();
   r.Field("getAllButtonText", &RewardChestSkillWindowController::getAllButtonText);

@@ -7,7 +7,8 @@
 namespace game {
 
 namespace {
-engine::GameObject* WorkingPivot(const engine::Ref<engine::GameObject>& centre, const engine::Ref<engine::GameObject>& pivot,
+engine::GameObject* WorkingPivot(const engine::Ref<engine::GameObject>& centre,
+                                 const engine::Ref<engine::GameObject>& pivot,
                                  const std::vector<engine::Ref<engine::GameObject>>& objects) {
   engine::GameObject* p = pivot.Get();
   if (!centre || !p || objects.empty()) return nullptr;
@@ -15,7 +16,8 @@ engine::GameObject* WorkingPivot(const engine::Ref<engine::GameObject>& centre, 
 }
 }  // namespace
 
-void PlaceOnRing(const engine::Transform& pivot, const std::vector<engine::Ref<engine::GameObject>>& objects, float radius) {
+void PlaceOnRing(const engine::Transform& pivot, const std::vector<engine::Ref<engine::GameObject>>& objects,
+                 float radius) {
   const size_t n = objects.size();
   if (n == 0) return;
   const engine::Vec3 centre = pivot.Position();

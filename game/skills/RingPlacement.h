@@ -18,7 +18,8 @@
 
 namespace game {
 
-void PlaceOnRing(const engine::Transform& pivot, const std::vector<engine::Ref<engine::GameObject>>& objects, float radius);
+void PlaceOnRing(const engine::Transform& pivot, const std::vector<engine::Ref<engine::GameObject>>& objects,
+                 float radius);
 
 // PlaceOnRing on the pivot, when the ring can work.
 void PlaceRing(const engine::Ref<engine::GameObject>& centre, const engine::Ref<engine::GameObject>& pivot,

@@ -5,6 +5,8 @@
 
 namespace game {
 
-DS_FIELDS(RotatingShiruken) { r.Doc("A star waiting on the shuriken ring: hurts every enemy tagged \"Enemy\" it touches."); }
+DS_FIELDS(RotatingShiruken) {
+  r.Doc("A star waiting on the shuriken ring: hurts every enemy tagged \"Enemy\" it touches.");
+}
 
 }  // namespace game

@@ -15,7 +15,9 @@ namespace game {
 
 DS_FIELDS(ShirukensParent) {
   r.Doc("The shuriken ring: slots evenly on a turning circle around the pivot, a star in each.");
-  r.Field("shirukenPrefab", &ShirukensParent::shirukenPrefab).Required().Doc("one throwing star (Shuriken on its root)");
+  r.Field("shirukenPrefab", &ShirukensParent::shirukenPrefab)
+      .Required()
+      .Doc("one throwing star (Shuriken on its root)");
   r.Field("centralObject", &ShirukensParent::centralObject).Doc("centre of the ring");
   r.Field("shirukenParent", &ShirukensParent::shirukenParent).Required().Doc("the turning pivot");
   r.Field("initialShirukenCount", &ShirukensParent::initialShirukenCount)

@@ -50,7 +50,8 @@ void Shuriken::OnUpdate() {
   if (!fired) return;
   const engine::Vec3 at = engine::MoveTowards(t.Position(), targetPosition, speed * dt);
   t.SetPosition(at);
-  if (engine::Distance(at, targetPosition) < kArrivalDistance || engine::Distance(at, startPosition) > maxRangeToMove) Spend();
+  if (engine::Distance(at, targetPosition) < kArrivalDistance || engine::Distance(at, startPosition) > maxRangeToMove)
+    Spend();
 }
 
 void Shuriken::OnTriggerEnter(engine::Collider& other) {

@@ -47,7 +47,8 @@ void ShurikenSkill::OnUpdate() {
   }
   if (ring->IsThereAShurikenToShoot() && !found_.empty()) {
     if (engine::GameObject* star = ring->RemoveShuriken()) {
-      const engine::Collider* target = found_[static_cast<size_t>(engine().random().Range(0, static_cast<int>(found_.size())))];
+      const engine::Collider* target =
+          found_[static_cast<size_t>(engine().random().Range(0, static_cast<int>(found_.size())))];
       if (Shuriken* shuriken = star->GetComponent<Shuriken>()) {
         shuriken->SetTargetAndShoot(target->transform().Position(), skillDamage);
       }

@@ -18,8 +18,9 @@ DS_FIELDS(SkillBase) {
     if (s.skillName.empty()) ctx.Error("/skillName", "must name the skill (got \"\")");
     // A skill starts at level 1 and reaches its maximum only through an upgrade.
     if (s.maxLevel < 2) {
-      ctx.Error("/maxLevel", "must be at least 2: skills start at level 1 and only an upgrade reaches the maximum (got " +
-                                 std::to_string(s.maxLevel) + ")");
+      ctx.Error("/maxLevel",
+                "must be at least 2: skills start at level 1 and only an upgrade reaches the maximum (got " +
+                    std::to_string(s.maxLevel) + ")");
     }
   });
 }
@@ -44,7 +45,8 @@ void SkillBase::TakeShowcaseItemAndRecord() {
   }
   SkillController* controller = SkillController::Instance.Get();
   if (!controller || !controller->skillUIElements) {
-    log().Warning("Skill '" + skillName + "': no SkillController with a skill table in the scene; the skill has no record");
+    log().Warning("Skill '" + skillName +
+                  "': no SkillController with a skill table in the scene; the skill has no record");
     return;
   }
   skillData = controller->skillUIElements->FindByName(skillName);
@@ -69,8 +71,8 @@ void SkillBase::LoadLevelFromTable() {
 void SkillBase::WarnMissingRecord(size_t count) {
   if (warnedMissingRecord_) return;
   warnedMissingRecord_ = true;
-  log().Warning("Skill '" + skillName + "': no upgrade record at index " + std::to_string(skillLevel) + " (the list has " +
-                std::to_string(count) + ")");
+  log().Warning("Skill '" + skillName + "': no upgrade record at index " + std::to_string(skillLevel) +
+                " (the list has " + std::to_string(count) + ")");
 }
 
 }  // namespace game

@@ -26,7 +26,8 @@ void TutorialMovement::OnClickSkipButton() {
 }
 
 bool TutorialMovement::OnUiCall(std::string_view operation, std::string_view argument) {
-  return engine::CallUiOperation(this, operation, argument, {{"OnClickSkipButton", &TutorialMovement::OnClickSkipButton}});
+  return engine::CallUiOperation(this, operation, argument,
+                                 {{"OnClickSkipButton", &TutorialMovement::OnClickSkipButton}});
 }
 
 }  // namespace game

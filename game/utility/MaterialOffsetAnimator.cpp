@@ -16,7 +16,9 @@ DS_FIELDS(MaterialOffsetAnimator) {
 
 void MaterialOffsetAnimator::OnStart() {
   mat = gameObject().GetComponent<engine::MeshRenderer>();
-  if (!mat) log().Warning("MaterialOffsetAnimator on '" + gameObject().name + "': no MeshRenderer on the object; nothing scrolls");
+  if (!mat)
+    log().Warning("MaterialOffsetAnimator on '" + gameObject().name +
+                  "': no MeshRenderer on the object; nothing scrolls");
 }
 
 void MaterialOffsetAnimator::OnUpdate() {

@@ -12,7 +12,9 @@ namespace game {
 
 DS_FIELDS(AudioSourcePool) {
   r.Doc("A fixed pool of audio sources for the weapons' shots.");
-  r.Field("poolSize", &AudioSourcePool::poolSize).Range(1, kMaxPoolSize).Doc("sources made at start; the pool never grows");
+  r.Field("poolSize", &AudioSourcePool::poolSize)
+      .Range(1, kMaxPoolSize)
+      .Doc("sources made at start; the pool never grows");
   r.Field("audioSourcePrefab", &AudioSourcePool::audioSourcePrefab).Required().Doc("template with an AudioSource");
   r.Check([](const AudioSourcePool& p, engine::CheckContext& ctx) {
     if (p.audioSourcePrefab && !p.audioSourcePrefab->Prototype<engine::AudioSource>()) {

@@ -36,7 +36,8 @@ void BossBullet::OnTriggerEnter(engine::Collider& other) {
   if (!player) player = other.gameObject().GetComponentInParent<PlayerController>();
   if (player) {
     const engine::Vec3 p = player->transform().Position();
-    if (explosionVFX) explosionVFX->Instantiate(scene(), engine::Vec3(p.x, p.y + kExplosionHeight, p.z), engine::kIdentity);
+    if (explosionVFX)
+      explosionVFX->Instantiate(scene(), engine::Vec3(p.x, p.y + kExplosionHeight, p.z), engine::kIdentity);
     player->OnTakeDamage(player->Defense() + damage);
   }
   scene().Destroy(&gameObject());

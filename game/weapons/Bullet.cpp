@@ -62,7 +62,8 @@ void Bullet::CreateSideBullets(engine::Transform& hitObject) {
   if (!pool) {
     if (!warnedNoSidePool_) {
       warnedNoSidePool_ = true;
-      log().Warning("Bullet on '" + gameObject().name + "': side bullets are on but the weapon holder has no side-bullet pool");
+      log().Warning("Bullet on '" + gameObject().name +
+                    "': side bullets are on but the weapon holder has no side-bullet pool");
     }
     return;
   }
@@ -90,8 +91,8 @@ float Bullet::CalculateBulletDamage(int damageDivider) {
 
 void Bullet::FindPartners() {
   rb = gameObject().GetComponent<engine::RigidBody>();
-  playerController = PlayerController::Instance ? PlayerController::Instance.Get()
-                                                : scene().FindObjectOfType<PlayerController>();
+  playerController =
+      PlayerController::Instance ? PlayerController::Instance.Get() : scene().FindObjectOfType<PlayerController>();
   ObjectPool* pool = bulletPool.Get();
   weaponUser = pool ? pool->FindWeaponUser() : scene().FindObjectOfType<WeaponUser>();
 }

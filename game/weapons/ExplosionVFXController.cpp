@@ -29,6 +29,8 @@ void ExplosionVFXController::OnDisable() {
   if (ObjectPool* pool = explosionPoolcontroller.Get()) pool->ReturnExplosionToPool(gameObject());
 }
 
-void ExplosionVFXController::SetExplosionEffect(ObjectPool* poolcontroller) { explosionPoolcontroller = poolcontroller; }
+void ExplosionVFXController::SetExplosionEffect(ObjectPool* poolcontroller) {
+  explosionPoolcontroller = poolcontroller;
+}
 
 }  // namespace game

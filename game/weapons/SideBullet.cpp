@@ -14,7 +14,8 @@ namespace game {
 DS_FIELDS(SideBullet) {
   r.Doc("A bullet split off sideways at a main bullet's first hit.");
   r.Base<Bullet>();
-  r.Field("sideBulletDamageDivider", &SideBullet::sideBulletDamageDivider).Min(0.01)
+  r.Field("sideBulletDamageDivider", &SideBullet::sideBulletDamageDivider)
+      .Min(0.01)
       .Doc("divides the damage handed over and the damage at each hit");
 }
 

@@ -22,7 +22,9 @@ DS_FIELDS(Weapon) {
   r.Field("muzzle", &Weapon::muzzle).Required().Doc("bullet spawn point and facing; the recoil moves it");
   r.Field("targetRecoilPosition", &Weapon::targetRecoilPosition).Doc("muzzle's local position at full recoil");
   r.Field("recoilAnimDuration", &Weapon::recoilAnimDuration).Min(0).Doc("seconds");
-  r.Field("minDistanceToShoot", &Weapon::minDistanceToShoot).Min(0).Doc("units: enemies this close to the arm are not shot");
+  r.Field("minDistanceToShoot", &Weapon::minDistanceToShoot)
+      .Min(0)
+      .Doc("units: enemies this close to the arm are not shot");
   r.Field("damage", &Weapon::damage).Min(0).Doc("base damage of every bullet");
   r.Field("fireRate", &Weapon::fireRate).Min(0.01).Doc("shots per second");
   r.Field("maxFireRateValue", &Weapon::maxFireRateValue).Min(0).Doc("shots per second: ceiling for bonuses");

@@ -24,7 +24,8 @@ void WeaponSoundSystem::PlayWeaponSound() {
   if (!pool) {
     if (!warnedNoPool_) {
       warnedNoPool_ = true;
-      log().Warning("WeaponSoundSystem on '" + gameObject().name + "': no AudioSourcePool in the scene; shots are silent");
+      log().Warning("WeaponSoundSystem on '" + gameObject().name +
+                    "': no AudioSourcePool in the scene; shots are silent");
     }
     return;
   }

@@ -18,8 +18,8 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
-#include "game/records/PlayerStatsScriptable.h"
 #include "game/player/PlayerController.h"
+#include "game/records/PlayerStatsScriptable.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -56,7 +56,6 @@ class AutoplayTest : public testing::Test {
     engine::Engine* engine = &world.engine();
     std::unique_ptr<app::AutoplayBot> bot;
   };
-
 };
 
 TEST_F(AutoplayTest, SameSeedSameOutcomeFromTheLaunchIntoTheLevel) {
@@ -138,7 +137,8 @@ TEST_F(AutoplayTest, TheStressLoadRefusesWhatThePoolsCannotHold) {
       {{2147483647, 0}, 0, "the stress load takes 0..50000 enemies and 0..20000 bullets (got 2147483647 and 0)"},
       {{5000, 2000000}, 0, "the stress load takes 0..50000 enemies and 0..20000 bullets (got 5000 and 2000000)"},
       {{-1, 0}, 0, "the stress load takes 0..50000 enemies and 0..20000 bullets (got -1 and 0)"},
-      {{2000, 1000}, game::kPooledObjectBudget - 3000,
+      {{2000, 1000},
+       game::kPooledObjectBudget - 3000,
        "the stress load of 2000 enemies and 1000 bullets needs 152154 pooled objects with the scene's, more than the "
        "budget of 150000"},
       {{2000, 1000}, 0, ""},

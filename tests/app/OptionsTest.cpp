@@ -67,9 +67,8 @@ TEST(OptionsTest, LogLevelsVersionAndRunLimitsAtTheirBounds) {
   ASSERT_TRUE(Parse({"--version"}, o, err)) << err;
   EXPECT_TRUE(o.version);
   EXPECT_EQ(std::string(app::VersionLine()).rfind("dropstrike ", 0), 0u);
-  ASSERT_TRUE(Parse({"--seconds", "1000000", "--levels", "10000", "--seed", "18446744073709551615",
-                     "--log", "./--headless"},
-                    o, err))
+  ASSERT_TRUE(Parse(
+      {"--seconds", "1000000", "--levels", "10000", "--seed", "18446744073709551615", "--log", "./--headless"}, o, err))
       << err;
   EXPECT_DOUBLE_EQ(*o.seconds, 1e6);
   EXPECT_EQ(o.levels, 10000);

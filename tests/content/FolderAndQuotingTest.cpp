@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,10 +87,11 @@ TEST_F(ContentFolderTest, LinksMayPointOnlyInsideTheContentFolder) {
   EXPECT_TRUE(Has(lines, "content/templates/Stolen.json: is a link out of the content folder (to " + outside +
                              "/Stolen.json); refused"))
       << Joined(lines);
-  EXPECT_TRUE(Has(lines, "content/templates/outsidefolder: is a link out of the content folder (to " + outside +
-                             "); refused"))
+  EXPECT_TRUE(
+      Has(lines, "content/templates/outsidefolder: is a link out of the content folder (to " + outside + "); refused"))
       << Joined(lines);
-  EXPECT_TRUE(Has(lines, "content/templates/loop: is a link to a folder; folder links are not followed")) << Joined(lines);
+  EXPECT_TRUE(Has(lines, "content/templates/loop: is a link to a folder; folder links are not followed"))
+      << Joined(lines);
   EXPECT_TRUE(Has(lines, "content/templates/Broken.json: is a link that leads nowhere (No such file or directory)"))
       << Joined(lines);
   EXPECT_EQ(lines.size(), 4u) << Joined(lines);
@@ -142,7 +143,10 @@ TEST(DiagnosticsTest, ContentIsEscapedAndCutAsItIsRecorded) {
       // Terminal control sequences: C0, DEL and C1 (the one-byte CSI) are written out.
       {"content/a\x1b[2J.json", "/name\x07", "got \"\x1b]0;title\x07\"",
        "content/a\\u001b[2J.json: /name\\u0007: got \"\\u001b]0;title\\u0007\""},
-      {"content/a.json", "", "got \"\xc2\x9b" "31m\x7f\"", "content/a.json: got \"\\u009b31m\\u007f\""},
+      {"content/a.json", "",
+       "got \"\xc2\x9b"
+       "31m\x7f\"",
+       "content/a.json: got \"\\u009b31m\\u007f\""},
       // Bytes that are not UTF-8.
       {"content/\xff.json", "", "got \"\xe2\x28\xa1\"", "content/\\xff.json: got \"\\xe2(\\xa1\""},
       // A long quoted piece is cut; the message goes on after it.

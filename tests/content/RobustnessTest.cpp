@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -31,7 +31,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 using Json = nlohmann::ordered_json;
-
 
 // In range for an int field, and far past anything the game needs.
 const Json kHugeNumbers[] = {2147483647, 2147483646, 100000000, 1e8, 16777217, 65536};
@@ -68,7 +67,8 @@ std::string PointerStep(const std::string& key) {
 bool OnOneChain(const std::string& a, const std::string& b) {
   const std::string& shorter = a.size() <= b.size() ? a : b;
   const std::string& longer = a.size() <= b.size() ? b : a;
-  return longer.compare(0, shorter.size(), shorter) == 0 && (longer.size() == shorter.size() || longer[shorter.size()] == '/');
+  return longer.compare(0, shorter.size(), shorter) == 0 &&
+         (longer.size() == shorter.size() || longer[shorter.size()] == '/');
 }
 
 // One damaged version of the files.
@@ -96,7 +96,10 @@ class Mutator {
       m.file = names[Below(names.size())];
       std::string& target = m.files[m.file];
       switch (Below(11)) {
-        case 0: m.kind = "truncated"; target = target.substr(0, Below(target.size() + 1)); break;
+        case 0:
+          m.kind = "truncated";
+          target = target.substr(0, Below(target.size() + 1));
+          break;
         case 1:
           m.kind = "bytes flipped";
           for (size_t k = 0, n = 1 + Below(8); k < n && !target.empty(); ++k) {
@@ -111,7 +114,10 @@ class Mutator {
           break;
         }
         case 3:
-        case 4: m.kind = "value swapped"; SwapValue(m, false); break;
+        case 4:
+          m.kind = "value swapped";
+          SwapValue(m, false);
+          break;
         case 5:
         case 6:
           m.kind = "huge number";
@@ -120,9 +126,18 @@ class Mutator {
             continue;
           }
           break;
-        case 7: m.kind = "nested"; target = Nest(target); break;
-        case 8: m.kind = "key dropped"; target = DropKey(target); break;
-        case 9: m.kind = "file deleted"; m.files.erase(m.file); break;
+        case 7:
+          m.kind = "nested";
+          target = Nest(target);
+          break;
+        case 8:
+          m.kind = "key dropped";
+          target = DropKey(target);
+          break;
+        case 9:
+          m.kind = "file deleted";
+          m.files.erase(m.file);
+          break;
         default: AddFile(m); break;
       }
       return m;
@@ -145,7 +160,8 @@ class Mutator {
       if (v.json->is_object()) {
         for (auto& [key, child] : v.json->items()) stack.push_back({&child, v.pointer + PointerStep(key)});
       } else if (v.json->is_array()) {
-        for (size_t i = 0; i < v.json->size(); ++i) stack.push_back({&(*v.json)[i], v.pointer + "/" + std::to_string(i)});
+        for (size_t i = 0; i < v.json->size(); ++i)
+          stack.push_back({&(*v.json)[i], v.pointer + "/" + std::to_string(i)});
       }
     }
     return out;
@@ -162,11 +178,29 @@ class Mutator {
     std::string& text = m.files[m.file];
     Json doc;
     if (!Parse(text, doc)) return !huge;
-    static const Json kReplacements[] = {
-        nullptr, true, false, 0, -1, 2147483648LL, -9223372036854775807LL, 18446744073709551615ULL, 1e300, -0.5,
-        "", "x", "Model/../..", "#", "#ff", Json::array(), Json::object(), Json::array({1, 2, 3}),
-        Json::array({"Ground", 5}), Json{{"type", "Probe"}}, Json{{"template", "Player"}}, std::string(5000, 'a'),
-        std::string("\x1b[2J\x1b]0;title\x07\r\n", 14)};
+    static const Json kReplacements[] = {nullptr,
+                                         true,
+                                         false,
+                                         0,
+                                         -1,
+                                         2147483648LL,
+                                         -9223372036854775807LL,
+                                         18446744073709551615ULL,
+                                         1e300,
+                                         -0.5,
+                                         "",
+                                         "x",
+                                         "Model/../..",
+                                         "#",
+                                         "#ff",
+                                         Json::array(),
+                                         Json::object(),
+                                         Json::array({1, 2, 3}),
+                                         Json::array({"Ground", 5}),
+                                         Json{{"type", "Probe"}},
+                                         Json{{"template", "Player"}},
+                                         std::string(5000, 'a'),
+                                         std::string("\x1b[2J\x1b]0;title\x07\r\n", 14)};
     std::vector<Value> values = Values(doc);
     if (huge) {
       std::vector<Value> numbers;
@@ -248,7 +282,10 @@ class Mutator {
       case 0: name = folder + "Copy_" + std::to_string(Below(1000)) + ".json"; break;  // a second of everything in it
       case 1: name = "records/Added.json"; break;
       case 2: name = "unknownfolder/Added.json"; break;
-      case 3: name = "templates/Empty.json"; added = ""; break;
+      case 3:
+        name = "templates/Empty.json";
+        added = "";
+        break;
       default: name = "scenes/Extra.json"; break;
     }
     m.files[name] = added;
@@ -327,8 +364,7 @@ struct Outcome {
 };
 
 // Loads `iterations` mutations of `base`; whatever loads is built with `build`.
-Outcome Hammer(const Files& base, int iterations, uint32_t seed,
-               const std::function<void(engine::Content&)>& build) {
+Outcome Hammer(const Files& base, int iterations, uint32_t seed, const std::function<void(engine::Content&)>& build) {
   Mutator m(seed);
   Outcome out;
   for (int i = 0; i < iterations; ++i) {

@@ -42,8 +42,8 @@ void BM_LevelEnemiesWholeClock(benchmark::State& state) {
     const uint64_t lateAllocs = bench_support::AllocationCount() - lateBefore;
     state.PauseTiming();
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["frame_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                       benchmark::Counter::kInvert);
+    state.counters["frame_s"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["spawned"] = run.figures.spawned;
     state.counters["peak_alive"] = run.figures.peakAlive;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

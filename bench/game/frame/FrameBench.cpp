@@ -53,25 +53,24 @@
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ui/Text.h"
+#include "engine/core/ui/UiSystem.h"
 #include "game/GameSetup.h"
 #include "game/bosses/GalaxyRobotBoss.h"
-#include "game/enemies/LittleEnemyController.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
-#include "game/records/EnemyPatternScriptable.h"
+#include "game/enemies/LittleEnemyController.h"
 #include "game/flow/LevelManager.h"
+#include "game/hud/UIManager.h"
+#include "game/hud/WeaponCanvasController.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
 #include "game/player/SphereUlti.h"
+#include "game/records/EnemyPatternScriptable.h"
 #include "game/records/SkillUIScriptable.h"
 #include "game/skills/PlayerSkillController.h"
 #include "game/skills/SkillBase.h"
 #include "game/skills/SkillController.h"
 #include "game/weapons/BossBullet.h"
-#include "engine/core/ui/Text.h"
-#include "engine/core/ui/UiSystem.h"
-#include "game/flow/LevelManager.h"
-#include "game/hud/UIManager.h"
-#include "game/hud/WeaponCanvasController.h"
 
 namespace {
 
@@ -118,7 +117,8 @@ bool WarmUp(engine::Engine& e, app::StressCounts want, double settleSeconds, dou
   while (e.time().Now() < limitSeconds) {
     e.RunFrame(kFrame);
     const app::StressCounts now = app::StressLoad::Current(e);
-    if (reachedAt < 0.0 && now.enemies >= want.enemies && now.bullets >= want.bullets * 9 / 10) reachedAt = e.time().Now();
+    if (reachedAt < 0.0 && now.enemies >= want.enemies && now.bullets >= want.bullets * 9 / 10)
+      reachedAt = e.time().Now();
     if (reachedAt >= 0.0 && e.time().Now() >= reachedAt + settleSeconds) return true;
   }
   return false;
@@ -158,8 +158,8 @@ void MeasureFrames(benchmark::State& state, engine::Engine& e, int enemiesForCos
   state.counters["bullets"] = bullets / static_cast<double>(frames);
   state.counters["frame_ms"] =
       benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["us_per_enemy"] = benchmark::Counter(1e-6 * enemiesForCost, benchmark::Counter::kIsIterationInvariantRate |
-                                                                                   benchmark::Counter::kInvert);
+  state.counters["us_per_enemy"] = benchmark::Counter(
+      1e-6 * enemiesForCost, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Grants the skills of the table's records named, as a level-up's choice does; false (with the
@@ -183,7 +183,8 @@ bool GrantSkills(const std::vector<std::string>& names, std::string& error) {
 }
 
 // With `bot` false the hero stands and the crowd closes in on it, so every skill is at work.
-void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skills, bool bot = true, bool ulti = false) {
+void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skills, bool bot = true,
+                   bool ulti = false) {
   std::string problems;
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
@@ -195,7 +196,8 @@ void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skil
   g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
   const app::StressCounts load{150, 100};
   std::string error;
-  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false)) return state.SkipWithError(error.c_str());
+  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false))
+    return state.SkipWithError(error.c_str());
   if (!GrantSkills(skills, error)) return state.SkipWithError(error.c_str());
   // The peak comes in the last stage, with every kind out: the working copy of the pattern (made
   // when the pool starts, in the first frame) takes the spawner's last schedule step at once.
@@ -248,7 +250,8 @@ void BM_LevelPeakLoadStanding(benchmark::State& state) { LevelPeakLoad(state, {}
 BENCHMARK(BM_LevelPeakLoadStanding)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
 void BM_LevelPeakLoadSkills(benchmark::State& state) {
-  LevelPeakLoad(state, {"Fireball Ring", "Shuriken", "Frost Aura", "Nova", "Side Bullets", "Drill Bullets"}, state.range(0) != 0);
+  LevelPeakLoad(state, {"Fireball Ring", "Shuriken", "Frost Aura", "Nova", "Side Bullets", "Drill Bullets"},
+                state.range(0) != 0);
 }
 // Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
 BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
@@ -266,7 +269,8 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
   g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
   const app::StressCounts load{150, 100};
   std::string error;
-  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false)) return state.SkipWithError(error.c_str());
+  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false))
+    return state.SkipWithError(error.c_str());
   if (!WarmUp(*g.engine, load, 20.0, 150.0)) return state.SkipWithError("the peak load was not reached");
   game::LevelManager* level = game::LevelManager::Instance.Get();
   if (!level) return state.SkipWithError("no level clock");
@@ -330,7 +334,8 @@ void BM_LevelPeakLoadFogClosing(benchmark::State& state) {
   g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
   const app::StressCounts load{150, 100};
   std::string error;
-  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false)) return state.SkipWithError(error.c_str());
+  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false))
+    return state.SkipWithError(error.c_str());
   if (!WarmUp(*g.engine, load, 60.0, 150.0)) return state.SkipWithError("the peak load was not reached");
   // The clock a moment before the first stage boundary: the measured frames are the walls' first step.
   game::LevelManager* level = game::LevelManager::Instance.Get();
@@ -365,7 +370,8 @@ void BM_FloorKernel(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) kernel.Step(kFrame);  // the crowd closes in
   const long hitsBefore = kernel.Hits();
   for (auto _ : state) kernel.Step(kFrame);
-  state.counters["hits_per_frame"] = static_cast<double>(kernel.Hits() - hitsBefore) / static_cast<double>(state.iterations());
+  state.counters["hits_per_frame"] =
+      static_cast<double>(kernel.Hits() - hitsBefore) / static_cast<double>(state.iterations());
   state.counters["frame_ms"] =
       benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["us_per_enemy"] =

@@ -28,11 +28,11 @@ class AimSolver : public Component {
   static constexpr const char* kTypeName = "AimSolver";
   static void DescribeFields(TypeBuilder<AimSolver>& r);
 
-  Ref<GameObject> target;     // the aim point, followed every frame
-  Vec3 axis = kForward;       // the aimed transform's local axis that must point at the target
-  int chainLength = 1;        // transforms from this one down that may turn; 0 = all
-  int iterations = 10;        // >= 1
-  float weight = 1.0f;        // 0..1
+  Ref<GameObject> target;  // the aim point, followed every frame
+  Vec3 axis = kForward;    // the aimed transform's local axis that must point at the target
+  int chainLength = 1;     // transforms from this one down that may turn; 0 = all
+  int iterations = 10;     // >= 1
+  float weight = 1.0f;     // 0..1
   float toleranceDegrees = 0.05f;
 
   void OnEnable() override;

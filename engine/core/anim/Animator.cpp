@@ -158,8 +158,8 @@ int Animator::Param(std::string_view name, AnimatorParameterKind kind, const cha
   if (index < 0) {
     text += "machine '" + machine_->Name() + "' has no parameter of that name";
   } else {
-    text += std::string("the parameter is a ") + KindName(machine_->Parameters()[index].kind) + ", not a " +
-            KindName(kind);
+    text +=
+        std::string("the parameter is a ") + KindName(machine_->Parameters()[index].kind) + ", not a " + KindName(kind);
   }
   WarnOnce(warnedParameters_, name, text);
   return -1;
@@ -342,8 +342,8 @@ bool Animator::FireEvent(const AnimatorController::State& state, const AnimatorC
   }
   if (!handled) {
     WarnOnce(warnedEvents_, event.function,
-             "Animation event '" + event.function + "' of state '" + state.name + "' in machine '" +
-                 machine_->Name() + "' on '" + ObjectPath() + "': no behaviour on the object or its parents handles it");
+             "Animation event '" + event.function + "' of state '" + state.name + "' in machine '" + machine_->Name() +
+                 "' on '" + ObjectPath() + "': no behaviour on the object or its parents handles it");
   }
   return IsActiveAndEnabled() && !gameObject().IsDestroyed();
 }

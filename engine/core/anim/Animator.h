@@ -47,8 +47,8 @@ class Animator : public Component {
   // The machine (content: the name of a file in content/animators/). Content-owned machines live
   // for the whole run.
   const AnimatorController* controller = nullptr;
-  float speed = 1.0f;          // >= 0
-  bool unscaledTime = false;   // run on real time (menus); default: scaled game time
+  float speed = 1.0f;         // >= 0
+  bool unscaledTime = false;  // run on real time (menus); default: scaled game time
 
   Animator() = default;
   explicit Animator(std::shared_ptr<const AnimatorController> machine) { SetController(std::move(machine)); }
@@ -105,7 +105,8 @@ class Animator : public Component {
   // Asks the memory system for what the next update touches outside the animator (the system
   // runs this a few animators ahead).
   void PrefetchUpdate() const {
-    if (const HandleTable* table = HandleTable::Find(renderer_.GetHandle().table)) table->Prefetch(renderer_.GetHandle());
+    if (const HandleTable* table = HandleTable::Find(renderer_.GetHandle().table))
+      table->Prefetch(renderer_.GetHandle());
     __builtin_prefetch(poseHint_, 1);
   }
 

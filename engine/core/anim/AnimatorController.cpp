@@ -34,7 +34,7 @@ int AnimatorController::FindState(std::string_view name) const {
 }
 
 std::unique_ptr<AnimatorController> AnimatorController::Build(const AnimatorControllerDesc& desc,
-                                                             std::vector<AnimatorProblem>* problems) {
+                                                              std::vector<AnimatorProblem>* problems) {
   std::vector<AnimatorProblem> local;
   auto problem = [&](std::string path, std::string message) { local.push_back({std::move(path), std::move(message)}); };
 
@@ -54,8 +54,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Build(const AnimatorCont
     if (index < 0) {
       problem(at, "must name a float parameter (got \"" + name + "\", which does not exist)");
     } else if (c->parameters_[index].kind != AnimatorParameterKind::Float) {
-      problem(at, "must name a float parameter (got \"" + name + "\", a " +
-                      KindName(c->parameters_[index].kind) + ")");
+      problem(at, "must name a float parameter (got \"" + name + "\", a " + KindName(c->parameters_[index].kind) + ")");
       index = -1;
     }
     return index;

@@ -37,8 +37,8 @@ struct AnimatorParameterDesc {
 };
 
 struct AnimationEventDesc {
-  std::string function;    // the operation called on the animated object's behaviours
-  float time = 0.0f;       // seconds into the clip, 0..length
+  std::string function;  // the operation called on the animated object's behaviours
+  float time = 0.0f;     // seconds into the clip, 0..length
 };
 
 struct BlendClipDesc {
@@ -48,10 +48,10 @@ struct BlendClipDesc {
 
 struct AnimatorStateDesc {
   std::string name;
-  std::string clip;      // the clip's name; empty for a blend state (defaults to the state's name)
-  float length = 1.0f;   // seconds, > 0
-  bool loop = true;      // false: holds the last frame
-  float speed = 1.0f;    // >= 0, multiplies the animator's time
+  std::string clip;     // the clip's name; empty for a blend state (defaults to the state's name)
+  float length = 1.0f;  // seconds, > 0
+  bool loop = true;     // false: holds the last frame
+  float speed = 1.0f;   // >= 0, multiplies the animator's time
   std::vector<AnimationEventDesc> events;
   // 2D blend: two float parameters and at least one clip on their plane.
   std::string blendX;
@@ -68,12 +68,12 @@ struct AnimatorConditionDesc {
 };
 
 struct AnimatorTransitionDesc {
-  std::string from;     // a state's name; empty: from any state
+  std::string from;  // a state's name; empty: from any state
   std::string to;
   std::string trigger;  // empty: none; consumed (reset) when the transition is taken
   bool hasExitTime = false;
-  float exitTime = 1.0f;       // normalised state time (1 = one clip length) at which it may leave
-  float duration = 0.1f;       // cross-fade seconds, >= 0 (for the renderer's blend)
+  float exitTime = 1.0f;  // normalised state time (1 = one clip length) at which it may leave
+  float duration = 0.1f;  // cross-fade seconds, >= 0 (for the renderer's blend)
   bool canTransitionToSelf = false;
   std::vector<AnimatorConditionDesc> conditions;
 };

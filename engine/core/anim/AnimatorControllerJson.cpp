@@ -222,9 +222,9 @@ void ReadTransition(Reader& r, const Json& j, const std::string& at, AnimatorTra
           }
         }
         if (!found && c.contains("op") && c["op"].is_string()) {
-          r.Problem(cat + "/op",
-                    "must be \"greater\", \"less\", \"equals\", \"notEqual\", \"true\" or \"false\" (got \"" + op +
-                        "\")");
+          r.Problem(
+              cat + "/op",
+              "must be \"greater\", \"less\", \"equals\", \"notEqual\", \"true\" or \"false\" (got \"" + op + "\")");
         }
         r.Float(c, cat, "threshold", cd.threshold);
       }

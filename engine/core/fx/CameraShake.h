@@ -22,11 +22,11 @@ class ImpulseSource : public Component {
 
   Vec3 defaultVelocity{0.0f, -1.0f, 0.0f};  // direction and size of the displacement (units)
   float amplitudeGain = 1.0f;
-  float duration = 0.2f;                  // seconds, > 0
-  float frequency = 12.0f;                // shakes per second (Explosion, Rumble)
+  float duration = 0.2f;    // seconds, > 0
+  float frequency = 12.0f;  // shakes per second (Explosion, Rumble)
   ImpulseShape shape = ImpulseShape::Bump;
-  float impactRadius = 0.0f;              // full strength within; 0: everywhere
-  float dissipationDistance = 100.0f;     // fades to nothing this far beyond the radius
+  float impactRadius = 0.0f;           // full strength within; 0: everywhere
+  float dissipationDistance = 100.0f;  // fades to nothing this far beyond the radius
 
   // Emits with the default velocity; works whether or not the source's object is active.
   void Emit();

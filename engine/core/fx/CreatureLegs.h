@@ -27,9 +27,9 @@ class Effects;
 enum class LegState : uint8_t { None, Growing, Planted, Withering };
 
 struct CreatureLeg {
-  Vec3 hip{0.0f};   // world: where it leaves the body
-  Vec3 knee{0.0f};  // world: the raised middle joint
-  Vec3 foot{0.0f};  // world: where it stands (planted spot)
+  Vec3 hip{0.0f};       // world: where it leaves the body
+  Vec3 knee{0.0f};      // world: the raised middle joint
+  Vec3 foot{0.0f};      // world: where it stands (planted spot)
   float growth = 0.0f;  // 0..1: how much of the leg exists (draw hip -> knee -> foot up to it)
   LegState state = LegState::None;
 };
@@ -39,14 +39,14 @@ class CreatureLegs : public Component {
   static constexpr const char* kTypeName = "CreatureLegs";
   static void DescribeFields(TypeBuilder<CreatureLegs>& r);
 
-  int maxLegs = 8;              // 1..32
-  float legReach = 1.6f;        // distance from the body's centre to a foot's ideal spot
-  float stepDistance = 0.9f;    // how far a foot may fall behind its ideal spot
-  float strideLead = 0.35f;     // seconds of motion a new foot is placed ahead
-  float hipHeight = 0.8f;       // hips above the object's origin
-  float hipRadius = 0.35f;      // hips around the centre
-  float kneeLift = 0.6f;        // knees above the straight hip-foot line
-  float growSeconds = 0.25f;    // to grow or wither a leg
+  int maxLegs = 8;            // 1..32
+  float legReach = 1.6f;      // distance from the body's centre to a foot's ideal spot
+  float stepDistance = 0.9f;  // how far a foot may fall behind its ideal spot
+  float strideLead = 0.35f;   // seconds of motion a new foot is placed ahead
+  float hipHeight = 0.8f;     // hips above the object's origin
+  float hipRadius = 0.35f;    // hips around the centre
+  float kneeLift = 0.6f;      // knees above the straight hip-foot line
+  float growSeconds = 0.25f;  // to grow or wither a leg
   float groundOffset = 0.0f;
   bool allowNewLegs = true;
   bool dead = false;

@@ -26,14 +26,14 @@ class DamageNumbers : public Component {
   static constexpr const char* kTypeName = "DamageNumbers";
   static void DescribeFields(TypeBuilder<DamageNumbers>& r);
 
-  float lifetime = 0.8f;      // seconds, > 0
-  float fadeSeconds = 0.3f;   // the last part of the life over which it fades out
-  float riseSpeed = 1.5f;     // units per second, upward
+  float lifetime = 0.8f;     // seconds, > 0
+  float fadeSeconds = 0.3f;  // the last part of the life over which it fades out
+  float riseSpeed = 1.5f;    // units per second, upward
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   Color criticalColor{1.0f, 0.25f, 0.15f, 1.0f};
-  float scale = 0.5f;         // text height in world units
+  float scale = 0.5f;  // text height in world units
   float criticalScale = 0.8f;
-  float spread = 0.0f;        // random sideways offset at spawn, units
+  float spread = 0.0f;  // random sideways offset at spawn, units
 
   // Shows `value` at `worldPosition` (critical: the critical look). Returns the record (valid
   // until the next Effects update).

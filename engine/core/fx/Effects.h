@@ -44,8 +44,8 @@ enum class ImpulseShape : uint8_t {
 
 // One camera-shake impulse in flight (see CameraShake.h).
 struct Impulse {
-  Vec3 velocity{0.0f};   // direction and size of the displacement
-  Vec3 origin{0.0f};     // world position of the source
+  Vec3 velocity{0.0f};  // direction and size of the displacement
+  Vec3 origin{0.0f};    // world position of the source
   double startTime = 0.0;
   float duration = 0.2f;
   float frequency = 12.0f;
@@ -58,7 +58,7 @@ struct Impulse {
 struct DamagePopup {
   Vec3 position{0.0f};  // world, where the text's centre is now
   float value = 0.0f;
-  char text[24] = {};   // the value as shown (FormatFloat), zero-terminated
+  char text[24] = {};  // the value as shown (FormatFloat), zero-terminated
   uint8_t textLength = 0;
   bool critical = false;
   float age = 0.0f;        // seconds

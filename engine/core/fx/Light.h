@@ -17,7 +17,7 @@ class Light : public Component {
 
   float intensity = 1.0f;  // >= 0
   Color color{1.0f};
-  float range = 10.0f;     // world units
+  float range = 10.0f;  // world units
 
   void OnEnable() override;
   void OnDisable() override;

@@ -61,9 +61,7 @@ void LightningBolt::SetStartObject(GameObject* object) { startObject = object; }
 void LightningBolt::SetEndObject(GameObject* object) { endObject = object; }
 GameObject* LightningBolt::EndObject() const { return endObject.Get(); }
 
-bool LightningBolt::IsShown() const {
-  return on && IsActiveAndEnabled() && Present(startObject) && Present(endObject);
-}
+bool LightningBolt::IsShown() const { return on && IsActiveAndEnabled() && Present(startObject) && Present(endObject); }
 
 void LightningBolt::Reshape() {
   ++draws_;

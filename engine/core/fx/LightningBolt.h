@@ -25,8 +25,8 @@ class LightningBolt : public Component {
   Ref<GameObject> startObject;
   Ref<GameObject> endObject;
   bool on = true;
-  int segments = 8;            // 1..kMaxSegments
-  float jitter = 0.4f;         // largest sideways offset of a point, world units
+  int segments = 8;     // 1..kMaxSegments
+  float jitter = 0.4f;  // largest sideways offset of a point, world units
   float refreshSeconds = 0.05f;
   float width = 0.08f;
   Color color{0.6f, 0.8f, 1.0f, 1.0f};

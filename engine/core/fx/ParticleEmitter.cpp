@@ -21,7 +21,8 @@ void ForEachEmitter(GameObject& o, bool withChildren, Fn&& fn) {
     if (auto* e = dynamic_cast<ParticleEmitter*>(o.Components()[i].get())) fn(*e);
   }
   if (!withChildren) return;
-  for (int i = 0; i < o.transform().ChildCount(); ++i) ForEachEmitter(o.transform().GetChild(i)->gameObject(), true, fn);
+  for (int i = 0; i < o.transform().ChildCount(); ++i)
+    ForEachEmitter(o.transform().GetChild(i)->gameObject(), true, fn);
 }
 
 }  // namespace
@@ -131,9 +132,8 @@ void ParticleEmitter::Clear(bool withChildren) {
 
 bool ParticleEmitter::IsAlive(bool withChildren) const {
   bool alive = false;
-  ForEachEmitter(gameObject(), withChildren, [&alive](ParticleEmitter& e) {
-    alive = alive || e.playing_ || e.count_ > 0;
-  });
+  ForEachEmitter(gameObject(), withChildren,
+                 [&alive](ParticleEmitter& e) { alive = alive || e.playing_ || e.count_ > 0; });
   return alive;
 }
 

@@ -60,7 +60,7 @@ class ParticleEmitter : public Component {
   static constexpr const char* kTypeName = "ParticleEmitter";
   static void DescribeFields(TypeBuilder<ParticleEmitter>& r);
 
-  float duration = 1.0f;        // seconds per cycle, > 0
+  float duration = 1.0f;  // seconds per cycle, > 0
   bool loop = false;
   bool playOnAwake = true;
   Vec2 startLifetime{0.5f, 1.0f};  // seconds (min, max)
@@ -69,18 +69,18 @@ class ParticleEmitter : public Component {
   Color startColor{1.0f};
   Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
   float endSizeMultiplier = 1.0f;
-  float rateOverTime = 10.0f;   // particles per second during a cycle
-  int burstCount = 0;           // particles at the start of each cycle
-  int maxParticles = 100;       // the pool; emission beyond it is dropped
-  float gravity = 0.0f;         // units per second squared, downward
-  float drag = 0.0f;            // 1 / seconds
+  float rateOverTime = 10.0f;  // particles per second during a cycle
+  int burstCount = 0;          // particles at the start of each cycle
+  int maxParticles = 100;      // the pool; emission beyond it is dropped
+  float gravity = 0.0f;        // units per second squared, downward
+  float drag = 0.0f;           // 1 / seconds
   EmitterShape shape = EmitterShape::Sphere;
   float shapeRadius = 0.1f;
   float coneAngleDegrees = 25.0f;
   SimulationSpace simulationSpace = SimulationSpace::Local;
   Ref<GameObject> customSpace;  // for SimulationSpace::Custom
   StopAction stopAction = StopAction::None;
-  bool additive = false;        // drawn additively (glows, sparks)
+  bool additive = false;  // drawn additively (glows, sparks)
 
   ParticleEmitter() = default;
   ParticleEmitter(const ParticleEmitter& other);

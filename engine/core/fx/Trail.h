@@ -30,15 +30,15 @@ class Trail : public Component {
   static constexpr const char* kTypeName = "Trail";
   static void DescribeFields(TypeBuilder<Trail>& r);
 
-  float time = 0.5f;              // seconds a point lasts, > 0
+  float time = 0.5f;  // seconds a point lasts, > 0
   float minVertexDistance = 0.1f;
-  float startWidth = 0.2f;        // at the head (world units)
-  float endWidth = 0.0f;          // at the tail
+  float startWidth = 0.2f;  // at the head (world units)
+  float endWidth = 0.0f;    // at the tail
   Color startColor{1.0f};
   Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
   bool emitting = true;
-  bool autodestruct = false;      // destroy the object once not emitting and fully faded
-  int maxPoints = 64;             // the pool; the oldest point is dropped beyond it
+  bool autodestruct = false;  // destroy the object once not emitting and fully faded
+  int maxPoints = 64;         // the pool; the oldest point is dropped beyond it
   bool additive = false;
 
   Trail() = default;

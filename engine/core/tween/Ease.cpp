@@ -25,9 +25,7 @@ float Pow(float t, int n) {
 }
 float In(float t, int n) { return Pow(t, n); }
 float Out(float t, int n) { return 1.0f - Pow(1.0f - t, n); }
-float InOut(float t, int n) {
-  return t < 0.5f ? 0.5f * Pow(2.0f * t, n) : 1.0f - 0.5f * Pow(2.0f - 2.0f * t, n);
-}
+float InOut(float t, int n) { return t < 0.5f ? 0.5f * Pow(2.0f * t, n) : 1.0f - 0.5f * Pow(2.0f - 2.0f * t, n); }
 
 }  // namespace
 

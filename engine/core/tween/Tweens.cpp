@@ -453,8 +453,8 @@ Tweens* TweenControls<Self>::System() const {
   return id_.system ? Tweens::Find(id_.system) : nullptr;
 }
 
-#define DS_TWEEN_RECORD(r)           \
-  Tweens* sys = System();            \
+#define DS_TWEEN_RECORD(r) \
+  Tweens* sys = System();  \
   auto* r = sys ? sys->Lookup(id_) : nullptr
 
 template <class Self>
@@ -587,9 +587,7 @@ struct TweenFactory {
   static Tweens::Record& RecordOf(Transform& target, Tween t) {
     return Tweens::Of(target.gameObject().engine()).R(t.Id().index);
   }
-  static Sequence MakeSequence(GameObject& owner) {
-    return Sequence(Tweens::Of(owner.engine()).NewSequence(owner));
-  }
+  static Sequence MakeSequence(GameObject& owner) { return Sequence(Tweens::Of(owner.engine()).NewSequence(owner)); }
   static int KillAll(GameObject& target) { return Tweens::Of(target.engine()).KillAllOf(target); }
 };
 

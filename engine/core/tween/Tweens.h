@@ -39,7 +39,18 @@ class Tweens : public System {
   size_t Capacity() const { return chunks_.size() * kChunkSize; }
 
   // What a record drives (internal to the tween module).
-  enum class Kind : uint8_t { Move, MoveY, LocalMove, LocalRotate, Scale, ShakeRotation, Color, Fade, Sequence, Callback };
+  enum class Kind : uint8_t {
+    Move,
+    MoveY,
+    LocalMove,
+    LocalRotate,
+    Scale,
+    ShakeRotation,
+    Color,
+    Fade,
+    Sequence,
+    Callback
+  };
 
  private:
   template <class Self>
@@ -72,8 +83,8 @@ class Tweens : public System {
     bool fadeOut = true;
     uint32_t seed = 0;
     Ref<Object> target;
-    Transform* transform = nullptr;   // valid while target reads alive
-    IColorTarget* color = nullptr;    // valid while target reads alive
+    Transform* transform = nullptr;  // valid while target reads alive
+    IColorTarget* color = nullptr;   // valid while target reads alive
     Ref<GameObject> link;
     Callback onComplete;
     // Sequences and their children.
@@ -82,8 +93,8 @@ class Tweens : public System {
     int32_t lastChild = -1;
     int32_t next = -1;
     double startInParent = 0.0;
-    double lastStart = 0.0;      // sequences: start of the last appended child (for Join)
-    double sequenceLength = 0.0; // sequences: one pass
+    double lastStart = 0.0;       // sequences: start of the last appended child (for Join)
+    double sequenceLength = 0.0;  // sequences: one pass
   };
   static constexpr uint32_t kChunkSize = 128;
 

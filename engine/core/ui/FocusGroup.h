@@ -8,8 +8,8 @@
 // Down or right moves to the next live, interactable button in list order, up or left to the
 // previous one; a deflection counts once until it is let go (or turned to another direction). The
 // focus starts on the first reachable button and moves to the nearest reachable one by itself when
-// its button is hidden or disabled. Each button's focusMarker object is shown while it has the focus. When several groups
-// are live, the one enabled last has the keys (a window over a window).
+// its button is hidden or disabled. Each button's focusMarker object is shown while it has the focus. When several
+// groups are live, the one enabled last has the keys (a window over a window).
 
 #include <vector>
 

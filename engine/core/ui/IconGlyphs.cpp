@@ -23,8 +23,7 @@ std::string CodepointName(uint32_t cp) {
 // One character, or "U+" and hexadecimal digits; 0 when it is neither (reported).
 uint32_t ReadSymbol(const assetjson::Json& j, const std::string& path, assetjson::Reader& r) {
   if (!j.is_string()) {
-    r.Problem(path, std::string("must be a string: one character or \"U+hex\" (got ") + assetjson::TypeName(j) +
-                        ")");
+    r.Problem(path, std::string("must be a string: one character or \"U+hex\" (got ") + assetjson::TypeName(j) + ")");
     return 0;
   }
   const std::string text = j.get<std::string>();
@@ -89,8 +88,8 @@ bool ParseIconGlyphs(std::string_view text, IconGlyphs& out, std::vector<AssetPr
   if (!j.contains("words")) {
     r.Problem("/words", "is required: [[word, symbol], ...]");
   } else if (!j["words"].is_array()) {
-    r.Problem("/words", std::string("must be an array of [word, symbol] (got ") + assetjson::TypeName(j["words"]) +
-                            ")");
+    r.Problem("/words",
+              std::string("must be an array of [word, symbol] (got ") + assetjson::TypeName(j["words"]) + ")");
   } else {
     const assetjson::Json& words = j["words"];
     for (size_t i = 0; i < words.size(); ++i) {

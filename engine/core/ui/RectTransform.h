@@ -52,7 +52,10 @@ class RectTransform : public UiBehaviour {
   Vec2 AnchorMax() const { return anchorMax_; }
   void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
   void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; }
+  void SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  }
   Vec2 Pivot() const { return pivot_; }
   void SetPivot(Vec2 v) { pivot_ = v; }
   Vec2 SizeDelta() const { return sizeDelta_; }

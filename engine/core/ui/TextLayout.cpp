@@ -48,7 +48,8 @@ bool ParseTextColor(std::string_view value, Color& out) {
     if (hex.size() <= 4) {
       for (size_t i = 0; i < hex.size(); ++i) c[i] = static_cast<float>(digits[i] * 17) / 255.0f;
     } else {
-      for (size_t i = 0; i < hex.size() / 2; ++i) c[i] = static_cast<float>(digits[2 * i] * 16 + digits[2 * i + 1]) / 255.0f;
+      for (size_t i = 0; i < hex.size() / 2; ++i)
+        c[i] = static_cast<float>(digits[2 * i] * 16 + digits[2 * i + 1]) / 255.0f;
     }
     out = Color(c[0], c[1], c[2], c[3]);
     return true;
@@ -220,8 +221,7 @@ TextMetrics TextLayouter::BreakLines(const TextFonts& fonts, std::span<const Ric
   m.lineCount = static_cast<int>(lines_.size());
   m.size.y = (regular->Ascent() + regular->Descent()) * size +
              static_cast<float>(m.lineCount - 1) * regular->LineHeight() * size;
-  m.fits = !m.brokeWord && m.size.y <= style.rectSize.y + kFitSlack &&
-           (style.wrap || m.size.x <= width + kFitSlack);
+  m.fits = !m.brokeWord && m.size.y <= style.rectSize.y + kFitSlack && (style.wrap || m.size.x <= width + kFitSlack);
   return m;
 }
 

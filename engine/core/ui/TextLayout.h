@@ -25,9 +25,9 @@ enum class VerticalAlign : uint8_t { Top, Middle, Bottom };
 // One character of parsed rich text. '\n' is kept as a glyph (code point 10).
 struct RichGlyph {
   uint32_t codepoint = 0;
-  Color color{1.0f};       // meaningful when hasColor
-  bool hasColor = false;   // inside a <color> tag
-  bool bold = false;       // inside <b>
+  Color color{1.0f};      // meaningful when hasColor
+  bool hasColor = false;  // inside a <color> tag
+  bool bold = false;      // inside <b>
 };
 
 // Replaces `out` with the glyphs of `text`. Malformed UTF-8 bytes read as U+FFFD.
@@ -41,10 +41,10 @@ struct TextFonts {
 };
 
 struct TextStyle {
-  float fontSize = 36.0f;          // em height, canvas units
-  Vec2 rectSize{0.0f};             // the box the text is laid out in, canvas units
-  bool wrap = true;                // break lines at spaces to stay inside the box width
-  bool bold = false;               // the whole text in the bold face
+  float fontSize = 36.0f;  // em height, canvas units
+  Vec2 rectSize{0.0f};     // the box the text is laid out in, canvas units
+  bool wrap = true;        // break lines at spaces to stay inside the box width
+  bool bold = false;       // the whole text in the bold face
   HorizontalAlign align = HorizontalAlign::Left;
   VerticalAlign verticalAlign = VerticalAlign::Top;
 };
@@ -61,7 +61,7 @@ struct PlacedGlyph {
 };
 
 struct TextMetrics {
-  Vec2 size{0.0f};       // widest line, and from the first line's ascent to the last line's descent
+  Vec2 size{0.0f};  // widest line, and from the first line's ascent to the last line's descent
   int lineCount = 0;
   bool brokeWord = false;  // a word wider than the box had to be split
   // Inside the box: no split word, height and (without wrapping) width within it.

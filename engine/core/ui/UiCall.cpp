@@ -56,8 +56,8 @@ bool ParseUiArgument(std::string_view text, float& out) {
 
 void WarnBadUiArgument(const Component& receiver, std::string_view operation, std::string_view argument,
                        const char* expected) {
-  receiver.log().Warning("'" + PathOf(receiver.gameObject()) + "': operation '" + std::string(operation) +
-                         "' needs " + expected + " as its argument (got '" + std::string(argument) + "')");
+  receiver.log().Warning("'" + PathOf(receiver.gameObject()) + "': operation '" + std::string(operation) + "' needs " +
+                         expected + " as its argument (got '" + std::string(argument) + "')");
 }
 
 }  // namespace detail

@@ -71,10 +71,10 @@ struct UiDrawGlyph {
 struct UiDrawCanvas {
   bool worldSpace = false;
   int sortingOrder = 0;
-  Vec2 size{0.0f};          // plane size: the screen in pixels, or the world canvas in canvas units
-  float scaleFactor = 1.0f; // screen layers: pixels per canvas unit
-  Mat4 planeToWorld{1.0f};  // world canvases
-  Handle source;            // the Canvas's GameObject
+  Vec2 size{0.0f};           // plane size: the screen in pixels, or the world canvas in canvas units
+  float scaleFactor = 1.0f;  // screen layers: pixels per canvas unit
+  Mat4 planeToWorld{1.0f};   // world canvases
+  Handle source;             // the Canvas's GameObject
   uint32_t firstItem = 0;
   uint32_t itemCount = 0;
 };

@@ -24,9 +24,8 @@ class UiEvent {
   void AddListener(Callback listener);
   // Any other callable (a lambda): kept as a std::function.
   template <class F>
-    requires(std::is_invocable_v<F&> && !std::is_same_v<std::decay_t<F>, std::function<void()>> &&
-             !std::is_same_v<std::decay_t<F>, Callback>)
-  void AddListener(F&& listener) {
+  requires(std::is_invocable_v<F&> && !std::is_same_v<std::decay_t<F>, std::function<void()>> &&
+           !std::is_same_v<std::decay_t<F>, Callback>) void AddListener(F&& listener) {
     AddListener(std::function<void()>(std::forward<F>(listener)));
   }
   void RemoveAllListeners() { listeners_.clear(); }

@@ -3,8 +3,8 @@
 
 #include "engine/content/Fields.h"
 #include "engine/core/ui/Button.h"
-#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/FocusGroup.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Joystick.h"
 #include "engine/core/ui/RectTransform.h"
@@ -42,8 +42,11 @@ DS_FIELDS(Image) {
   r.Field("sprite", &Image::sprite).Doc("icon name; empty: plain colour");
   r.Field("fillMethod", &Image::fillMethod);
   r.Field("fillAmount", &Image::fillAmount_).Range(0, 1);
-  r.Field("fillOrigin", &Image::fillOrigin).Range(0, 3).Doc("horizontal 0 left 1 right; vertical 0 bottom 1 top; "
-                                                             "radial 0 bottom 1 right 2 top 3 left");
+  r.Field("fillOrigin", &Image::fillOrigin)
+      .Range(0, 3)
+      .Doc(
+          "horizontal 0 left 1 right; vertical 0 bottom 1 top; "
+          "radial 0 bottom 1 right 2 top 3 left");
   r.Field("fillClockwise", &Image::fillClockwise);
 }
 
@@ -97,7 +100,8 @@ DS_FIELDS(Joystick) {
 namespace engine {
 
 DS_FIELDS(FocusGroup) {
-  r.Doc("Buttons reached with the arrow keys, WASD or a gamepad's stick; Enter or the A button clicks the focused one.");
+  r.Doc(
+      "Buttons reached with the arrow keys, WASD or a gamepad's stick; Enter or the A button clicks the focused one.");
   r.Field("buttons", &FocusGroup::buttons).Doc("in focus order: down/right moves to the next");
 }
 

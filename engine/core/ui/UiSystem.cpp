@@ -97,7 +97,8 @@ void UiSystem::Unregister(Joystick& joystick) {
   const int slot = joystick.systemSlot_;
   if (slot < 0 || slot >= static_cast<int>(joysticks_.size()) || joysticks_[slot] != &joystick) return;
   joysticks_.erase(joysticks_.begin() + slot);
-  for (size_t i = static_cast<size_t>(slot); i < joysticks_.size(); ++i) joysticks_[i]->systemSlot_ = static_cast<int>(i);
+  for (size_t i = static_cast<size_t>(slot); i < joysticks_.size(); ++i)
+    joysticks_[i]->systemSlot_ = static_cast<int>(i);
   joystick.systemSlot_ = -1;
 }
 
@@ -111,7 +112,8 @@ void UiSystem::Unregister(FocusGroup& group) {
   const int slot = group.systemSlot_;
   if (slot < 0 || slot >= static_cast<int>(focusGroups_.size()) || focusGroups_[slot] != &group) return;
   focusGroups_.erase(focusGroups_.begin() + slot);
-  for (size_t i = static_cast<size_t>(slot); i < focusGroups_.size(); ++i) focusGroups_[i]->systemSlot_ = static_cast<int>(i);
+  for (size_t i = static_cast<size_t>(slot); i < focusGroups_.size(); ++i)
+    focusGroups_[i]->systemSlot_ = static_cast<int>(i);
   group.systemSlot_ = -1;
   if (navigatedGroup_ == &group) navigatedGroup_ = nullptr;
 }
@@ -361,12 +363,24 @@ void UiSystem::WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer,
     if (!ui->IsActiveAndEnabled()) continue;
     switch (ui->Role()) {
       case UiRole::RectTransform: break;
-      case UiRole::Canvas: if (!parts.canvas) parts.canvas = static_cast<Canvas*>(ui); break;
-      case UiRole::Image: if (!parts.image) parts.image = static_cast<Image*>(ui); break;
-      case UiRole::Text: if (!parts.text) parts.text = static_cast<Text*>(ui); break;
-      case UiRole::Slider: if (!parts.slider) parts.slider = static_cast<Slider*>(ui); break;
-      case UiRole::Button: if (!parts.button) parts.button = static_cast<Button*>(ui); break;
-      case UiRole::Joystick: if (!parts.joystick) parts.joystick = static_cast<Joystick*>(ui); break;
+      case UiRole::Canvas:
+        if (!parts.canvas) parts.canvas = static_cast<Canvas*>(ui);
+        break;
+      case UiRole::Image:
+        if (!parts.image) parts.image = static_cast<Image*>(ui);
+        break;
+      case UiRole::Text:
+        if (!parts.text) parts.text = static_cast<Text*>(ui);
+        break;
+      case UiRole::Slider:
+        if (!parts.slider) parts.slider = static_cast<Slider*>(ui);
+        break;
+      case UiRole::Button:
+        if (!parts.button) parts.button = static_cast<Button*>(ui);
+        break;
+      case UiRole::Joystick:
+        if (!parts.joystick) parts.joystick = static_cast<Joystick*>(ui);
+        break;
     }
   }
 

@@ -96,7 +96,7 @@ class UiSystem : public System {
   };
   struct Layer {
     Transform* root = nullptr;
-    LocalRect rect;      // the root's rectangle
+    LocalRect rect;  // the root's rectangle
     Mat4 planeFromWorld{1.0f};
     int sortingOrder = 0;
     uint64_t serial = 0;  // of the root canvas
@@ -130,8 +130,8 @@ class UiSystem : public System {
   std::vector<Layer> layers_;
   std::vector<Layer> pendingLayers_;
   std::vector<uint32_t> layerOrder_;
-  std::vector<Receiver> receivers_;      // this layout's, grouped by layer in discovery order
-  std::vector<Receiver> hitOrder_;       // front-most first, for the next frame's pointer
+  std::vector<Receiver> receivers_;  // this layout's, grouped by layer in discovery order
+  std::vector<Receiver> hitOrder_;   // front-most first, for the next frame's pointer
   UiDrawList drawList_;
   std::vector<Canvas*> rootsScratch_;
   uint64_t nextSerial_ = 0;

@@ -49,9 +49,7 @@ class ContactTable {
   uint32_t Capacity() const { return capacity_; }
 
  private:
-  uint32_t Home(uint64_t key) const {
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
+  uint32_t Home(uint64_t key) const { return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
   void EraseAt(uint32_t i);
   void Grow();
 

@@ -106,10 +106,8 @@ bool OverlapsAtRest(const ShapeView& a, const ShapeView& b) {
         CapsuleEnds(*y, y->centre, p, q);
         return SegmentPointDistanceSqr(p, q, x->centre) <= r * r;
       }
-      case ShapeKind::Box:
-        return SphereBox(x->centre, x->radius, *y);
-      case ShapeKind::ConvexHull:
-        return Gjk(*x, *y);
+      case ShapeKind::Box: return SphereBox(x->centre, x->radius, *y);
+      case ShapeKind::ConvexHull: return Gjk(*x, *y);
     }
   }
   if (x->kind == ShapeKind::Capsule && y->kind == ShapeKind::Capsule) {

@@ -17,11 +17,11 @@ struct ShapeView {
   Vec3 centre{0.0f};  // where the shape ends the step
   Vec3 from{0.0f};    // where it started the step (== centre when it did not sweep)
   Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  float radius = 0.0f;       // sphere, capsule
-  float halfSegment = 0.0f;  // capsule: half the length of the segment between the cap centres
-  int axis = 1;              // capsule
-  Vec3 halfExtents{0.0f};    // box
-  float minExtent = 0.0f;    // smallest full size; sweeps are cut into steps of half of it
+  float radius = 0.0f;                   // sphere, capsule
+  float halfSegment = 0.0f;              // capsule: half the length of the segment between the cap centres
+  int axis = 1;                          // capsule
+  Vec3 halfExtents{0.0f};                // box
+  float minExtent = 0.0f;                // smallest full size; sweeps are cut into steps of half of it
   const btConvexShape* shape = nullptr;  // for GJK; its pose is (centre, rotation)
 };
 

@@ -25,8 +25,8 @@
 #include <memory>
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletCollisionCommon.h>
 
 #include "engine/physics/simulation/Records.h"
 
@@ -108,8 +108,7 @@ class Broadphase : public btDbvtBroadphase {
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
   // Bullet's rule: a box inside the leaf's volume leaves the tree alone, a box that grew out of it
   // is widened by gDbvtMargin, a jump off it re-inserts the leaf; a changed leaf looks for pairs.
-  void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
-               btDispatcher*) override;
+  void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher*) override;
 
  private:
   // btDbvt::collideTTpersistentStack(root, leaf) with Bullet's tree collider: the same nodes in
@@ -127,8 +126,10 @@ class Broadphase : public btDbvtBroadphase {
     list = item;
   }
   static void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
-    if (item->links[0]) item->links[0]->links[1] = item->links[1];
-    else list = item->links[1];
+    if (item->links[0])
+      item->links[0]->links[1] = item->links[1];
+    else
+      list = item->links[1];
     if (item->links[1]) item->links[1]->links[0] = item->links[0];
   }
 

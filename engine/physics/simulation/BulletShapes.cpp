@@ -115,7 +115,8 @@ void Simulation::SetShape(ColliderId id, const ShapeDesc& shape) {
   if (replaced) {
     if (c->objectInWorld && c->object->getBroadphaseHandle()) {
       // Cached collision algorithms belong to the old shape type.
-      m.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(c->object->getBroadphaseHandle(), m.dispatcher.get());
+      m.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(c->object->getBroadphaseHandle(),
+                                                                   m.dispatcher.get());
     }
     c->object->setCollisionShape(c->shape);
   }

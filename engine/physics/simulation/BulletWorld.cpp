@@ -41,8 +41,8 @@ void World::solveConstraints(btContactSolverInfo& info) {
   const int manifolds = d->getNumManifolds();
   m_constraintSolver->prepareSolve(static_cast<int>(group_.size()), manifolds);
   m_constraintSolver->solveGroup(group_.data(), static_cast<int>(group_.size()),
-                                 manifolds ? d->getInternalManifoldPointer() : nullptr, manifolds, nullptr, 0,
-                                 info, m_debugDrawer, d);
+                                 manifolds ? d->getInternalManifoldPointer() : nullptr, manifolds, nullptr, 0, info,
+                                 m_debugDrawer, d);
   m_constraintSolver->allSolved(info, m_debugDrawer);
 }
 

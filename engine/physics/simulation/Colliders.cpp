@@ -17,8 +17,10 @@ void Simulation::SetTrigger(ColliderId id, bool isTrigger) {
   c->isTrigger = isTrigger;
   ++c->epoch;
   ++m.leaves;
-  if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
-  else m.ApplyStandalone(*c);
+  if (c->body != kNone)
+    m.RebuildBody(*m.bodies[c->body]);
+  else
+    m.ApplyStandalone(*c);
 }
 
 bool Simulation::IsTrigger(ColliderId id) const {
@@ -34,8 +36,10 @@ void Simulation::SetLayer(ColliderId id, int layer) {
   c->layer = layer;
   ++c->epoch;
   ++m.leaves;
-  if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
-  else m.ApplyStandalone(*c);
+  if (c->body != kNone)
+    m.RebuildBody(*m.bodies[c->body]);
+  else
+    m.ApplyStandalone(*c);
 }
 
 int Simulation::Layer(ColliderId id) const {
@@ -60,8 +64,10 @@ void Simulation::SetColliderEnabled(ColliderId id, bool enabled) {
   if (!c || c->enabled == enabled) return;
   c->enabled = enabled;
   if (!enabled) m.Deactivate(*c);
-  if (c->body != kNone) m.RebuildBody(*m.bodies[c->body]);
-  else m.ApplyStandalone(*c);
+  if (c->body != kNone)
+    m.RebuildBody(*m.bodies[c->body]);
+  else
+    m.ApplyStandalone(*c);
 }
 
 bool Simulation::IsEnabled(ColliderId id) const {

@@ -86,8 +86,8 @@ struct Simulation::Impl {
   }
 
   void UpdateCentre(ColliderRec& c) {
-    c.worldCentre = c.effCentre == Vec3(0.0f) ? c.objectPose.position
-                                              : c.objectPose.position + c.objectPose.rotation * c.effCentre;
+    c.worldCentre =
+        c.effCentre == Vec3(0.0f) ? c.objectPose.position : c.objectPose.position + c.objectPose.rotation * c.effCentre;
   }
 
   btTransform ChildTransform(const ColliderRec& c) const {
@@ -186,7 +186,7 @@ struct Simulation::Impl {
   struct Candidate {
     const btBroadphaseProxy* proxy = nullptr;
     ObjInfo* info = nullptr;  // resolved on first use
-    bool sphere = false;  // a standalone sphere collider, with its centre, sweep start and radius
+    bool sphere = false;      // a standalone sphere collider, with its centre, sweep start and radius
     Vec3 centre{0.0f}, from{0.0f};
     float radius = 0.0f;
   };

@@ -55,8 +55,8 @@ inline void Simulation::Impl::Resolve(Candidate& cand) const {
 inline bool Simulation::Impl::Reaches(const btVector3& bmin, const btVector3& bmax, const btDbvtVolume& v) {
   const btVector3& mn = v.Mins();
   const btVector3& mx = v.Maxs();
-  return static_cast<bool>((mn.x() <= bmax.x()) & (mx.x() >= bmin.x()) & (mn.z() <= bmax.z()) &
-                           (mx.z() >= bmin.z()) & (mn.y() <= bmax.y()) & (mx.y() >= bmin.y()));
+  return static_cast<bool>((mn.x() <= bmax.x()) & (mx.x() >= bmin.x()) & (mn.z() <= bmax.z()) & (mx.z() >= bmin.z()) &
+                           (mn.y() <= bmax.y()) & (mx.y() >= bmin.y()));
 }
 
 // work[first, last) are the groups whose joint box reaches `node`; at a leaf each projectile of
@@ -120,8 +120,10 @@ void Simulation::Impl::DetectFast() {
   fastOrder.clear();
   for (uint32_t ci : fastColliders) {
     const ColliderRec& c = *colliders[ci];
-    const uint32_t cx = static_cast<uint32_t>(static_cast<int32_t>(std::floor(c.worldCentre.x * 0.125f)) + 32768) & 0xFFFF;
-    const uint32_t cz = static_cast<uint32_t>(static_cast<int32_t>(std::floor(c.worldCentre.z * 0.125f)) + 32768) & 0xFFFF;
+    const uint32_t cx =
+        static_cast<uint32_t>(static_cast<int32_t>(std::floor(c.worldCentre.x * 0.125f)) + 32768) & 0xFFFF;
+    const uint32_t cz =
+        static_cast<uint32_t>(static_cast<int32_t>(std::floor(c.worldCentre.z * 0.125f)) + 32768) & 0xFFFF;
     fastOrder.push_back((static_cast<uint64_t>(cz << 16 | cx) << 32) | ci);
     fastLayers |= Bit(c.layer);
   }
@@ -161,7 +163,8 @@ void Simulation::Impl::DetectFast() {
     box.index = ci;
     fastBoxes.push_back(box);
   }
-  std::sort(fastBoxes.begin(), fastBoxes.end(), [](const FastBox& x, const FastBox& y) { return x.min.x() < y.min.x(); });
+  std::sort(fastBoxes.begin(), fastBoxes.end(),
+            [](const FastBox& x, const FastBox& y) { return x.min.x() < y.min.x(); });
   for (size_t i = 0; i < fastBoxes.size(); ++i) {
     const FastBox& a = fastBoxes[i];
     ColliderRec& ca = *colliders[a.index];

@@ -57,7 +57,8 @@ void Simulation::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, st
   }
   // Creation order; the serials are gathered first so the sort does not chase records.
   m.queryOrder.clear();
-  for (ColliderId id : out) m.queryOrder.push_back((static_cast<uint64_t>(m.colliders[id.index]->serial) << 32) | id.index);
+  for (ColliderId id : out)
+    m.queryOrder.push_back((static_cast<uint64_t>(m.colliders[id.index]->serial) << 32) | id.index);
   std::sort(m.queryOrder.begin(), m.queryOrder.end());
   for (size_t i = 0; i < out.size(); ++i) {
     const uint32_t index = static_cast<uint32_t>(m.queryOrder[i]);

@@ -38,9 +38,7 @@ inline Pose Compose(const Pose& parent, const Pose& local) {
   return Pose{parent.position + parent.rotation * local.position, glm::normalize(parent.rotation * local.rotation)};
 }
 
-inline bool IsIdentity(const Pose& p) {
-  return p.position == Vec3(0.0f) && p.rotation == Quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
+inline bool IsIdentity(const Pose& p) { return p.position == Vec3(0.0f) && p.rotation == Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 inline uint32_t Bit(int layer) { return 1u << static_cast<uint32_t>(layer & 31); }
 
@@ -80,7 +78,7 @@ struct alignas(64) ColliderRec : ObjInfo {
 
   // Line 2: what a move writes and reads.
   Pose objectPose;
-  Vec3 lastCentre{0.0f};  // where the last placement left it: the step's motion for the lookahead
+  Vec3 lastCentre{0.0f};        // where the last placement left it: the step's motion for the lookahead
   bool localIsIdentity = true;  // on the body's own object: its pose is the body's
   bool objectInWorld = false;
   bool hasFat = false;
@@ -149,11 +147,11 @@ struct BodyRec : ObjInfo {
   BodyDesc desc;
   btRigidBody* rb = nullptr;
   btCompoundShape* compound = nullptr;
-  std::vector<uint32_t> colliders;      // attached, in attach order
-  ColliderRec* solo = nullptr;          // the one attached collider, when there is exactly one
+  std::vector<uint32_t> colliders;       // attached, in attach order
+  ColliderRec* solo = nullptr;           // the one attached collider, when there is exactly one
   std::vector<uint32_t> childColliders;  // compound child i is collider childColliders[i]
   Pose pose;
-  Vec3 linearAccel{0.0f};   // from forces and accelerations, applied at the next step
+  Vec3 linearAccel{0.0f};  // from forces and accelerations, applied at the next step
   Vec3 angularAccel{0.0f};
   bool inWorld = false;  // dynamic with solid colliders: Bullet moves it
   bool isFree = false;   // dynamic with no solid collider: integrated here, nothing to collide

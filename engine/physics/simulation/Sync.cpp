@@ -49,8 +49,10 @@ void Simulation::Impl::FeedAabb(ColliderRec& c, bool swept, bool force) {
   if (!force && !jumped) {
     for (int i = 0; i < 3; ++i) {
       const float ahead = motion[i] * tuning.lookaheadSteps;
-      if (ahead > 0.0f) mx[i] += ahead;
-      else mn[i] += ahead;
+      if (ahead > 0.0f)
+        mx[i] += ahead;
+      else
+        mn[i] += ahead;
     }
   }
   c.fatMin = mn;

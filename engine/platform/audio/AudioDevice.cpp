@@ -33,7 +33,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSystem& audio, Log& log) {
   {
     // ALSA prints a screenful of its own when there is no card; SDL's error says it in one line.
     QuietStderr quiet(log, "audio");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) d->device_ = OpenDevice(audio, d.get(), &AudioDevice::Callback);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+      d->device_ = OpenDevice(audio, d.get(), &AudioDevice::Callback);
     if (d->device_ == 0) {
       why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

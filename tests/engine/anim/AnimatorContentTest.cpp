@@ -45,7 +45,8 @@ TEST(AnimatorContent, TemplatesNameMachineFilesAndGetTheirFields) {
                {"name": "Die", "length": 0.6, "loop": false,
                 "events": [{"function": "OnDeathAnimationCallBack", "time": 0.55}]}],
     "transitions": [{"to": "Die", "trigger": "Die", "canTransitionToSelf": true}]
-  })"))) << Report(content);
+  })")))
+      << Report(content);
   const auto* machine = content.FindAsset<AnimatorController>("LittleEnemyAnimator");
   ASSERT_NE(machine, nullptr);
   EXPECT_EQ(machine->Name(), "LittleEnemyAnimator");
@@ -72,7 +73,8 @@ TEST(AnimatorContent, ABrokenMachineFileIsReportedWithFileAndPath) {
   RegisterAnimationTypes();
   Content content;
   EXPECT_FALSE(content.LoadFiles(Files(R"({"states": [{"name": "Run0", "length": -1}]})")));
-  EXPECT_NE(Report(content).find("content/animators/LittleEnemyAnimator.json: /states/0/length: must be > 0 seconds (got -1)"),
+  EXPECT_NE(Report(content).find(
+                "content/animators/LittleEnemyAnimator.json: /states/0/length: must be > 0 seconds (got -1)"),
             std::string::npos)
       << Report(content);
 }

@@ -8,8 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/core/anim/AnimationEventReceiver.h"
 #include "engine/core/anim/Animation.h"
+#include "engine/core/anim/AnimationEventReceiver.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/render/Renderers.h"
 #include "tests/support/LogCapture.h"
@@ -307,7 +307,8 @@ TEST_F(AnimatorTest, ClipQueryExitTimeAndBlendStates) {
   // that returns to Attack at its exit time, and a 2D locomotion blend.
   AnimatorControllerDesc d;
   d.name = "GalaxyRobotAnimator";
-  for (const char* t : {"Run", "Attack", "RangeAttack", "Move"}) d.parameters.push_back({t, AnimatorParameterKind::Trigger});
+  for (const char* t : {"Run", "Attack", "RangeAttack", "Move"})
+    d.parameters.push_back({t, AnimatorParameterKind::Trigger});
   d.parameters.push_back({"Horizontal", AnimatorParameterKind::Float});
   d.parameters.push_back({"Vertical", AnimatorParameterKind::Float});
   d.states.push_back({.name = "Fly", .clip = "Fly Forward In Place", .length = 1.0f});
@@ -376,10 +377,10 @@ TEST_F(AnimatorTest, ConditionsAndSelfTransitions) {
                   {"Speed", AnimatorParameterKind::Float},
                   {"Grounded", AnimatorParameterKind::Bool, 0.0f, true}};
   d.states = {{.name = "Idle"}, {.name = "Run"}, {.name = "Die", .length = 0.6f, .loop = false}};
-  d.transitions.push_back({.from = "Idle",
-                           .to = "Run",
-                           .conditions = {{"Speed", AnimatorConditionOp::Greater, 0.5f},
-                                          {"Grounded", AnimatorConditionOp::IsTrue}}});
+  d.transitions.push_back(
+      {.from = "Idle",
+       .to = "Run",
+       .conditions = {{"Speed", AnimatorConditionOp::Greater, 0.5f}, {"Grounded", AnimatorConditionOp::IsTrue}}});
   d.transitions.push_back({.from = "Run", .to = "Idle", .conditions = {{"Speed", AnimatorConditionOp::Less, 0.5f}}});
   d.transitions.push_back({.to = "Die", .trigger = "Die", .canTransitionToSelf = true});
   GameObject* o = scene.CreateObject("o");
@@ -510,7 +511,8 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string(kOneState) + "}",
                    "/transitions/0/trigger", "must name a trigger parameter (got \"Speed\", a float)"},
         BadMachine{R"({"transitions": [{"from": "Idle", "to": "Idle"}], )" + std::string(kOneState) + "}",
-                   "/transitions/0", "needs a trigger, an exit time or a condition (otherwise it is taken every frame)"},
+                   "/transitions/0",
+                   "needs a trigger, an exit time or a condition (otherwise it is taken every frame)"},
         BadMachine{R"({"parameters": [{"name": "Speed", "type": "float"}],
                        "transitions": [{"to": "Idle", "conditions": [{"parameter": "Speed", "op": "true"}]}], )" +
                        std::string(kOneState) + "}",

@@ -130,7 +130,7 @@ TEST_F(ContentTest, VariantsAndSceneInstancesApplyOverrides) {
   EXPECT_EQ(t->name, "Player_Tutorial");
   auto* p = t->GetComponent<Probe>();
   EXPECT_EQ(p->value, 99);
-  EXPECT_FLOAT_EQ(p->speed, 12.5f);                       // inherited
+  EXPECT_FLOAT_EQ(p->speed, 12.5f);                             // inherited
   EXPECT_EQ(p->target.Get(), Child(t, "Model/RightShoulder"));  // inherited reference, remapped
   EXPECT_TRUE(p->points.empty());
   GameObject* shoulder = Child(t, "Model/RightShoulder");
@@ -171,8 +171,8 @@ TEST_F(ContentTest, ScenesLoadByNameAndIndexAndShareRecordsAcrossLoads) {
   EXPECT_FLOAT_EQ(hero->transform().Position().x, 5.0f);
   EXPECT_EQ(manager->GetComponent<Probe>()->target.Get(), engine.scene().Find("Hero/Model"));
   // Every object of the scene was created before any started.
-  std::vector<std::string> expected = {"create Manager", "enable Manager", "create Hero", "enable Hero",
-                                       "create RightShoulder", "enable RightShoulder"};
+  std::vector<std::string> expected = {"create Manager", "enable Manager",       "create Hero",
+                                       "enable Hero",    "create RightShoulder", "enable RightShoulder"};
   EXPECT_EQ(Probe::Events(), expected);
 
   Stats* stats = manager->GetComponent<Probe>()->stats;
@@ -304,7 +304,8 @@ const BadCase kBadCases[] = {
      "content/project.json: /collisions/Player/1: unknown layer \"Enemyy\" (did you mean \"Enemy\"?)"},
     {"invalid JSON", "templates/Enemy.json", "\"children\"", "children",
      "content/templates/Enemy.json: invalid JSON: parse error at line 4, column"},
-    {"absurdly deep nesting", "records/stats.json", "[50, 100]", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+    {"absurdly deep nesting", "records/stats.json", "[50, 100]",
+     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
      "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
      "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
      "[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]",
@@ -329,7 +330,8 @@ TEST_P(BadContent, ReportsTheProblemWithFileAndJsonPath) {
   }
   EXPECT_FALSE(Load(files));
   std::string report = Report(content);
-  EXPECT_NE(report.find(c.expected), std::string::npos) << c.what << "\nexpected: " << c.expected << "\ngot:\n" << report;
+  EXPECT_NE(report.find(c.expected), std::string::npos) << c.what << "\nexpected: " << c.expected << "\ngot:\n"
+                                                        << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Diagnostics, BadContent, ::testing::ValuesIn(kBadCases),

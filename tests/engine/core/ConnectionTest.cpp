@@ -75,8 +75,7 @@ TEST_F(ConnectionTest, ListeningFollowsTheComponentsLiveState) {
   };
   const std::vector<Case> cases = {
       {"heard from creation while live", [](ConnectionTest& t) { t.Make("a"); }, {"a"}},
-      {"a disabled component hears nothing",
-       [](ConnectionTest& t) { t.Make("a")->SetEnabled(false); }, {}},
+      {"a disabled component hears nothing", [](ConnectionTest& t) { t.Make("a")->SetEnabled(false); }, {}},
       {"an inactive ancestor silences it",
        [](ConnectionTest& t) {
          GameObject* parent = t.engine.scene().CreateObject("parent");
@@ -102,7 +101,8 @@ TEST_F(ConnectionTest, ListeningFollowsTheComponentsLiveState) {
        },
        {"b", "a"}},
       {"listening from the start: nothing before it",
-       [](ConnectionTest& t) { t.Make("a", /*listenAtStart=*/true); }, {}},
+       [](ConnectionTest& t) { t.Make("a", /*listenAtStart=*/true); },
+       {}},
       {"listening from the start: heard once started, re-enabling keeps it",
        [](ConnectionTest& t) {
          Hearer* a = t.Make("a", true);
@@ -153,17 +153,24 @@ TEST_F(ConnectionTest, LeavingDuringARaiseNeverStopsThatRaise) {
   };
   const std::vector<Case> cases = {
       {"the first disables the second",
-       [](Hearer&, Hearer& second) { second.SetEnabled(false); }, {"a", "b", "c"}, {"a", "c"}},
+       [](Hearer&, Hearer& second) { second.SetEnabled(false); },
+       {"a", "b", "c"},
+       {"a", "c"}},
       {"the first disables itself",
-       [](Hearer& first, Hearer&) { first.SetEnabled(false); }, {"a", "b", "c"}, {"b", "c"}},
+       [](Hearer& first, Hearer&) { first.SetEnabled(false); },
+       {"a", "b", "c"},
+       {"b", "c"}},
       {"the first destroys the second (freed at the end of the frame)",
-       [](Hearer&, Hearer& second) { second.scene().Destroy(&second.gameObject()); }, {"a", "b", "c"}, {"a", "c"}},
+       [](Hearer&, Hearer& second) { second.scene().Destroy(&second.gameObject()); },
+       {"a", "b", "c"},
+       {"a", "c"}},
       {"the first switches the second off and on: it rejoins at the end, for the next raise",
        [](Hearer&, Hearer& second) {
          second.SetEnabled(false);
          second.SetEnabled(true);
        },
-       {"a", "b", "c"}, {"a", "c", "b"}},
+       {"a", "b", "c"},
+       {"a", "c", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,32 +44,42 @@ TEST_F(EventTest, SubscriptionSemantics) {
     std::vector<std::string> expected;
   };
   std::vector<Case> cases = {
-      {"order of subscription", [](EventTest& t) {
+      {"order of subscription",
+       [](EventTest& t) {
          t.ev.Subscribe(H::Of<&Listener::A>(&t.x));
          t.ev.Subscribe(H::Of<&Listener::B>(&t.y));
-       }, {"x.A", "y.B"}},
-      {"same pair twice is called twice", [](EventTest& t) {
+       },
+       {"x.A", "y.B"}},
+      {"same pair twice is called twice",
+       [](EventTest& t) {
          t.ev.Subscribe(H::Of<&Listener::A>(&t.x));
          t.ev.Subscribe(H::Of<&Listener::A>(&t.x));
-       }, {"x.A", "x.A"}},
-      {"unsubscribe removes the last matching entry", [](EventTest& t) {
+       },
+       {"x.A", "x.A"}},
+      {"unsubscribe removes the last matching entry",
+       [](EventTest& t) {
          t.ev.Subscribe(H::Of<&Listener::A>(&t.x));
          t.ev.Subscribe(H::Of<&Listener::B>(&t.x));
          t.ev.Subscribe(H::Of<&Listener::A>(&t.x));
          t.ev.Unsubscribe(H::Of<&Listener::A>(&t.x));
-       }, {"x.A", "x.B"}},
-      {"never subscribed leaves it unchanged", [](EventTest& t) {
+       },
+       {"x.A", "x.B"}},
+      {"never subscribed leaves it unchanged",
+       [](EventTest& t) {
          t.ev.Subscribe(H::Of<&Listener::A>(&t.x));
          t.ev.Unsubscribe(H::Of<&Listener::B>(&t.x));
          t.ev.Unsubscribe(H::Of<&Listener::A>(&t.y));
-       }, {"x.A"}},
-      {"unsubscribing during a raise does not stop later handlers", [](EventTest& t) {
+       },
+       {"x.A"}},
+      {"unsubscribing during a raise does not stop later handlers",
+       [](EventTest& t) {
          t.ev.Subscribe(H::Of<&Listener::RemoveSelf>(&t.x));
          t.ev.Subscribe(H::Of<&Listener::A>(&t.y));
-       }, {"x.RemoveSelf", "y.A"}},
-      {"a handler added during a raise waits for the next raise", [](EventTest& t) {
-         t.ev.Subscribe(H::Of<&Listener::AddA>(&t.x));
-       }, {"x.AddA"}},
+       },
+       {"x.RemoveSelf", "y.A"}},
+      {"a handler added during a raise waits for the next raise",
+       [](EventTest& t) { t.ev.Subscribe(H::Of<&Listener::AddA>(&t.x)); },
+       {"x.AddA"}},
       {"no handlers: nothing", [](EventTest&) {}, {}},
   };
   for (auto& c : cases) {

@@ -169,8 +169,8 @@ TEST_F(LifecycleTest, StartPriorityOrdersStartedCallbacksOfOneFrame) {
   scene.CreateObject("early")->AddComponent<Early>(&journal, "early");
   journal.clear();
   engine.Step();
-  EXPECT_EQ(journal, (Journal{"early:start", "plain:start", "late:start", "early:update", "plain:update",
-                              "late:update"}));
+  EXPECT_EQ(journal,
+            (Journal{"early:start", "plain:start", "late:start", "early:update", "plain:update", "late:update"}));
 }
 
 TEST_F(LifecycleTest, CloneCopiesTheTreeAndRemapsReferencesInsideIt) {

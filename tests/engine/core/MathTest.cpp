@@ -28,16 +28,16 @@ TEST(MathTest, SignedAngleSigns) {
     float expected;
   };
   const Case cases[] = {
-      {kForward, kRight, 90.0f},   {kForward, -kRight, -90.0f}, {kForward, kForward, 0.0f},
-      {kForward, Vec3(1, 0, 1), 45.0f}, {Vec3(0), kRight, 0.0f}, {kForward, Vec3(0), 0.0f},
+      {kForward, kRight, 90.0f},        {kForward, -kRight, -90.0f}, {kForward, kForward, 0.0f},
+      {kForward, Vec3(1, 0, 1), 45.0f}, {Vec3(0), kRight, 0.0f},     {kForward, Vec3(0), 0.0f},
       {kRight, kForward, -90.0f},
   };
   for (const Case& c : cases) EXPECT_NEAR(SignedAngle(c.from, c.to, kUp), c.expected, 1e-3f);
 }
 
 TEST(MathTest, EulerRoundTrips) {
-  const Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {350, 200, 10},
-                        {-100, 0, 0}, {80, 270, 0}};
+  const Vec3 cases[] = {{0, 0, 0},    {30, 0, 0},     {0, 45, 0},   {0, 0, 60},
+                        {10, 20, 30}, {350, 200, 10}, {-100, 0, 0}, {80, 270, 0}};
   for (Vec3 e : cases) {
     SCOPED_TRACE(FormatVec3(e));
     Quat q = Euler(e);

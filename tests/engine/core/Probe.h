@@ -16,12 +16,27 @@ class Probe : public engine::Component {
  public:
   Probe(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
 
-  void OnCreate() override { Note("create"); if (onCreate) onCreate(*this); }
-  void OnEnable() override { Note("enable"); if (onEnable) onEnable(*this); }
-  void OnStart() override { Note("start"); if (onStart) onStart(*this); }
-  void OnUpdate() override { Note("update"); if (onUpdate) onUpdate(*this); }
+  void OnCreate() override {
+    Note("create");
+    if (onCreate) onCreate(*this);
+  }
+  void OnEnable() override {
+    Note("enable");
+    if (onEnable) onEnable(*this);
+  }
+  void OnStart() override {
+    Note("start");
+    if (onStart) onStart(*this);
+  }
+  void OnUpdate() override {
+    Note("update");
+    if (onUpdate) onUpdate(*this);
+  }
   void OnFixedUpdate() override { Note("fixed"); }
-  void OnDisable() override { Note("disable"); if (onDisable) onDisable(*this); }
+  void OnDisable() override {
+    Note("disable");
+    if (onDisable) onDisable(*this);
+  }
   void OnDestroy() override { Note("destroy"); }
 
   std::function<void(Probe&)> onCreate, onEnable, onStart, onUpdate, onDisable;

@@ -26,7 +26,9 @@ class SceneLoadTest : public ::testing::Test {
         root->AddComponent<Probe>(&journal, name)->onDisable = [this](Probe&) {
           unloadingSeen.push_back(engine.scene().IsUnloading());
         };
-        e.scene().CreateObject("child", &root->transform())->AddComponent<Probe>(&journal, std::string(name) + "/child");
+        e.scene()
+            .CreateObject("child", &root->transform())
+            ->AddComponent<Probe>(&journal, std::string(name) + "/child");
       });
     }
     engine.scenes().SetSource(std::move(source));
@@ -57,8 +59,8 @@ TEST_F(SceneLoadTest, ALoadAskedForDuringAFrameTakesEffectAtItsEnd) {
   EXPECT_EQ(engine.scenes().ActiveName(), "Level");
   EXPECT_FALSE(logoRoot);
   // The old scene: update, then disable and destroy (unloading), then the new scene's create/enable.
-  Journal expected = {"Logo:update",       "Logo/child:update", "Logo:disable", "Logo/child:disable",
-                      "Logo:destroy",      "Logo/child:destroy", "Level:create", "Level:enable",
+  Journal expected = {"Logo:update",        "Logo/child:update",  "Logo:disable", "Logo/child:disable",
+                      "Logo:destroy",       "Logo/child:destroy", "Level:create", "Level:enable",
                       "Level/child:create", "Level/child:enable"};
   EXPECT_EQ(journal, expected);
   EXPECT_EQ(unloadingSeen, (std::vector<bool>{true}));

@@ -103,8 +103,8 @@ TEST_F(SettingsTest, DamagedFilesYieldDefaultsOneReportAndAreKeptAside) {
     Write(c.text);
     Settings s(path, log);
     EXPECT_EQ(s.GetInt("TotalCoin", 0), 0);
-    logs.Expect("settings file " + path + " " + c.problem + "; using defaults; the damaged file was kept as " +
-                path + ".damaged");
+    logs.Expect("settings file " + path + " " + c.problem + "; using defaults; the damaged file was kept as " + path +
+                ".damaged");
     ASSERT_TRUE(fs::exists(path + ".damaged"));
     EXPECT_EQ(ReadFile(path + ".damaged"), c.text);
     // Play goes on and the next write makes a good file again.
@@ -148,8 +148,10 @@ TEST_F(SettingsTest, EachKeyIsCheckedOnItsOwn) {
   const std::string tail = " (the file as found is kept as " + path + ".damaged)";
   const Case cases[] = {
       // Past the int range: refused, never wrapped.
-      {R"({"Any": 4294967297, "Flag": 1})", {},
-       "\"Any\" must be an integer from -2147483648 to 2147483647 (got 4294967297); it is left unset", false,
+      {R"({"Any": 4294967297, "Flag": 1})",
+       {},
+       "\"Any\" must be an integer from -2147483648 to 2147483647 (got 4294967297); it is left unset",
+       false,
        "{\n  \"Flag\": 1\n}\n"},
       {R"({"Any": -2147483649, "Flag": 1})", keys,
        "\"Any\" must be an integer from -2147483648 to 2147483647 (got -2147483649); using its default 0", false,
@@ -333,8 +335,8 @@ TEST_F(SettingsTest, AFileSizeLimitKeepsProgressInMemory) {
     childLog.AddSink([&](engine::LogLevel, std::string_view text) { lines += std::string(text) + "\n"; });
     Settings s(path, childLog);
     s.SetInt("TotalCoin", 8);
-    const bool reported = lines == "settings file " + path +
-                                       " cannot be written (File too large); progress is kept in memory only\n";
+    const bool reported =
+        lines == "settings file " + path + " cannot be written (File too large); progress is kept in memory only\n";
     ::_exit(reported && s.GetInt("TotalCoin", 0) == 8 ? 0 : 3);
   }
   int status = 0;

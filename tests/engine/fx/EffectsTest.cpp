@@ -396,7 +396,8 @@ TEST_F(EffectsTest, CreatureLegsGrowRecycleStopDieAndReset) {
   std::vector<Vec3> now = feet();
   for (int k = 0; k < 6; ++k) moved += Distance(now[k], planted[k]) > 1.0f;
   EXPECT_EQ(moved, 6) << "every foot has stepped";
-  for (int k = 0; k < 6; ++k) EXPECT_LT(Distance(now[k], mimic->transform().Position()), body->legReach + body->stepDistance + 1.2f);
+  for (int k = 0; k < 6; ++k)
+    EXPECT_LT(Distance(now[k], mimic->transform().Position()), body->legReach + body->stepDistance + 1.2f);
 
   // No new legs: walking on wears the legs away.
   body->SetAllowNewLegs(false);

@@ -49,8 +49,10 @@ TEST_F(WallCrowd, AgentWalksAroundTheWallAndReportsReachedRemainingAndStopDistan
     crowd.Update(kDt);
     EXPECT_FALSE(crowd.ReachedDestination(id));
     EXPECT_EQ(crowd.RemainingDistance(id), 0.0f);
-    if (shared) crowd.SetSharedDestination(id, 42, goal);
-    else crowd.SetDestination(id, goal);
+    if (shared)
+      crowd.SetSharedDestination(id, 42, goal);
+    else
+      crowd.SetDestination(id, goal);
 
     float walked = 0.0f, firstRemaining = -1.0f, maxAbsX = 0.0f;
     Vec3 last = crowd.Position(id);
@@ -170,7 +172,8 @@ engine::NavBuildInput ObstacleArena(std::vector<NavBox>& boxes) {
   for (int i = 0; i < 10; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / 10.0f;
     const Vec3 c(std::cos(a) * 14.0f, 1.0f, std::sin(a) * 14.0f);
-    in.obstacleBoxes.push_back(NavBox{c, Vec3(2.5f, 1.0f, 0.75f), engine::AngleAxis(static_cast<float>(i) * 37.0f, engine::kUp)});
+    in.obstacleBoxes.push_back(
+        NavBox{c, Vec3(2.5f, 1.0f, 0.75f), engine::AngleAxis(static_cast<float>(i) * 37.0f, engine::kUp)});
   }
   in.obstacleCylinders.push_back(engine::NavCylinder{Vec3(0.0f, 1.0f, 0.0f), 2.0f, 1.0f});
   boxes = in.obstacleBoxes;
@@ -185,7 +188,8 @@ TEST(NavCrowdChase, FiveHundredAgentsChasingForTwentySecondsNeverEndInsideAnObst
   std::mt19937 rng(99);
   std::uniform_real_distribution<float> u(-28.0f, 28.0f);
   std::vector<NavAgentId> ids;
-  for (int i = 0; i < 500; ++i) ids.push_back(crowd.AddAgent(Vec3(u(rng), 0.0f, u(rng)), Walker(3.5f + 0.003f * i, 1.3f)));
+  for (int i = 0; i < 500; ++i)
+    ids.push_back(crowd.AddAgent(Vec3(u(rng), 0.0f, u(rng)), Walker(3.5f + 0.003f * i, 1.3f)));
   auto insideObstacle = [&](Vec3 p) {
     for (const NavBox& b : boxes)
       if (InsideBox(b, p)) return true;
@@ -222,7 +226,7 @@ TEST(NavCrowdWithoutMesh, AgentsWalkStraightOnTheGroundPlane) {
   crowd.Update(0.5f);
   EXPECT_NEAR(crowd.Position(a).x, 0.9f, 1e-4f);  // 1.5 units along (0.6, 0.8)
   EXPECT_NEAR(crowd.Position(a).z, 1.2f, 1e-4f);
-  EXPECT_EQ(crowd.Position(a).y, 1.5f);           // height is left alone
+  EXPECT_EQ(crowd.Position(a).y, 1.5f);  // height is left alone
   EXPECT_NEAR(crowd.RemainingDistance(a), 10.0f, 1e-4f);
   for (int i = 0; i < 10; ++i) crowd.Update(0.5f);
   EXPECT_TRUE(crowd.ReachedDestination(a));

@@ -64,7 +64,8 @@ TEST(NavMesh, ObstaclesOfEveryShapeCarveTheirFootprintPlusTheAgentRadius) {
   {
     // Turned 45 degrees: the corner of the unturned box at (2.5, 2.5) is clear ground.
     CarveCase c{"turned box", {}, Vec3(1.5f, 0.0f, 0.0f), Vec3(2.5f, 0.0f, 2.5f)};
-    c.input.obstacleBoxes.push_back(NavBox{Vec3(0.0f, 1.0f, 0.0f), Vec3(2.0f, 1.0f, 2.0f), engine::AngleAxis(45.0f, engine::kUp)});
+    c.input.obstacleBoxes.push_back(
+        NavBox{Vec3(0.0f, 1.0f, 0.0f), Vec3(2.0f, 1.0f, 2.0f), engine::AngleAxis(45.0f, engine::kUp)});
     cases.push_back(c);
   }
   {

@@ -23,9 +23,9 @@ using namespace navtest;
 using engine::CirclingDestinationSetter;
 using engine::DestinationSetter;
 using engine::GameObject;
+using engine::Navigation;
 using engine::NavMeshAgent;
 using engine::Transform;
-using engine::Navigation;
 
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -258,7 +258,7 @@ TEST_F(NavigationTest, MeshIsBuiltFromTheScenesWalkableAndObstacleSources) {
   block->kind = engine::NavSourceKind::Obstacle;
   block->size = Vec3(4.0f, 2.0f, 1.0f);
   block->center = Vec3(0.0f, 1.0f, 0.0f);
-  rock->transform().SetLocalScale(Vec3(2.0f, 1.0f, 1.0f));  // 8 x 2 x 1, like the wall scene
+  rock->transform().SetLocalScale(Vec3(2.0f, 1.0f, 1.0f));               // 8 x 2 x 1, like the wall scene
   rock->transform().SetRotation(engine::AngleAxis(90.0f, engine::kUp));  // ... turned along z
   GameObject* hidden = engine.scene().CreateObject("Hidden", nullptr, false);
   hidden->AddComponent<engine::NavMeshSource>()->size = Vec3(100.0f, 0.0f, 100.0f);
@@ -288,7 +288,8 @@ TEST_F(NavigationTest, WithoutAMeshAgentsWalkStraightOnTheGroundPlane) {
 TEST_F(NavigationTest, AgentFarFromAnyGroundSaysSoAndStands) {
   BuildWall();
   NavMeshAgent* agent = MakeAgent("Lost", Vec3(80.0f, 0.0f, 0.0f));
-  logs.Expect("NavMeshAgent on 'Lost': no walkable ground within 10 units of (80.00, 0.00, 0.00); it stands until moved");
+  logs.Expect(
+      "NavMeshAgent on 'Lost': no walkable ground within 10 units of (80.00, 0.00, 0.00); it stands until moved");
   EXPECT_FALSE(agent->IsOnNavMesh());
   agent->SetDestination(Vec3(0.0f, 0.0f, 5.0f));
   engine.Step(30);
@@ -300,7 +301,8 @@ TEST_F(NavigationTest, CopyOfALiveAgentJoinsOnItsOwn) {
   BuildWall();
   NavMeshAgent* original = MakeAgent("Grunt", Vec3(-10.0f, 0.0f, -10.0f));
   original->SetDestination(Vec3(-10.0f, 0.0f, -15.0f));
-  GameObject* copyObject = engine.scene().Instantiate(original->gameObject(), Vec3(10.0f, 0.0f, -10.0f), engine::kIdentity);
+  GameObject* copyObject =
+      engine.scene().Instantiate(original->gameObject(), Vec3(10.0f, 0.0f, -10.0f), engine::kIdentity);
   NavMeshAgent* copy = copyObject->GetComponent<NavMeshAgent>();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(nav.AgentCount(), 2);

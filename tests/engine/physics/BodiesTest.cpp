@@ -248,7 +248,6 @@ TEST_F(BodiesTest, ConvexMeshBodiesFallAndLand) {
   EXPECT_NEAR(half->transform().Position().y, 0.0f, 0.5f) << "resting on the ground";
 }
 
-
 // Disabled colliders leave the broadphase's trees; the solver must not keep pushing on the
 // contacts they had, and they must come back whole.
 TEST_F(BodiesTest, ADisabledSupportStopsHoldingAndComesBackWhole) {
@@ -270,4 +269,3 @@ TEST_F(BodiesTest, ADisabledSupportStopsHoldingAndComesBackWhole) {
 
 }  // namespace
 }  // namespace physics_test
-

@@ -16,8 +16,8 @@ namespace {
 using Events = std::vector<std::string>;
 
 struct Pairing {
-  Body still;     // a trigger at the origin
-  Body moving;    // passes through it
+  Body still;   // a trigger at the origin
+  Body moving;  // passes through it
   bool movingIsTrigger;
 };
 
@@ -287,9 +287,12 @@ TEST_F(ContactsTest, DenseCrowdSwitchingTriggersMatchesBruteForce) {
       for (const std::string& e : Probe(crowd[i]).events) {
         const int j = index(e.substr(e.find(' ') + 1));
         const std::pair<int, int> key{std::min(i, j), std::max(i, j)};
-        if (e.starts_with("enter ")) touching.insert(key);
-        else if (e.starts_with("exit ")) touching.erase(key);
-        else ADD_FAILURE() << "round " << round << ": " << e;
+        if (e.starts_with("enter "))
+          touching.insert(key);
+        else if (e.starts_with("exit "))
+          touching.erase(key);
+        else
+          ADD_FAILURE() << "round " << round << ": " << e;
       }
       Probe(crowd[i]).events.clear();
     }

@@ -48,13 +48,22 @@ TEST(ContactTableTest, AgreesWithAModelThroughGrowthAndRemovals) {
 TEST(ContactTableTest, OtherEpochsStartFresh) {
   ContactTable table;
   table.Touch(1, 2, 5, 5, PairKind::Trigger, 1);
-  table.Sweep([](ContactEntry& e) { e.fresh = false; return true; });
+  table.Sweep([](ContactEntry& e) {
+    e.fresh = false;
+    return true;
+  });
   table.Touch(1, 2, 5, 5, PairKind::Trigger, 2);
   bool fresh = true;
-  table.Sweep([&](ContactEntry& e) { fresh = e.fresh; return true; });
+  table.Sweep([&](ContactEntry& e) {
+    fresh = e.fresh;
+    return true;
+  });
   EXPECT_FALSE(fresh);
   table.Touch(1, 2, 6, 5, PairKind::Trigger, 3);  // the first collider left and came back
-  table.Sweep([&](ContactEntry& e) { fresh = e.fresh; return true; });
+  table.Sweep([&](ContactEntry& e) {
+    fresh = e.fresh;
+    return true;
+  });
   EXPECT_TRUE(fresh);
 }
 
@@ -66,12 +75,12 @@ TEST(GeometryTest, SegmentDistances) {
     float dist;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 3, 0}, 1.0f},     // T shape
-      {{0, 0, 0}, {2, 0, 0}, {0, 0, 1}, {2, 0, 1}, 1.0f},     // parallel
-      {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {5, 0, 0}, 2.0f},     // collinear, apart
-      {{0, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 2, 0}, 2.0f},     // two points
-      {{-1, 0, 0}, {1, 0, 0}, {0, -1, 3}, {0, 1, 3}, 3.0f},   // skew crossing
-      {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, 0.0f},     // crossing
+      {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 3, 0}, 1.0f},    // T shape
+      {{0, 0, 0}, {2, 0, 0}, {0, 0, 1}, {2, 0, 1}, 1.0f},    // parallel
+      {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {5, 0, 0}, 2.0f},    // collinear, apart
+      {{0, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 2, 0}, 2.0f},    // two points
+      {{-1, 0, 0}, {1, 0, 0}, {0, -1, 3}, {0, 1, 3}, 3.0f},  // skew crossing
+      {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, 0.0f},    // crossing
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(std::sqrt(SegmentSegmentDistanceSqr(c.p1, c.q1, c.p2, c.q2)), c.dist, 1e-5f);

@@ -58,9 +58,7 @@ class Mover : public engine::Component {
 
 enum class Body { Dynamic, Kinematic, None };
 
-inline const char* Name(Body b) {
-  return b == Body::Dynamic ? "Dynamic" : b == Body::Kinematic ? "Kinematic" : "None";
-}
+inline const char* Name(Body b) { return b == Body::Dynamic ? "Dynamic" : b == Body::Kinematic ? "Kinematic" : "None"; }
 
 class PhysicsTest : public ::testing::Test {
  protected:

@@ -16,13 +16,13 @@ std::vector<std::string> Names(const std::vector<Collider*>& cs) {
 
 TEST_F(QueriesTest, SphereOverlapTestsShapesNotCentres) {
   // Created in this order; the query returns them in this order whatever their distances.
-  Box("LongBox", {14.0f, 0.0f, 0.0f}, {10.0f, 1.0f, 1.0f}, false);                // reaches in to x = 9
-  Sphere("JustIn", {10.4f, 0.0f, 0.0f}, 0.5f, false, Body::Kinematic);            // surface at 9.9
-  Sphere("JustOut", {10.6f, 0.0f, 0.0f}, 0.5f, false, Body::Kinematic);           // surface at 10.1
+  Box("LongBox", {14.0f, 0.0f, 0.0f}, {10.0f, 1.0f, 1.0f}, false);       // reaches in to x = 9
+  Sphere("JustIn", {10.4f, 0.0f, 0.0f}, 0.5f, false, Body::Kinematic);   // surface at 9.9
+  Sphere("JustOut", {10.6f, 0.0f, 0.0f}, 0.5f, false, Body::Kinematic);  // surface at 10.1
   GameObject* cap = Object("Capsule", {0.0f, 0.0f, 11.5f});
   auto* c = cap->AddComponent<engine::CapsuleCollider>();
   c->SetDirection(2);  // lies along z, its near cap reaches to z = 11.5 - 1 = 10.5
-  Sphere("Near", {1.0f, 0.0f, 0.0f}, 0.5f, true, Body::Dynamic);                  // triggers count
+  Sphere("Near", {1.0f, 0.0f, 0.0f}, 0.5f, true, Body::Dynamic);  // triggers count
   GameObject* hull = Object("Hull", {0.0f, 0.0f, -10.8f});
   hull->AddComponent<engine::MeshCollider>()->SetPoints(
       {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}});
@@ -67,8 +67,8 @@ TEST_F(QueriesTest, SphereOverlapSeesThisFramesPositionsAndDropsLeavers) {
 TEST_F(QueriesTest, ObjectScaleAppliesToShapes) {
   GameObject* ball = Sphere("Ball", {5.0f, 0.0f, 0.0f}, 0.5f, false, Body::Kinematic);  // rides its body
   ball->transform().SetLocalScale({1.0f, 3.0f, 1.0f});                                  // radius 1.5
-  GameObject* crate = Box("Crate", {0.0f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f}, false);        // no body
-  crate->transform().SetLocalScale({1.0f, 1.0f, 4.0f});                                  // reaches z = 4
+  GameObject* crate = Box("Crate", {0.0f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f}, false);      // no body
+  crate->transform().SetLocalScale({1.0f, 1.0f, 4.0f});                                 // reaches z = 4
   GameObject* pole = Object("Pole", {-4.0f, 0.0f, 0.0f});
   pole->AddComponent<engine::CapsuleCollider>()->SetDirection(0);  // along x: radius 0.5, height 2
   pole->transform().SetLocalScale({0.5f, 2.0f, 1.0f});             // radius 1.0, height 1.0 (a ball)

@@ -39,7 +39,8 @@ std::vector<SoundParams> GameSounds() {
     p.name = entry.path().stem().string();
     out.push_back(p);
   }
-  std::sort(out.begin(), out.end(), [](const SoundParams& a, const SoundParams& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(),
+            [](const SoundParams& a, const SoundParams& b) { return a.name < b.name; });
   return out;
 }
 

@@ -111,12 +111,18 @@ TEST(SpriteLooks, ShapesByNameAndIconsByTheGamesGlyphTable) {
     SpriteLook::Shape shape;
     uint32_t codepoint;
   } cases[] = {
-      {"icon_firerate", SpriteLook::Shape::Symbol, 0x26A1}, {"icon_fire_rate", SpriteLook::Shape::Symbol, 0x26A1},
-      {"icon_fireball", SpriteLook::Shape::Symbol, 0x2739}, {"icon_shuriken", SpriteLook::Shape::Symbol, 0x2726},
-      {"icon_boss", SpriteLook::Shape::Symbol, 0x265B},     {"icon_missile", SpriteLook::Shape::Symbol, 0x27A4},
-      {"icon_drill", SpriteLook::Shape::Symbol, 0x27BD},    {"icon_sphere", SpriteLook::Shape::Symbol, 0x2605},
-      {"joystick_ring", SpriteLook::Shape::Ring, 0},         {"joystick_knob", SpriteLook::Shape::Disc, 0},
-      {"round", SpriteLook::Shape::Rounded, 0},              {"", SpriteLook::Shape::Rect, 0},
+      {"icon_firerate", SpriteLook::Shape::Symbol, 0x26A1},
+      {"icon_fire_rate", SpriteLook::Shape::Symbol, 0x26A1},
+      {"icon_fireball", SpriteLook::Shape::Symbol, 0x2739},
+      {"icon_shuriken", SpriteLook::Shape::Symbol, 0x2726},
+      {"icon_boss", SpriteLook::Shape::Symbol, 0x265B},
+      {"icon_missile", SpriteLook::Shape::Symbol, 0x27A4},
+      {"icon_drill", SpriteLook::Shape::Symbol, 0x27BD},
+      {"icon_sphere", SpriteLook::Shape::Symbol, 0x2605},
+      {"joystick_ring", SpriteLook::Shape::Ring, 0},
+      {"joystick_knob", SpriteLook::Shape::Disc, 0},
+      {"round", SpriteLook::Shape::Rounded, 0},
+      {"", SpriteLook::Shape::Rect, 0},
   };
   for (const auto& c : cases) {
     const SpriteLook look = LookOfSprite(c.sprite, &icons);

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -20,8 +20,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Material.h"
-#include "engine/core/render/Renderers.h"
 #include "engine/core/render/RenderWorld.h"
+#include "engine/core/render/Renderers.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
 #include "engine/platform/render/Renderer.h"
@@ -237,7 +237,8 @@ TEST(WindowedRun, AfterFrameEndsTheRunWithItsLastFrameAsTheScreenshot) {
   Engine engine(eo);
   testing_support::LogCapture log(engine.log());
   engine::BuildDemoScene(engine);
-  const auto path = std::filesystem::temp_directory_path() / ("ds-after-frame-" + std::to_string(getpid()) + ".png");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("ds-after-frame-" + std::to_string(getpid()) + ".png");
   PlatformOptions po;
   po.offscreen = true;
   po.audio = false;

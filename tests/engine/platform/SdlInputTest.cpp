@@ -303,7 +303,7 @@ TEST(SdlInputEngine, AMovementKeyNeverClicksTheButtonUnderTheMouse) {
   const struct {
     SDL_Scancode code;
     SDL_Keycode sym;
-  } keys[] = {{SDL_SCANCODE_W, SDLK_w}, {SDL_SCANCODE_A, SDLK_a}, {SDL_SCANCODE_S, SDLK_s},
+  } keys[] = {{SDL_SCANCODE_W, SDLK_w}, {SDL_SCANCODE_A, SDLK_a},   {SDL_SCANCODE_S, SDLK_s},
               {SDL_SCANCODE_D, SDLK_d}, {SDL_SCANCODE_UP, SDLK_UP}, {SDL_SCANCODE_LEFT, SDLK_LEFT}};
   for (const auto& k : keys) {
     SDL_Event down = KeyEvent(SDL_KEYDOWN, k.code, k.sym);

@@ -50,13 +50,20 @@ TEST(EaseTest, CurvesHaveTheirShape) {
     Ease ease;
     float t, want;
   };
-  const Case cases[] = {{Ease::Linear, 0.3f, 0.3f},          {Ease::InQuad, 0.5f, 0.25f},
-                        {Ease::OutQuad, 0.5f, 0.75f},        {Ease::InOutQuad, 0.25f, 0.125f},
-                        {Ease::InCubic, 0.5f, 0.125f},       {Ease::OutCubic, 0.5f, 0.875f},
-                        {Ease::InOutCubic, 0.75f, 0.9375f},  {Ease::InQuint, 0.5f, 1.0f / 32.0f},
-                        {Ease::OutQuint, 0.5f, 31.0f / 32.0f}, {Ease::InOutQuint, 0.25f, 1.0f / 64.0f},
-                        {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
-                        {Ease::InBounce, 0.5f, 0.234375f},   {Ease::InOutBounce, 0.5f, 0.5f}};
+  const Case cases[] = {{Ease::Linear, 0.3f, 0.3f},
+                        {Ease::InQuad, 0.5f, 0.25f},
+                        {Ease::OutQuad, 0.5f, 0.75f},
+                        {Ease::InOutQuad, 0.25f, 0.125f},
+                        {Ease::InCubic, 0.5f, 0.125f},
+                        {Ease::OutCubic, 0.5f, 0.875f},
+                        {Ease::InOutCubic, 0.75f, 0.9375f},
+                        {Ease::InQuint, 0.5f, 1.0f / 32.0f},
+                        {Ease::OutQuint, 0.5f, 31.0f / 32.0f},
+                        {Ease::InOutQuint, 0.25f, 1.0f / 64.0f},
+                        {Ease::OutBounce, 0.5f, 0.765625f},
+                        {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
+                        {Ease::InBounce, 0.5f, 0.234375f},
+                        {Ease::InOutBounce, 0.5f, 0.5f}};
   for (const Case& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.want, 1e-5f) << static_cast<int>(c.ease);
   for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
     EXPECT_FLOAT_EQ(Evaluate(static_cast<Ease>(e), 0.0f), 0.0f);
@@ -79,17 +86,24 @@ void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 Vec4 V(Vec3 v) { return Vec4(v, 0.0f); }
 
 const KindCase kKinds[] = {
-    {"Move", [](Transform& t, Swatch&, float d) { return tween::Move(t, {4, 2, -6}, d); },
+    {"Move",
+     [](Transform& t, Swatch&, float d) {
+       return tween::Move(t, {4, 2, -6}, d);
+     },
      [](Transform& t, Swatch&) { return V(t.Position()); }, V({1, 1, 1}), V({4, 2, -6}), kDefaultEase},
     {"MoveY", [](Transform& t, Swatch&, float d) { return tween::MoveY(t, 0.0f, d).SetEase(Ease::InQuint); },
      [](Transform& t, Swatch&) { return V(t.Position()); }, V({1, 1, 1}), V({1, 0, 1}), Ease::InQuint},
     {"LocalMove",
-     [](Transform& t, Swatch&, float d) { return tween::LocalMove(t, {1.6f, 1, 0}, d).SetEase(Ease::OutBounce); },
+     [](Transform& t, Swatch&, float d) {
+       return tween::LocalMove(t, {1.6f, 1, 0}, d).SetEase(Ease::OutBounce);
+     },
      [](Transform& t, Swatch&) { return V(t.LocalPosition()); }, V({-0.5f, 1, 0}), V({1.6f, 1, 0}), Ease::OutBounce},
     {"Scale", [](Transform& t, Swatch&, float d) { return tween::Scale(t, 3.0f, d).SetEase(Ease::InOutCubic); },
      [](Transform& t, Swatch&) { return V(t.LocalScale()); }, V({1, 1, 1}), V({3, 3, 3}), Ease::InOutCubic},
     {"Color",
-     [](Transform&, Swatch& s, float d) { return tween::ColorTo(s, {0, 0.5f, 1, 0.5f}, d).SetEase(Ease::Linear); },
+     [](Transform&, Swatch& s, float d) {
+       return tween::ColorTo(s, {0, 0.5f, 1, 0.5f}, d).SetEase(Ease::Linear);
+     },
      [](Transform&, Swatch& s) { return s.color; }, Vec4(1, 1, 1, 1), Vec4(0, 0.5f, 1, 0.5f), Ease::Linear},
     {"Fade", [](Transform&, Swatch& s, float d) { return tween::Fade(s, 0.0f, d).SetEase(Ease::OutCubic); },
      [](Transform&, Swatch& s) { return s.color; }, Vec4(1, 1, 1, 1), Vec4(1, 1, 1, 0), Ease::OutCubic},
@@ -265,7 +279,9 @@ TEST_F(TweenTest, ScaledTweensStandStillAtTimeScaleZeroUnscaledOnesGoOn) {
 
 TEST_F(TweenTest, SequencesAppendJoinIntervalsAndCallbacksInOrder) {
   std::vector<std::string> events;
-  auto note = [&](const char* what) { events.push_back(what + std::string("@") + std::to_string(engine.time().FrameCount())); };
+  auto note = [&](const char* what) {
+    events.push_back(what + std::string("@") + std::to_string(engine.time().FrameCount()));
+  };
   GameObject* left = scene.CreateObject("Left");
   GameObject* right = scene.CreateObject("Right");
   Sequence seq = tween::NewSequence(*box);

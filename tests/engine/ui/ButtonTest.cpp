@@ -43,7 +43,7 @@ TEST_F(ButtonTest, ClicksOnlyWhenInteractableAndPressedAndReleasedInside) {
       {true, {540, 960}, {100, 100}, false, 0},   // slid off before letting go
       {true, {100, 100}, {540, 960}, false, 0},   // pressed outside
       {true, {341, 761}, {739, 1159}, false, 1},
-      {true, {540, 960}, {540, 960}, true, 1},    // down and up within one frame
+      {true, {540, 960}, {540, 960}, true, 1},  // down and up within one frame
       {false, {540, 960}, {540, 960}, false, 0},
       {false, {540, 960}, {540, 960}, true, 0},
   };
@@ -88,7 +88,7 @@ TEST_F(ButtonTest, TheTargetGraphicIsTintedByState) {
 TEST_F(ButtonTest, TheFrontMostReceiverTakesThePressAndOnlyIt) {
   GameObject* canvas = MakeCanvas("Canvas");
   int back = 0, front = 0, top = 0;
-  MakeButton(canvas, "Back", {0, 0}, {400, 400}, &back);            // pixels 340..740 x 760..1160
+  MakeButton(canvas, "Back", {0, 0}, {400, 400}, &back);                            // pixels 340..740 x 760..1160
   Button* frontButton = MakeButton(canvas, "Front", {100, 0}, {200, 100}, &front);  // 540..740 x 910..1010
   engine.Step();
 

@@ -87,8 +87,7 @@ TEST_F(SliderTest, ValueStaysInsideItsRangeAndSizesTheFill) {
   EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
   EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.0f);
   engine.Step();
-  EXPECT_NEAR(ItemOf(fill, UiDrawKind::Image)->boundsMax.x - ItemOf(fill, UiDrawKind::Image)->boundsMin.x, 0.0f,
-              1e-3f);
+  EXPECT_NEAR(ItemOf(fill, UiDrawKind::Image)->boundsMax.x - ItemOf(fill, UiDrawKind::Image)->boundsMin.x, 0.0f, 1e-3f);
 
   // Raising the minimum past the value drags the value along; equal bounds read as empty.
   slider->SetMinValue(0.9f);

@@ -121,14 +121,15 @@ TEST_F(ArenaContentTest, TheMarkerTemplatesBuildRedDiscsAndStrips) {
   ASSERT_NE(aim, nullptr);
 
   // Made the way a boss makes a summon marker: lying flat, a little above the floor.
-  engine::GameObject* own =
-      circle->Instantiate(scene, Vec3(4.0f, 0.1f, 4.0f), engine::Euler(Vec3(90.0f, 0.0f, 0.0f)));
-  engine::GameObject* sized = circle->Instantiate(scene, Vec3(-4.0f, 0.1f, 4.0f), engine::Euler(Vec3(90.0f, 0.0f, 0.0f)));
+  engine::GameObject* own = circle->Instantiate(scene, Vec3(4.0f, 0.1f, 4.0f), engine::Euler(Vec3(90.0f, 0.0f, 0.0f)));
+  engine::GameObject* sized =
+      circle->Instantiate(scene, Vec3(-4.0f, 0.1f, 4.0f), engine::Euler(Vec3(90.0f, 0.0f, 0.0f)));
   sized->GetComponent<game::CircleMeshGenerator>()->SetCircle(2.0f, false);
   engine::GameObject* indicator = aim->Instantiate(scene, Vec3(0.0f, 0.05f, 0.0f), engine::Quat(1, 0, 0, 0));
   engine::GameObject* start = scene.CreateObject("AimStart");
   start->transform().SetPosition(Vec3(0.0f, 0.05f, 1.5f));
-  auto* strip = indicator->transform().Find("AimStrip")->gameObject().GetComponent<game::DynamicRectangleMeshGenerator>();
+  auto* strip =
+      indicator->transform().Find("AimStrip")->gameObject().GetComponent<game::DynamicRectangleMeshGenerator>();
   ASSERT_NE(strip, nullptr);
   strip->startPoint = start;
   engine_->Step();

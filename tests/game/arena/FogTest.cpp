@@ -128,7 +128,8 @@ TEST(FogControllerTest, TheClosingPointLiesOnThePlaneAndTheSafeSquareSurroundsIt
     for (uint64_t seed = 1; seed <= 150; ++seed) {
       Arena arena;
       arena.engine.random().Seed(seed);
-      game::FogObjectsController* controller = arena.AddController(c.planePosition, c.planeScale, c.planeYaw, c.distance, 4);
+      game::FogObjectsController* controller =
+          arena.AddController(c.planePosition, c.planeScale, c.planeYaw, c.distance, 4);
       arena.engine.Step();
       const engine::Transform& plane = controller->planeTransform.Get()->transform();
       const Vec3 p = (controller->forwardPoint + controller->backwardPoint) * 0.5f;
@@ -171,7 +172,8 @@ TEST(FogControllerTest, EachWallTakesTheTargetOfItsSideOnItsOwnAxis) {
     const ShrinkFog& w = *arena.walls[i];
     EXPECT_NEAR(glm::length(w.fogTargetPointToMove - expected[i]), 0.0f, 1e-4f);
     EXPECT_EQ(w.stepCountToCompleteMovement, 4);
-    const float travel = i < 2 ? std::abs(expected[i].z - kWalls[i].position.z) : std::abs(expected[i].x - kWalls[i].position.x);
+    const float travel =
+        i < 2 ? std::abs(expected[i].z - kWalls[i].position.z) : std::abs(expected[i].x - kWalls[i].position.x);
     EXPECT_FLOAT_EQ(w.totalDistanceTargetAccordingToFogSide, travel);
     ASSERT_EQ(w.distanceToTravelEachStep.size(), 4u);
     for (float step : w.distanceToTravelEachStep) EXPECT_FLOAT_EQ(step, travel / 4.0f);
@@ -225,7 +227,8 @@ TEST(ShrinkFogTest, FourStepsOverATravelOfFortyMoveAboutTenAtEachStage) {
     if (stage < 4) {
       EXPECT_NEAR(speeds.back(), ShrinkFog::kMinSpeed, 1e-3f);
     }
-    const auto floorFrames = std::count_if(speeds.begin(), speeds.end(), [](float s) { return std::abs(s - 0.4f) < 1e-3f; });
+    const auto floorFrames =
+        std::count_if(speeds.begin(), speeds.end(), [](float s) { return std::abs(s - 0.4f) < 1e-3f; });
     EXPECT_GT(floorFrames, 60);  // the last stretch at 0.4 u/s
     // About ten units per stage: a step ends a little past its distance, never short of it.
     const float moved = 50.0f - z;

@@ -99,7 +99,7 @@ TEST(CircleMeshTest, ACircleStaysUntilItsOwnerRemovesItUnlessAskedToGo) {
   engine::Ref<engine::GameObject> timedObject(&timed->gameObject());
   w.engine.Step(54);  // 0.9 s
   EXPECT_TRUE(timedObject.Get());
-  w.engine.Step(9);   // 1.05 s
+  w.engine.Step(9);  // 1.05 s
   EXPECT_FALSE(timedObject.Get());
   w.engine.Step(60 * 60);
   EXPECT_TRUE(keptObject.Get());

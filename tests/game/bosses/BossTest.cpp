@@ -54,7 +54,9 @@ class EventCounter : public engine::Component {
     game::EventManager::OnWin.Unsubscribe(engine::Handler<>::Of<&EventCounter::Won>(this));
     game::EventManager::OnWinEnd.Unsubscribe(engine::Handler<>::Of<&EventCounter::WinEnded>(this));
   }
-  void Watch(game::BossEnemy& boss) { boss.EnemyDeadEvent.Subscribe(engine::Handler<>::Of<&EventCounter::BossDead>(this)); }
+  void Watch(game::BossEnemy& boss) {
+    boss.EnemyDeadEvent.Subscribe(engine::Handler<>::Of<&EventCounter::BossDead>(this));
+  }
   void Won() { ++wins; }
   void WinEnded() { ++winEnds; }
   void BossDead() { ++bossDeaths; }
@@ -128,16 +130,13 @@ TEST_F(BossTest, SetUpFromTheTemplate) {
 TEST_F(BossTest, DamageIsTakenInWholeHitPointsAndShownAsDealt) {
   struct Case {
     std::vector<float> hits;
-    int health;       // left of 19 000
+    int health;  // left of 19 000
     bool dead;
     const char* lastShown;
   };
   const Case cases[] = {
-      {{0.9f}, 19000, false, "0.9"},
-      {{2.5f, 2.5f}, 18996, false, "2.5"},
-      {{18999.0f, 0.99f}, 1, false, "0.99"},
-      {{19000.0f}, 0, true, "19000"},
-      {{18000.0f, 5000.0f}, 0, true, "5000"},
+      {{0.9f}, 19000, false, "0.9"},  {{2.5f, 2.5f}, 18996, false, "2.5"},    {{18999.0f, 0.99f}, 1, false, "0.99"},
+      {{19000.0f}, 0, true, "19000"}, {{18000.0f, 5000.0f}, 0, true, "5000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hits.size() == 1 ? c.hits[0] : c.hits[1]);
@@ -199,11 +198,13 @@ TEST_F(BossTest, AnAttackListedTwiceIsDrawnTwiceAsOften) {
     std::map<AttackType, int> drawn;
     constexpr int kDraws = 60000;
     for (int i = 0; i < kDraws; ++i) ++drawn[robot->SelectAnAttackType()];
-    const double ratio = static_cast<double>(drawn[AttackType::RangeAttack]) / drawn[AttackType::LittleEnemiesSpawnAttack];
+    const double ratio =
+        static_cast<double>(drawn[AttackType::RangeAttack]) / drawn[AttackType::LittleEnemiesSpawnAttack];
     EXPECT_NEAR(ratio, c.rangeToSummon, 0.06 * c.rangeToSummon);
     const double melee = static_cast<double>(drawn[AttackType::MeleeAttack]) / kDraws;
-    EXPECT_NEAR(melee, static_cast<double>(std::count(c.attacks.begin(), c.attacks.end(), AttackType::MeleeAttack)) /
-                           static_cast<double>(c.attacks.size()),
+    EXPECT_NEAR(melee,
+                static_cast<double>(std::count(c.attacks.begin(), c.attacks.end(), AttackType::MeleeAttack)) /
+                    static_cast<double>(c.attacks.size()),
                 0.01);
   }
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -162,19 +162,19 @@ TEST_P(BackAwayTest, TheItemBacksAwayAtHalfAUnitUpThenFliesIntoTheHeroAndPaysOnc
   EXPECT_EQ(a.coins->EarnedCoin(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, BackAwayTest,
-    ::testing::Values(
-        BackAwayCase{"AwayFromTheHero", Vec3(3.0f, 0.0f, 0.0f), Vec3(0.0f), Vec3(4.5f, 0.5f, 0.0f)},
-        // The direction is normalised by its full length, height included.
-        BackAwayCase{"HeightShortensTheGroundStep", Vec3(0.0f, 0.0f, 3.0f), Vec3(0.0f, 4.0f, 0.0f),
-                     Vec3(0.0f, 0.5f, 3.9f)},
-        BackAwayCase{"OnTheHeroItStaysOverItsPlace", Vec3(2.0f, 0.0f, 2.0f), Vec3(2.0f, 0.0f, 2.0f),
-                     Vec3(2.0f, 0.5f, 2.0f)},
-        BackAwayCase{"AtTheToleranceItStaysOverItsPlace", Vec3(0.0f), Vec3(0.00001f, 0.0f, 0.0f), Vec3(0.0f, 0.5f, 0.0f)},
-        BackAwayCase{"JustBeyondTheToleranceItBacksAway", Vec3(0.0f), Vec3(0.00002f, 0.0f, 0.0f),
-                     Vec3(-1.5f, 0.5f, 0.0f)}),
-    [](const ::testing::TestParamInfo<BackAwayCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, BackAwayTest,
+                         ::testing::Values(BackAwayCase{"AwayFromTheHero", Vec3(3.0f, 0.0f, 0.0f), Vec3(0.0f),
+                                                        Vec3(4.5f, 0.5f, 0.0f)},
+                                           // The direction is normalised by its full length, height included.
+                                           BackAwayCase{"HeightShortensTheGroundStep", Vec3(0.0f, 0.0f, 3.0f),
+                                                        Vec3(0.0f, 4.0f, 0.0f), Vec3(0.0f, 0.5f, 3.9f)},
+                                           BackAwayCase{"OnTheHeroItStaysOverItsPlace", Vec3(2.0f, 0.0f, 2.0f),
+                                                        Vec3(2.0f, 0.0f, 2.0f), Vec3(2.0f, 0.5f, 2.0f)},
+                                           BackAwayCase{"AtTheToleranceItStaysOverItsPlace", Vec3(0.0f),
+                                                        Vec3(0.00001f, 0.0f, 0.0f), Vec3(0.0f, 0.5f, 0.0f)},
+                                           BackAwayCase{"JustBeyondTheToleranceItBacksAway", Vec3(0.0f),
+                                                        Vec3(0.00002f, 0.0f, 0.0f), Vec3(-1.5f, 0.5f, 0.0f)}),
+                         [](const ::testing::TestParamInfo<BackAwayCase>& p) { return std::string(p.param.name); });
 
 TEST(CollectableItemTest, TheHerosTouchCollectsAndASecondTouchChangesNothing) {
   Arena a;
@@ -256,54 +256,55 @@ TEST_P(KindTest, EachKindAppliesItsEffectOnceOnArrival) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTest,
-    ::testing::Values(
-        KindCase{"Heart",
-                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
-                   auto* i = a.Item<game::HeartItem>(at);
-                   i->healAmount = 20;
-                   return i;
-                 },
-                 [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->Health(), 70.0f); }},
-        KindCase{"Damage",
-                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
-                   auto* i = a.Item<game::DamageItem>(at);
-                   i->damageAmount = 0.02f;
-                   return i;
-                 },
-                 [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->DamageMultiplier(), 1.02f); }},
-        KindCase{"Defense",
-                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
-                   auto* i = a.Item<game::DefenseItem>(at);
-                   i->defenseAmount = 0.3f;
-                   return i;
-                 },
-                 [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->Defense(), 0.3f); }},
-        KindCase{"FireRate",
-                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
-                   auto* i = a.Item<game::FireRateItem>(at);
-                   i->fireRateIncreaseValue = 0.1f;
-                   return i;
-                 },
-                 [](Arena& a) {
-                   EXPECT_FLOAT_EQ(a.weapons->fireRateDecreaser, 0.1f);
-                   EXPECT_FLOAT_EQ(a.controller->totalAddedFireRate, 0.1f);
-                 }},
-        KindCase{"Bullet",
-                 [](Arena& a, Vec3 at) -> game::CollectableItem* {
-                   auto* i = a.Item<game::BulletItem>(at);
-                   i->extraBulletCount = 2;
-                   return i;
-                 },
-                 [](Arena& a) {
-                   EXPECT_EQ(a.weapons->extraBullet, 2);
-                   EXPECT_EQ(a.controller->totalAddedExtraBullet, 2);
-                 }},
-        KindCase{"ElectricBall",
-                 [](Arena& a, Vec3 at) -> game::CollectableItem* { return a.Item<game::ElectricBallItem>(at); },
-                 [](Arena& a) {
-                   EXPECT_EQ(a.hero->GetComponent<game::PlayerSkillController>()->electricBallCounter, 1);
-                   EXPECT_EQ(a.logs.Count("Electric ball collected."), 1);
-                 }}),
+    ::testing::Values(KindCase{"Heart",
+                               [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                                 auto* i = a.Item<game::HeartItem>(at);
+                                 i->healAmount = 20;
+                                 return i;
+                               },
+                               [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->Health(), 70.0f); }},
+                      KindCase{"Damage",
+                               [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                                 auto* i = a.Item<game::DamageItem>(at);
+                                 i->damageAmount = 0.02f;
+                                 return i;
+                               },
+                               [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->DamageMultiplier(), 1.02f); }},
+                      KindCase{"Defense",
+                               [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                                 auto* i = a.Item<game::DefenseItem>(at);
+                                 i->defenseAmount = 0.3f;
+                                 return i;
+                               },
+                               [](Arena& a) { EXPECT_FLOAT_EQ(a.controller->Defense(), 0.3f); }},
+                      KindCase{"FireRate",
+                               [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                                 auto* i = a.Item<game::FireRateItem>(at);
+                                 i->fireRateIncreaseValue = 0.1f;
+                                 return i;
+                               },
+                               [](Arena& a) {
+                                 EXPECT_FLOAT_EQ(a.weapons->fireRateDecreaser, 0.1f);
+                                 EXPECT_FLOAT_EQ(a.controller->totalAddedFireRate, 0.1f);
+                               }},
+                      KindCase{"Bullet",
+                               [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                                 auto* i = a.Item<game::BulletItem>(at);
+                                 i->extraBulletCount = 2;
+                                 return i;
+                               },
+                               [](Arena& a) {
+                                 EXPECT_EQ(a.weapons->extraBullet, 2);
+                                 EXPECT_EQ(a.controller->totalAddedExtraBullet, 2);
+                               }},
+                      KindCase{"ElectricBall",
+                               [](Arena& a, Vec3 at) -> game::CollectableItem* {
+                                 return a.Item<game::ElectricBallItem>(at);
+                               },
+                               [](Arena& a) {
+                                 EXPECT_EQ(a.hero->GetComponent<game::PlayerSkillController>()->electricBallCounter, 1);
+                                 EXPECT_EQ(a.logs.Count("Electric ball collected."), 1);
+                               }}),
     [](const ::testing::TestParamInfo<KindCase>& p) { return std::string(p.param.name); });
 
 TEST(KindTest, AKindWhoseReceiverIsMissingSaysSo) {

@@ -8,9 +8,9 @@
 
 #include "EnemyWorld.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/core/fx/Effects.h"
 #include "engine/core/fx/ParticleEmitter.h"
-#include "engine/core/Transform.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/LittleEnemyController.h"
@@ -46,9 +46,8 @@ TEST(EnemyDamageTest, HealthStopsAtZeroAndASecondHitInTheSameFrameIsIgnored) {
     size_t shown;  // hits taken: each shows its full damage
   };
   const Case cases[] = {
-      {{4.0f}, 6.0f, false, 0, 1},         {{9.75f}, 0.25f, false, 0, 1},
-      {{10.0f}, 0.0f, true, 1, 1},         {{25.0f}, 0.0f, true, 1, 1},
-      {{25.0f, 25.0f}, 0.0f, true, 1, 1},  {{6.0f, 6.0f, 6.0f}, 0.0f, true, 1, 2},
+      {{4.0f}, 6.0f, false, 0, 1}, {{9.75f}, 0.25f, false, 0, 1},      {{10.0f}, 0.0f, true, 1, 1},
+      {{25.0f}, 0.0f, true, 1, 1}, {{25.0f, 25.0f}, 0.0f, true, 1, 1}, {{6.0f, 6.0f, 6.0f}, 0.0f, true, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.hits.size() << " hits, first " << c.hits[0]);

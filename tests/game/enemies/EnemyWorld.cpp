@@ -12,11 +12,11 @@
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/render/Renderers.h"
-#include "tools/AllTypes.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/records/EnemyPatternScriptable.h"
+#include "tools/AllTypes.h"
 
 namespace enemy_test {
 

@@ -9,22 +9,22 @@
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Model.h"
 #include "engine/core/render/RenderWorld.h"
+#include "game/GameSetup.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerMovement.h"
-#include "game/GameSetup.h"
 #include "tests/support/GameContent.h"
 
 namespace enemy_test {
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kWalkSpeed = 5.0f;      // slower than the runners, faster than the grunts
+constexpr float kWalkSpeed = 5.0f;  // slower than the runners, faster than the grunts
 constexpr float kPathRadius = 18.0f;
-constexpr float kWalkSeconds = 8.0f;    // then standing for kStandSeconds
+constexpr float kWalkSeconds = 8.0f;  // then standing for kStandSeconds
 constexpr float kStandSeconds = 4.0f;
 constexpr float kShotInterval = 0.25f;
 // Two pistols' worth at the start; skills taken on the way roughly triple it by the boss.
@@ -87,12 +87,13 @@ class LevelRun::Recorder : public engine::Component {
   LevelRun* run = nullptr;
 };
 
-LevelRun::LevelRun(uint64_t seed) : engine([seed] {
-  engine::EngineOptions o;
-  o.seed = seed;
-  o.echoLog = false;
-  return o;
-}()) {}
+LevelRun::LevelRun(uint64_t seed)
+    : engine([seed] {
+        engine::EngineOptions o;
+        o.seed = seed;
+        o.echoLog = false;
+        return o;
+      }()) {}
 
 LevelRun::~LevelRun() = default;
 

@@ -30,11 +30,11 @@ struct LevelRunFigures {
   int spawned = 0;
   int burstSpawned = 0;  // on the burst ring
   int peakAlive = 0;
-  int returned = 0;      // back in the pool, by death or recycling
-  int bursts = 0;        // bursts started
-  int shots = 0;         // hits of the script's weapon
-  std::vector<float> stageTimes;  // clock values of the StageCompleted frames
-  std::vector<float> bossTimes;   // clock values of the BossStage frames
+  int returned = 0;                 // back in the pool, by death or recycling
+  int bursts = 0;                   // bursts started
+  int shots = 0;                    // hits of the script's weapon
+  std::vector<float> stageTimes;    // clock values of the StageCompleted frames
+  std::vector<float> bossTimes;     // clock values of the BossStage frames
   float spawningStoppedAt = -1.0f;  // game time of the last spawn
   // Per stage (0..4, 5 = after the boss stage): spawns per pool name.
   std::array<std::map<std::string, int>, 6> kindsPerStage;
@@ -50,7 +50,7 @@ struct LevelRunFigures {
   double distanceSum = 0.0;
   long distanceSamples = 0;
   long attackingSamples = 0;  // of those, enemies attacking (close enough to strike or shoot)
-  int onRing = 0;   // at circleRadius from the character
+  int onRing = 0;             // at circleRadius from the character
   // Elsewhere: placed by its agent on the nearest walkable point (it was put inside an obstacle).
   int offRing = 0;
 };

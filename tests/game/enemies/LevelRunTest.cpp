@@ -77,9 +77,11 @@ TEST(LevelRunTest, TheLevelsEnemiesThroughTheWholeClock) {
   EXPECT_TRUE(run.spawner->gameFinished);
   EXPECT_NEAR(f.spawningStoppedAt, f.bossTimes[0] + 20.0f, 1.0f);
 
-  std::printf("level run: %d frames, %d enemies spawned (%d on burst rings, %d bursts), peak %d alive, "
-              "%d returned, %d killed, %d hits, %d on the ring, %d moved out of obstacles\n",
-              frames, f.spawned, f.burstSpawned, f.bursts, f.peakAlive, f.returned, run.level->TotalKill(), f.shots, f.onRing, f.offRing);
+  std::printf(
+      "level run: %d frames, %d enemies spawned (%d on burst rings, %d bursts), peak %d alive, "
+      "%d returned, %d killed, %d hits, %d on the ring, %d moved out of obstacles\n",
+      frames, f.spawned, f.burstSpawned, f.bursts, f.peakAlive, f.returned, run.level->TotalKill(), f.shots, f.onRing,
+      f.offRing);
   std::printf("  mean distance of the live enemies from the character: %.1f units, %.0f %% attacking\n", meanDistance,
               100.0 * static_cast<double>(f.attackingSamples) / static_cast<double>(f.distanceSamples));
   std::printf("  ahead of the character: %.0f %% of %d spawns while walking, %.0f %% of %d while standing\n",

@@ -165,7 +165,8 @@ TEST(EnemyPatternContentTest, BrokenPatternsAreReportedWithFileAndPath) {
       {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 3, "poolName": "Runner"}])",
        "records/Bad.json: /enemyPattern/0/poolName: must equal the template's EnemyBehaviour.poolName (\"Grunt\" in "
        "\"Enemy_Grunt\", got \"Runner\")"},
-      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 0, "poolName": "Grunt"}])", "records/Bad.json: /enemyPattern/0/poolSize"},
+      {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 0, "poolName": "Grunt"}])",
+       "records/Bad.json: /enemyPattern/0/poolSize"},
       {R"([{"poolSize": 2, "poolName": "Grunt"}])", "records/Bad.json: /enemyPattern/0/enemyPrefab"},
       // Sizes memory cannot hold: bad_alloc at the fill once, the kernel's out-of-memory killer at 23 GB.
       {R"([{"enemyPrefab": "Enemy_Grunt", "poolSize": 2147483647, "poolName": "Grunt"}])",
@@ -202,7 +203,8 @@ TEST(EnemyPoolTest, PoolsStopAtThePooledObjectBudget) {
   {
     World w;
     w.engine.Step();
-    w.logs.ExpectContains("the pool \"Grunt\" of 3 enemies would take the pools past their budget of 150000 objects; it gets 2");
+    w.logs.ExpectContains(
+        "the pool \"Grunt\" of 3 enemies would take the pools past their budget of 150000 objects; it gets 2");
     EXPECT_EQ(w.pool->objectPools["Grunt"].Size(), 2u);
     GameObject* object = w.engine.scene().CreateObject("Pool");
     auto* bullets = object->AddComponent<game::ObjectPool>();
@@ -212,7 +214,9 @@ TEST(EnemyPoolTest, PoolsStopAtThePooledObjectBudget) {
     EXPECT_EQ(bullets->objectPool.Made(), 0);
     EXPECT_EQ(bullets->GetBulletFromPool(engine::Vec3(0.0f)), nullptr);
     EXPECT_EQ(w.logs.Count("makes no more"), 1);
-    w.logs.Expect("'Pool': the pools already hold 150000 objects, all they may; this pool of \"Bullet\" makes no more (it has 0)");
+    w.logs.Expect(
+        "'Pool': the pools already hold 150000 objects, all they may; this pool of \"Bullet\" makes no more (it has "
+        "0)");
   }
   EXPECT_EQ(game::PoolBudget::InUse(), game::kPooledObjectBudget - 2) << "the pools gave back what they made";
   game::PoolBudget::Release(taken);

@@ -137,9 +137,7 @@ struct World {
     return o ? o->GetComponent<game::EnemyBehaviour>() : nullptr;
   }
   // Items of `name` out of the pick-up pool (dropped and not back).
-  int Out(const std::string& name) const {
-    return pickUps->Made(*Template(name)) - pickUps->Free(*Template(name));
-  }
+  int Out(const std::string& name) const { return pickUps->Made(*Template(name)) - pickUps->Free(*Template(name)); }
 
   engine::Content content;
   engine::Engine engine;

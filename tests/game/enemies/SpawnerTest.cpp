@@ -180,8 +180,8 @@ TEST(SpawnerTest, WeightedChoicePicksTheFirstEntryWhoseRunningSumReachesTheDraw)
     int picked;
   };
   const Case cases[] = {
-      {{1, 0, 3}, 0.0f, 0},   {{1, 0, 3}, 1.0f, 0},  {{1, 0, 3}, 1.001f, 2}, {{1, 0, 3}, 4.0f, 2},
-      {{0, 0, 0}, 0.0f, 0},   {{0, 5}, 0.0f, 0},     {{0, 5}, 0.01f, 1},     {{2, 2}, 9.0f, 0},
+      {{1, 0, 3}, 0.0f, 0},   {{1, 0, 3}, 1.0f, 0},   {{1, 0, 3}, 1.001f, 2}, {{1, 0, 3}, 4.0f, 2},
+      {{0, 0, 0}, 0.0f, 0},   {{0, 5}, 0.0f, 0},      {{0, 5}, 0.01f, 1},     {{2, 2}, 9.0f, 0},
       {{10, 2, 0}, 10.0f, 0}, {{10, 2, 0}, 11.5f, 1}, {{}, 0.0f, -1},
   };
   for (const Case& c : cases) {
@@ -208,7 +208,7 @@ TEST(SpawnerTest, EachStageBoundaryAppliesTheNextScheduleEntryFromEntryOneOn) {
   w.spawner->ratiosToUse = {
       {0.0f, {{0, 99}, {1, 99}, {2, 99}}},  // documents stage one; never applied
       {25.0f, {{0, 7}, {1, 3.9f}, {2, 1}}},
-      {50.0f, {{0, 0}}},                    // missing elements set their kinds to 0
+      {50.0f, {{0, 0}}},  // missing elements set their kinds to 0
   };
   w.engine.Step();
   auto ratios = [&] {

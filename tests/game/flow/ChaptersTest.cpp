@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/GameModule.h"
+#include "game/GameSetup.h"
 #include "game/collectables/CoinManager.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelDataKeeper.h"
@@ -22,7 +23,6 @@
 #include "game/flow/StoredValues.h"
 #include "game/records/LevelDatas.h"
 #include "tests/game/flow/FlowScenes.h"
-#include "game/GameSetup.h"
 #include "tests/support/LogCapture.h"
 
 using namespace game;
@@ -99,11 +99,8 @@ TEST_F(ChaptersTest, LeavingALevelSavesTheChapterAndReturnsToTheMainMenu) {
     int expectedChapter;
   };
   const Case cases[] = {
-      {false, 2, 2},  // a lost level never advances the chapter
-      {false, 4, 4},
-      {true, 0, 1},
-      {true, 3, 4},
-      {true, 4, 0},  // after the last chapter, the first again
+      {false, 2, 2},                                            // a lost level never advances the chapter
+      {false, 4, 4}, {true, 0, 1}, {true, 3, 4}, {true, 4, 0},  // after the last chapter, the first again
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.won ? "won" : "lost") << " in chapter " << c.storedChapter);
@@ -211,7 +208,8 @@ TEST(SavedValuesTest, AFreshInstallStartsFromTheDefaults) {
   auto* system = o->AddComponent<SceneSystem>();
   engine.scene().EndBuild(*o);
   auto source = std::make_unique<engine::FunctionSceneSource>();
-  for (const char* name : {"Logo", "Loading", "Tutorial", "MainMenu", "Level"}) source->Add(name, [](engine::Engine&) {});
+  for (const char* name : {"Logo", "Loading", "Tutorial", "MainMenu", "Level"})
+    source->Add(name, [](engine::Engine&) {});
   engine.scenes().SetSource(std::move(source));
   EXPECT_EQ(preferences->CurrentLevel(), 1);
   EXPECT_EQ(system->SceneToLoad(), 2);

@@ -63,9 +63,14 @@ class EventHubTest : public ::testing::Test {
     gJournal = nullptr;
   }
   static std::vector<EventManager::GameEvent*> AllEvents() {
-    return {&EventManager::OnSceneStart, &EventManager::OnGameStart, &EventManager::OnWin,
-            &EventManager::OnLose,       &EventManager::OnSceneEnd,  &EventManager::Revive,
-            &EventManager::OnCharacterLanded, &EventManager::OnWinEnd};
+    return {&EventManager::OnSceneStart,
+            &EventManager::OnGameStart,
+            &EventManager::OnWin,
+            &EventManager::OnLose,
+            &EventManager::OnSceneEnd,
+            &EventManager::Revive,
+            &EventManager::OnCharacterLanded,
+            &EventManager::OnWinEnd};
   }
 
   flow_test::Journal journal;
@@ -129,12 +134,16 @@ TEST_F(EventHubTest, SubscriptionSemantics) {
       {"no handler: nothing", {}, {}, {}},
       {"in subscription order", {sub(xA), sub(yA), sub(xB)}, {"x.A", "y.A", "x.B"}, {"x.A", "y.A", "x.B"}},
       {"the same pair twice is called twice", {sub(xA), sub(xA)}, {"x.A", "x.A"}, {"x.A", "x.A"}},
-      {"a fresh handler of the same pair removes the last entry", {sub(xA), sub(yA), sub(xA), unsub(xA)},
-       {"x.A", "y.A"}, {"x.A", "y.A"}},
+      {"a fresh handler of the same pair removes the last entry",
+       {sub(xA), sub(yA), sub(xA), unsub(xA)},
+       {"x.A", "y.A"},
+       {"x.A", "y.A"}},
       {"removing a pair never subscribed changes nothing", {sub(xA), unsub(xB), unsub(yA)}, {"x.A"}, {"x.A"}},
       {"same method, other receiver is another pair", {sub(xA), sub(yA), unsub(yA)}, {"x.A"}, {"x.A"}},
-      {"handlers removed during a raise still run in that raise", {sub(xRemove), sub(yA), sub(xB)},
-       {"x.Remove", "y.A", "x.B"}, {"x.B"}},
+      {"handlers removed during a raise still run in that raise",
+       {sub(xRemove), sub(yA), sub(xB)},
+       {"x.Remove", "y.A", "x.B"},
+       {"x.B"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

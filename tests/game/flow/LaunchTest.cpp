@@ -40,16 +40,17 @@ struct GameRun {
   explicit GameRun(const std::string& settingsFile)
       // A player who takes the first offer of every skill window with Enter, and leaves the other
       // panels (the revive window, the end-of-level panels) alone.
-      : world([](uint64_t, engine::InputFrame& f) {
-                const game::UIManager* hud = game::UIManager::instance.Get();
-                f.submitWentDown = hud && hud->skillWindow && hud->skillWindow->ActiveInHierarchy();
-              },
-              [&] {
-                engine::EngineOptions options;
-                options.settingsPath = settingsFile;
-                options.settingsKeys = StoredValues::Keys();
-                return options;
-              }()) {
+      : world(
+            [](uint64_t, engine::InputFrame& f) {
+              const game::UIManager* hud = game::UIManager::instance.Get();
+              f.submitWentDown = hud && hud->skillWindow && hud->skillWindow->ActiveInHierarchy();
+            },
+            [&] {
+              engine::EngineOptions options;
+              options.settingsPath = settingsFile;
+              options.settingsKeys = StoredValues::Keys();
+              return options;
+            }()) {
     engine->scenes().LoadImmediately(0);
     chain.push_back(engine->scenes().ActiveName());
   }
@@ -163,9 +164,9 @@ TEST_F(LaunchTest, TheLevelRunsItsClockAndAWonLevelAdvancesTheChapter) {
   run.Play(0.1f);
 
   EXPECT_EQ(run.Lines("Event Debug"), (std::vector<std::string>{"Event Debug Level Start Level_001"}));
-  EXPECT_EQ(run.Lines("0 Step").size() + run.Lines("1 Step").size() + run.Lines("2 Step").size() +
-                run.Lines("3 Step").size(),
-            4u);
+  EXPECT_EQ(
+      run.Lines("0 Step").size() + run.Lines("1 Step").size() + run.Lines("2 Step").size() + run.Lines("3 Step").size(),
+      4u);
   EXPECT_EQ(run.Lines("0 Step time = "), (std::vector<std::string>{"0 Step time = 96"}));
   EXPECT_EQ(run.Lines("3 Step time = "), (std::vector<std::string>{"3 Step time = 384"}));
   // Chapter 0 of a fresh install: the first layout and environment.

@@ -89,15 +89,22 @@ TEST(LevelClockTest, StagesAndBossStageForFourStagesOf240Seconds) {
   };
   const std::vector<Case> cases = {
       {"exactly on a boundary does not complete it; the next frame past it does",
-       {{30.0f, 30.0f, 0, 0}, {30.0f, 60.0f, 0, 0}, {0.5f, 60.5f, 1, 0}, {59.5f, 120.0f, 1, 0},
+       {{30.0f, 30.0f, 0, 0},
+        {30.0f, 60.0f, 0, 0},
+        {0.5f, 60.5f, 1, 0},
+        {59.5f, 120.0f, 1, 0},
         {0.25f, 120.25f, 2, 0}}},
       {"a frame jumping two boundaries completes one; the next counting frame the other",
        {{59.0f, 59.0f, 0, 0}, {62.0f, 121.0f, 1, 0}, {0.5f, 121.5f, 2, 0}, {0.5f, 122.0f, 2, 0}}},
       {"a frame past the last boundary and the level time raises the stage and the boss together",
        {{179.0f, 179.0f, 1, 0}, {0.5f, 179.5f, 2, 0}, {70.0f, 249.5f, 3, 1}, {1.0f, 249.5f, 3, 1}}},
       {"the boss stage comes once, on the first frame that reaches the level time",
-       {{100.0f, 100.0f, 1, 0}, {100.0f, 200.0f, 2, 0}, {39.5f, 239.5f, 3, 0}, {0.5f, 240.0f, 3, 1},
-        {0.5f, 240.0f, 3, 1}, {50.0f, 240.0f, 3, 1}}},
+       {{100.0f, 100.0f, 1, 0},
+        {100.0f, 200.0f, 2, 0},
+        {39.5f, 239.5f, 3, 0},
+        {0.5f, 240.0f, 3, 1},
+        {0.5f, 240.0f, 3, 1},
+        {50.0f, 240.0f, 3, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,8 +11,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "game/flow/EventManager.h"
 #include "game/flow/DontDestroy.h"
+#include "game/flow/EventManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelDataKeeper.h"
 #include "game/flow/LevelGenerator.h"
@@ -84,9 +84,11 @@ TEST(SDKManagerTest, LevelLinesOnStartWinAndFail) {
       {7, {&EventManager::SceneStartEvent}, {"Event Debug Level Start Level_007"}},
       {12, {&EventManager::SceneEndEvent}, {"Event Debug Level Fail Level_012"}},
       {1234, {&EventManager::WinEvent, &EventManager::SceneEndEvent}, {"Event Debug Level Win Level_1234"}},
-      {12, {&EventManager::WinEvent, &EventManager::LoseEvent, &EventManager::SceneEndEvent},
+      {12,
+       {&EventManager::WinEvent, &EventManager::LoseEvent, &EventManager::SceneEndEvent},
        {"Event Debug Level Fail Level_012"}},
-      {7, {&EventManager::LoseEvent, &EventManager::WinEvent, &EventManager::SceneEndEvent},
+      {7,
+       {&EventManager::LoseEvent, &EventManager::WinEvent, &EventManager::SceneEndEvent},
        {"Event Debug Level Win Level_007"}},
   };
   for (const Case& c : cases) {

@@ -55,7 +55,8 @@ class StoredValuesFileTest : public ::testing::Test {
 };
 
 TEST_F(StoredValuesFileTest, EachValueIsCheckedOnLoadAndFallsBackAlone) {
-  const std::map<std::string, int> good = {{"TotalCoin", 250}, {"CurrentLevel", 7}, {"CurrentChapter", 2}, {"Tutorial", 1}};
+  const std::map<std::string, int> good = {
+      {"TotalCoin", 250}, {"CurrentLevel", 7}, {"CurrentChapter", 2}, {"Tutorial", 1}};
   struct Case {
     const char* key;
     const char* stored;    // the JSON text of the bad value
@@ -67,7 +68,7 @@ TEST_F(StoredValuesFileTest, EachValueIsCheckedOnLoadAndFallsBackAlone) {
       {"CurrentLevel", "0", "an integer from 1 to 2147483647", 1},
       {"CurrentLevel", "-2147483648", "an integer from 1 to 2147483647", 1},
       {"CurrentLevel", "2147483648", "an integer from 1 to 2147483647", 1},  // used to wrap to -2147483648
-      {"TotalCoin", "4294967297", "an integer from 0 to 2147483647", 0},    // used to wrap to 1
+      {"TotalCoin", "4294967297", "an integer from 0 to 2147483647", 0},     // used to wrap to 1
       {"TotalCoin", "-1", "an integer from 0 to 2147483647", 0},
       {"CurrentChapter", "-1", "an integer from 0 to 2147483647", 0},
       {"Tutorial", "2", "0 or 1", 0},
@@ -135,7 +136,9 @@ TEST_F(StoredValuesFileTest, ABadStoredLevelLaunchesIntoTheRotation) {
         engine::GameObject* root = e.scene().BeginBuild("Session");
         root->AddComponent<PreferenceManager>();
         auto* system = root->AddComponent<SceneSystem>();
-        system->sceneType = scene == "Logo" ? SceneTypes::Logo : scene == "Loading" ? SceneTypes::Loading : SceneTypes::None;
+        system->sceneType = scene == "Logo"      ? SceneTypes::Logo
+                            : scene == "Loading" ? SceneTypes::Loading
+                                                 : SceneTypes::None;
         e.scene().EndBuild(*root);
       });
     }

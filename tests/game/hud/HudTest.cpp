@@ -39,8 +39,8 @@ TEST(FormatTimeTest, WholeSecondsAndHundredthsWithNoMinutesField) {
   const struct {
     float seconds;
     const char* text;
-  } cases[] = {{0.0f, "00:00"},    {9.999f, "09:99"}, {61.5f, "61:50"},    {12.345f, "12:34"},
-               {5.0f, "05:00"},    {0.5f, "00:50"},   {125.25f, "125:25"}, {0.001f, "00:00"}};
+  } cases[] = {{0.0f, "00:00"}, {9.999f, "09:99"}, {61.5f, "61:50"},    {12.345f, "12:34"},
+               {5.0f, "05:00"}, {0.5f, "00:50"},   {125.25f, "125:25"}, {0.001f, "00:00"}};
   for (const auto& c : cases) EXPECT_EQ(game::UIManager::FormatTime(c.seconds), c.text) << c.seconds;
 }
 

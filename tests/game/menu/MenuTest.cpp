@@ -41,8 +41,8 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(testing_support::GameContent(), nullptr);
-    world = std::make_unique<testing_support::GameWorld>(
-        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys; });
+    world =
+        std::make_unique<testing_support::GameWorld>([this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys; });
   }
   void TearDown() override {
     // The content (and its player-stats record) is shared by every test of the program.
@@ -86,7 +86,9 @@ class MenuTest : public ::testing::Test {
   }
 
   engine::Color Marker(int i) {
-    return Find("CurrentLevelIndicator/Marker" + std::to_string(i))->GetComponentInChildren<engine::SpriteRenderer>()->color;
+    return Find("CurrentLevelIndicator/Marker" + std::to_string(i))
+        ->GetComponentInChildren<engine::SpriteRenderer>()
+        ->color;
   }
 
   std::unique_ptr<testing_support::GameWorld> world;

@@ -234,12 +234,10 @@ TEST(PickUpPopups, EachKeyShowsItsIconAndTextColourAndAnUnknownKeyKeepsTheTempla
     const char* icon;
     engine::Color color;
   };
-  const Case cases[] = {{"heart", "icon_heart", {0.25f, 1, 0.35f, 1}},
-                        {"defense", "icon_shield", {0.35f, 0.65f, 1, 1}},
-                        {"damage", "icon_sword", {1, 0.35f, 0.25f, 1}},
-                        {"firerate", "icon_bullets", {1, 0.85f, 0.2f, 1}},
-                        {"extrabullet", "icon_magazine", {1, 0.6f, 0.15f, 1}},
-                        {"Heart", "icon_heart", {1, 1, 1, 1}}};
+  const Case cases[] = {
+      {"heart", "icon_heart", {0.25f, 1, 0.35f, 1}},         {"defense", "icon_shield", {0.35f, 0.65f, 1, 1}},
+      {"damage", "icon_sword", {1, 0.35f, 0.25f, 1}},        {"firerate", "icon_bullets", {1, 0.85f, 0.2f, 1}},
+      {"extrabullet", "icon_magazine", {1, 0.6f, 0.15f, 1}}, {"Heart", "icon_heart", {1, 1, 1, 1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     game::PickUpIndicatorController* popup = p.Show(c.key, "+1 TEST");

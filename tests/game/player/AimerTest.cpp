@@ -69,7 +69,7 @@ TEST(AimerTest, AimPointTracksAtItsSpeedAndRestsFiveTimesFaster) {
 TEST(AimerTest, EnemyCentredBeyondTheRangeIsAimedAtButNeverSelected) {
   World w;
   w.AddCharacter({.canMove = true, .withArms = true});
-  w.AddEnemy("Target", Vec3(-4.0f, 0.0f, 1.0f));     // the character's target, left sector
+  w.AddEnemy("Target", Vec3(-4.0f, 0.0f, 1.0f));             // the character's target, left sector
   w.AddEnemy("Big", Vec3(9.9f, 0.0f, 1.5f), "Enemy", 1.0f);  // reaches in; ~9.8 from the right shoulder
   w.engine.Step();
   ASSERT_EQ(w.detection->ClosestEnemy()->name, "Target");

@@ -217,8 +217,8 @@ TEST_F(LevelSceneTest, TheGroundReachesEveryEdgeTheCameraSees) {
   checkAll("the drone coming in");
   StepSeconds(6.0f);
   ASSERT_EQ(hero->transform().Parent(), nullptr);
-  for (const Vec3 corner : {Vec3(-49.5f, 0, -49.5f), Vec3(49.5f, 0, -49.5f), Vec3(-49.5f, 0, 49.5f),
-                            Vec3(49.5f, 0, 49.5f)}) {
+  for (const Vec3 corner :
+       {Vec3(-49.5f, 0, -49.5f), Vec3(49.5f, 0, -49.5f), Vec3(-49.5f, 0, 49.5f), Vec3(49.5f, 0, 49.5f)}) {
     hero->transform().SetPosition(corner);
     checkAll(corner.z < 0.0f ? "the hero in a near corner" : "the hero in a far corner");
   }

@@ -77,15 +77,14 @@ TEST_P(DeflectionTest, VelocityIsTheJoystickTimesTheSpeed) {
   ExpectVec(w.player->transform().Position() - before, GetParam().velocity, 0.15f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Deflections, DeflectionTest,
-    ::testing::Values(DeflectionCase{"Full", Vec2(0.0f, 1.0f), Vec3(0.0f, 0.0f, 6.0f)},
-                      DeflectionCase{"HalfRight", Vec2(0.5f, 0.0f), Vec3(3.0f, 0.0f, 0.0f)},
-                      DeflectionCase{"HalfBack", Vec2(0.0f, -0.5f), Vec3(0.0f, 0.0f, -3.0f)},
-                      DeflectionCase{"Diagonal", Vec2(std::sqrt(0.5f), std::sqrt(0.5f)),
-                                     Vec3(6.0f * std::sqrt(0.5f), 0.0f, 6.0f * std::sqrt(0.5f))},
-                      DeflectionCase{"Centred", Vec2(0.0f), Vec3(0.0f)}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Deflections, DeflectionTest,
+                         ::testing::Values(DeflectionCase{"Full", Vec2(0.0f, 1.0f), Vec3(0.0f, 0.0f, 6.0f)},
+                                           DeflectionCase{"HalfRight", Vec2(0.5f, 0.0f), Vec3(3.0f, 0.0f, 0.0f)},
+                                           DeflectionCase{"HalfBack", Vec2(0.0f, -0.5f), Vec3(0.0f, 0.0f, -3.0f)},
+                                           DeflectionCase{"Diagonal", Vec2(std::sqrt(0.5f), std::sqrt(0.5f)),
+                                                          Vec3(6.0f * std::sqrt(0.5f), 0.0f, 6.0f * std::sqrt(0.5f))},
+                                           DeflectionCase{"Centred", Vec2(0.0f), Vec3(0.0f)}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PlayerMovementTest, DiagonalFullDeflectionRunsAtTheMovementSpeed) {
   World w;
@@ -189,7 +188,8 @@ TEST_P(ReleaseTest, ReleaseStopsInTheSameFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ReleaseTest,
-                         ::testing::Values(ReleaseCase{"NoTarget", false, true}, ReleaseCase{"WithTarget", true, false}),
+                         ::testing::Values(ReleaseCase{"NoTarget", false, true},
+                                           ReleaseCase{"WithTarget", true, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PlayerMovementTest, CentredJoystickTurnsTheModelToTheTargetButNotTheKeeper) {

@@ -79,8 +79,8 @@ struct Hero {
     controller->playerCanvas = canvas;
     bar = canvas->AddComponent<engine::Slider>();
     controller->playerHealthSlider = bar;
-    for (engine::Ref<engine::ParticleEmitter>* effect : {&controller->collectedXP, &controller->levelUpVFX,
-                                                          &controller->healParticle}) {
+    for (engine::Ref<engine::ParticleEmitter>* effect :
+         {&controller->collectedXP, &controller->levelUpVFX, &controller->healParticle}) {
       engine::GameObject* o = scene.CreateObject("Effect", &player->transform());
       auto* e = o->AddComponent<engine::ParticleEmitter>();
       e->playOnAwake = false;
@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"AbsorbedStillCostsOne", 4.0f, [](Hero& h) { h.controller->OnTakeDamage(3.0f); }, 1.0f},
         HitCase{"ExactlyTheDefense", 4.0f, [](Hero& h) { h.controller->OnTakeDamage(4.0f); }, 1.0f},
         // Callers that must deal an exact amount add the defense first.
-        HitCase{"ExactAmountCaller", 7.0f,
-                [](Hero& h) { h.controller->OnTakeDamage(h.controller->Defense() + 12.0f); }, 12.0f},
+        HitCase{"ExactAmountCaller", 7.0f, [](Hero& h) { h.controller->OnTakeDamage(h.controller->Defense() + 12.0f); },
+                12.0f},
         HitCase{"Explosion", 4.0f, [](Hero& h) { h.Move(*h.AddVolume("Explosion"), Vec3(0.0f)); }, 10.0f},
         HitCase{"BossExplosion", 4.0f, [](Hero& h) { h.Move(*h.AddVolume("BossExplosion"), Vec3(0.0f)); }, 20.0f},
         HitCase{"ExplosionWithoutDefense", 0.0f, [](Hero& h) { h.Move(*h.AddVolume("Explosion"), Vec3(0.0f)); }, 10.0f},
@@ -305,17 +305,16 @@ TEST_P(ExperienceTest, OneLevelPerGemWithTheSurplusCarriedOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gems, ExperienceTest,
-    ::testing::Values(
-        GemCase{"BelowTheThreshold", {10, 20, 30}, {4, 5}, 1, 9, false},
-        GemCase{"ExactlyTheThreshold", {10, 20, 30}, {10}, 2, 0, false},
-        // 25 at level 1: level 2 with 15 toward 20; the next 5 makes level 3, the last one.
-        GemCase{"SurplusCarried", {10, 20, 30}, {25}, 2, 15, false},
-        GemCase{"ToTheMaximum", {10, 20, 30}, {25, 5}, 3, 0, true},
-        // A surplus beyond the next threshold waits for the next gem, even a gem of nothing.
-        GemCase{"OneLevelPerGem", {5, 8, 11, 14}, {20}, 2, 15, false},
-        GemCase{"TheNextGemTakesTheNextLevel", {5, 8, 11, 14}, {20, 0}, 3, 7, false},
-        // At the maximum a gem changes neither the level nor the experience.
-        GemCase{"NothingCountsAtTheMaximum", {10, 20, 30}, {25, 5, 40, 7}, 3, 0, true}),
+    ::testing::Values(GemCase{"BelowTheThreshold", {10, 20, 30}, {4, 5}, 1, 9, false},
+                      GemCase{"ExactlyTheThreshold", {10, 20, 30}, {10}, 2, 0, false},
+                      // 25 at level 1: level 2 with 15 toward 20; the next 5 makes level 3, the last one.
+                      GemCase{"SurplusCarried", {10, 20, 30}, {25}, 2, 15, false},
+                      GemCase{"ToTheMaximum", {10, 20, 30}, {25, 5}, 3, 0, true},
+                      // A surplus beyond the next threshold waits for the next gem, even a gem of nothing.
+                      GemCase{"OneLevelPerGem", {5, 8, 11, 14}, {20}, 2, 15, false},
+                      GemCase{"TheNextGemTakesTheNextLevel", {5, 8, 11, 14}, {20, 0}, 3, 7, false},
+                      // At the maximum a gem changes neither the level nor the experience.
+                      GemCase{"NothingCountsAtTheMaximum", {10, 20, 30}, {25, 5, 40, 7}, 3, 0, true}),
     [](const ::testing::TestParamInfo<GemCase>& p) { return std::string(p.param.name); });
 
 TEST(ExperienceTest, EachLevelUpPlaysItsEffectAndReadsTheNextThreshold) {

@@ -52,9 +52,9 @@ std::map<std::string, std::string> Files() {
   for (int i = 0; i < 5; ++i) {
     const std::string n = names[i];
     const bool passive = i % 2 == 0;
-    f["templates/" + n + ".json"] = std::string(R"({"components": [{"type": ")") + (passive ? "PassiveSkill" : "Skill") +
-                                    R"(", "skillName": ")" + n + R"(", "skillType": ")" +
-                                    (passive ? "Passive" : "Active") + R"(", "maxLevel": 2}]})";
+    f["templates/" + n + ".json"] =
+        std::string(R"({"components": [{"type": ")") + (passive ? "PassiveSkill" : "Skill") + R"(", "skillName": ")" +
+        n + R"(", "skillType": ")" + (passive ? "Passive" : "Active") + R"(", "maxLevel": 2}]})";
     table += std::string(i ? "," : "") + R"({"skillName": ")" + n + R"(", "skillType": ")" +
              (passive ? "Passive" : "Active") + R"(", "skillPrefab": ")" + n + R"(", "skillIcon": "icon_)" + n +
              R"(", "skillDescription": "About )" + n + R"("})";
@@ -191,8 +191,8 @@ struct CandidateCase {
   const char* name;
   int slots;
   std::vector<std::pair<std::string, int>> owned;  // skill, times taken (2 = at its maximum)
-  std::set<std::string> allowed;                    // what may be offered
-  size_t offers;                                    // how many offers every draw makes
+  std::set<std::string> allowed;                   // what may be offered
+  size_t offers;                                   // how many offers every draw makes
 };
 
 class LevelUpCandidates : public SkillOffersTest, public ::testing::WithParamInterface<CandidateCase> {};
@@ -218,18 +218,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LevelUpCandidates,
     ::testing::Values(
         CandidateCase{"NothingOwned", 6, {}, {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, 3},
-        CandidateCase{"OwnedBelowTheirMaximumStay", 6, {{"Alpha", 1}, {"Bravo", 1}},
-                      {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, 3},
-        CandidateCase{"TwoAtTheirMaximumAreNeverOffered", 6, {{"Alpha", 2}, {"Delta", 2}}, {"Bravo", "Charlie", "Echo"}, 3},
-        CandidateCase{"FullSlotsOfferOwnedSkillsBelowTheirMaximum", 4,
-                      {{"Alpha", 1}, {"Bravo", 1}, {"Charlie", 2}, {"Delta", 1}}, {"Alpha", "Bravo", "Delta"}, 3},
-        CandidateCase{"FullSlotsWithTwoBelowTheirMaximum", 3, {{"Alpha", 1}, {"Bravo", 2}, {"Echo", 1}}, {"Alpha", "Echo"}, 2},
-        CandidateCase{"EverySkillAtItsMaximum", 6,
-                      {{"Alpha", 2}, {"Bravo", 2}, {"Charlie", 2}, {"Delta", 2}, {"Echo", 2}}, {}, 0}),
+        CandidateCase{"OwnedBelowTheirMaximumStay",
+                      6,
+                      {{"Alpha", 1}, {"Bravo", 1}},
+                      {"Alpha", "Bravo", "Charlie", "Delta", "Echo"},
+                      3},
+        CandidateCase{
+            "TwoAtTheirMaximumAreNeverOffered", 6, {{"Alpha", 2}, {"Delta", 2}}, {"Bravo", "Charlie", "Echo"}, 3},
+        CandidateCase{"FullSlotsOfferOwnedSkillsBelowTheirMaximum",
+                      4,
+                      {{"Alpha", 1}, {"Bravo", 1}, {"Charlie", 2}, {"Delta", 1}},
+                      {"Alpha", "Bravo", "Delta"},
+                      3},
+        CandidateCase{
+            "FullSlotsWithTwoBelowTheirMaximum", 3, {{"Alpha", 1}, {"Bravo", 2}, {"Echo", 1}}, {"Alpha", "Echo"}, 2},
+        CandidateCase{"EverySkillAtItsMaximum",
+                      6,
+                      {{"Alpha", 2}, {"Bravo", 2}, {"Charlie", 2}, {"Delta", 2}, {"Echo", 2}},
+                      {},
+                      0}),
     [](const ::testing::TestParamInfo<CandidateCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SkillOffersTest, TheLevelUpWindowPausesShowsEnableOrTheOwnedLevelAndAPressGrantsAndResumes) {
-  Own("Alpha");  // owned, level 1: "LEVEL 1"
+  Own("Alpha");     // owned, level 1: "LEVEL 1"
   Own("Bravo", 2);  // at its maximum: never offered
   chooser_->OpenSkillWindow();
   EXPECT_EQ(TimeScale(), 0.0f);
@@ -401,7 +412,7 @@ TEST_F(SkillOffersTest, ArrowKeysOrTheStickMoveAVisibleFocusAndEnterOrAPressesIt
   const struct {
     engine::Vec2 move;
     int focus;
-  } steps[] = {{{0, -1}, 1}, {{0, -1}, 1}, {{0, 0}, 1}, {{0, -0.8f}, 2}, {{0, 0}, 2}, {{0, -1}, 2},
+  } steps[] = {{{0, -1}, 1}, {{0, -1}, 1}, {{0, 0}, 1}, {{0, -0.8f}, 2},   {{0, 0}, 2},       {{0, -1}, 2},
                {{0, 0}, 2},  {{-1, 0}, 1}, {{0, 0}, 1}, {{0.2f, 0.3f}, 1}, {{0.9f, 0.1f}, 2}, {{0, 0.7f}, 1}};
   for (const auto& s : steps) {
     move_ = s.move;

@@ -94,7 +94,8 @@ std::map<std::string, std::string> Files() {
   return {
       {"project.json", R"({"scenes": [], "tags": ["Untagged", "Player", "Enemy"], "layers": ["Default", "Enemy"]})"},
       {"templates/Ring_Test.json", std::string(R"({"components": [{"type": "TestRingSkill", "skillName": "Ring",
-          "skillType": "Passive", "maxLevel": 5, "fireballUpgrades": )") + kRingUpgrades + "}]}"},
+          "skillType": "Passive", "maxLevel": 5, "fireballUpgrades": )") +
+                                       kRingUpgrades + "}]}"},
       {"templates/ShortRing_Test.json", R"({"components": [{"type": "TestRingSkill", "skillName": "ShortRing",
           "skillType": "Passive", "maxLevel": 2, "fireballUpgrades": [{"description": "on"}, {"description": "+1",
           "projectileCount": 1}, {"description": "MAX"}]}]})"},

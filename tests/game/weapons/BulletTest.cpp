@@ -93,18 +93,17 @@ TEST_P(BulletDamageTest, DamageCompoundsFromEnemyToEnemy) {
   EXPECT_EQ(w.BulletsOut(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formula, BulletDamageTest,
-    ::testing::Values(
-        // 10 × 1/2 = 5; 5 × 1/3 = 1.67, given as 1.
-        DamageCase{"Plain", 10.0f, 1.0f, 1.0f, {10.0f, 5.0f, 1.0f}},
-        // 20, then 20 × 2/2 = 20, then 20 × 2/3 = 13.3.
-        DamageCase{"Drill", 10.0f, 1.0f, 2.0f, {20.0f, 20.0f, 13.0f}},
-        // 15, then 15 × 1.5/2 = 11.25, then 11.25 × 1.5/3 = 5.6.
-        DamageCase{"Multiplier", 10.0f, 1.5f, 1.0f, {15.0f, 11.0f, 5.0f}},
-        // A damage scaled below 1 reaches the enemy as 0.
-        DamageCase{"BelowOne", 1.5f, 0.6f, 1.0f, {0.0f, 0.0f, 0.0f}}),
-    [](const ::testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formula, BulletDamageTest,
+                         ::testing::Values(
+                             // 10 × 1/2 = 5; 5 × 1/3 = 1.67, given as 1.
+                             DamageCase{"Plain", 10.0f, 1.0f, 1.0f, {10.0f, 5.0f, 1.0f}},
+                             // 20, then 20 × 2/2 = 20, then 20 × 2/3 = 13.3.
+                             DamageCase{"Drill", 10.0f, 1.0f, 2.0f, {20.0f, 20.0f, 13.0f}},
+                             // 15, then 15 × 1.5/2 = 11.25, then 11.25 × 1.5/3 = 5.6.
+                             DamageCase{"Multiplier", 10.0f, 1.5f, 1.0f, {15.0f, 11.0f, 5.0f}},
+                             // A damage scaled below 1 reaches the enemy as 0.
+                             DamageCase{"BelowOne", 1.5f, 0.6f, 1.0f, {0.0f, 0.0f, 0.0f}}),
+                         [](const ::testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
 
 TEST(BulletDamageTest, TheMultiplierIsDrawnFromItsBandAtEveryHitAndHalfTheHitsAreCritical) {
   World w;
@@ -211,7 +210,8 @@ TEST_P(SideBulletTest, TheFirstHitSplitsOffSideBulletsAtTheEnemyAtTheBulletsHeig
 INSTANTIATE_TEST_SUITE_P(
     Directions, SideBulletTest,
     ::testing::Values(SideCase{"Sideways", false, {engine::kRight, -engine::kRight}},
-                      SideCase{"FourWays", true, {engine::kRight, -engine::kRight, engine::kForward, -engine::kForward}}),
+                      SideCase{
+                          "FourWays", true, {engine::kRight, -engine::kRight, engine::kForward, -engine::kForward}}),
     [](const ::testing::TestParamInfo<SideCase>& p) { return std::string(p.param.name); });
 
 TEST(SideBulletTest, ASideHitScalesByTheBandOverTheDividerAndSpendsTheBullet) {
@@ -287,7 +287,8 @@ TEST_P(BossBulletTest, DealsExactlyItsDamageWhateverTheDefenseAndIsDestroyed) {
   auto* playerCollider = w.player->AddComponent<engine::SphereCollider>();
   playerCollider->isTrigger = true;
   w.player->transform().SetPosition(Vec3(1.0f, 0.0f, 2.0f));
-  engine::GameObject* o = w.Template("BossBullet_Test")->Instantiate(w.engine.scene(), Vec3(0.0f, 1.0f, 10.0f), engine::kIdentity);
+  engine::GameObject* o =
+      w.Template("BossBullet_Test")->Instantiate(w.engine.scene(), Vec3(0.0f, 1.0f, 10.0f), engine::kIdentity);
   auto* bullet = o->GetComponent<game::BossBullet>();
   bullet->SetBullet(c.bulletDamage, w.controller);
   w.engine.Step();
@@ -303,13 +304,12 @@ TEST_P(BossBulletTest, DealsExactlyItsDamageWhateverTheDefenseAndIsDestroyed) {
   EXPECT_EQ(blast->transform().Position(), Vec3(1.0f, 2.0f, 2.0f));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hits, BossBulletTest,
-    ::testing::Values(BossHitCase{"NoDefense", 0.0f, 10.0f, false, 10.0f},
-                      BossHitCase{"Defense", 4.0f, 10.0f, false, 10.0f},
-                      BossHitCase{"AtLeastOne", 4.0f, 0.0f, false, 1.0f},
-                      BossHitCase{"Shielded", 4.0f, 10.0f, true, 0.0f}),
-    [](const ::testing::TestParamInfo<BossHitCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hits, BossBulletTest,
+                         ::testing::Values(BossHitCase{"NoDefense", 0.0f, 10.0f, false, 10.0f},
+                                           BossHitCase{"Defense", 4.0f, 10.0f, false, 10.0f},
+                                           BossHitCase{"AtLeastOne", 4.0f, 0.0f, false, 1.0f},
+                                           BossHitCase{"Shielded", 4.0f, 10.0f, true, 0.0f}),
+                         [](const ::testing::TestParamInfo<BossHitCase>& p) { return std::string(p.param.name); });
 
 TEST(BossBulletTest, AnUnspentBulletIsDestroyedAfterItsLifeTime) {
   World w;

@@ -68,8 +68,8 @@ struct Figures {
 class LevelPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    level_ = std::make_unique<testing_support::LevelWorld>(
-        [this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; });
+    level_ =
+        std::make_unique<testing_support::LevelWorld>([this](uint64_t, engine::InputFrame& f) { f.moveAxis = keys_; });
     engine_ = &level_->engine();
     logs_ = &level_->logs();
     // These runs measure the hands' weapons alone: without the skill chooser a level-up offers no
@@ -118,10 +118,10 @@ class LevelPlayTest : public ::testing::Test {
       f.bulletsMade = pool->objectPool.Made();
       f.effectsMade = pool->explosionObjectPool.Made();
     }
-    std::printf("shots %d, reloads %d, kills %d, health lost %.0f, landed at %.1f s, ended at %.1f s, bullets made %d, "
-                "hit effects made %d\n",
-                f.shots, f.reloads, f.kills, f.healthLost, recorder_->landedAt, f.endedAt, f.bulletsMade,
-                f.effectsMade);
+    std::printf(
+        "shots %d, reloads %d, kills %d, health lost %.0f, landed at %.1f s, ended at %.1f s, bullets made %d, "
+        "hit effects made %d\n",
+        f.shots, f.reloads, f.kills, f.healthLost, recorder_->landedAt, f.endedAt, f.bulletsMade, f.effectsMade);
     return f;
   }
 

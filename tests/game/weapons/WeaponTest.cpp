@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WeaponWorld.h"
+#include "engine/content/Content.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -18,7 +19,6 @@
 #include "engine/core/audio/AudioSource.h"
 #include "engine/core/audio/Sound.h"
 #include "engine/core/fx/ParticleEmitter.h"
-#include "engine/content/Content.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/flow/EventManager.h"
 #include "game/hud/WeaponCanvasController.h"
@@ -190,16 +190,16 @@ TEST_P(LoopPauseTest, NothingFiresAndTheReloadWaits) {
   EXPECT_EQ(weapon.ammo, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, LoopPauseTest,
-    ::testing::Values(PauseCase{"NoTarget", [](World& w) { w.SetTarget(false); }, [](World& w) { w.SetTarget(true); }},
-                      PauseCase{"Ultimate", [](World& w) { w.user->StopShooting(); },
-                                [](World& w) { w.user->StartShooting(); }},
-                      PauseCase{"Lost", [](World&) { game::EventManager::LoseEvent(); },
-                                [](World&) { game::EventManager::ReviveEvent(); }},
-                      PauseCase{"Won", [](World&) { game::EventManager::WinEvent(); },
-                                [](World&) { game::EventManager::ReviveEvent(); }}),
-    [](const ::testing::TestParamInfo<PauseCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stops, LoopPauseTest,
+                         ::testing::Values(PauseCase{"NoTarget", [](World& w) { w.SetTarget(false); },
+                                                     [](World& w) { w.SetTarget(true); }},
+                                           PauseCase{"Ultimate", [](World& w) { w.user->StopShooting(); },
+                                                     [](World& w) { w.user->StartShooting(); }},
+                                           PauseCase{"Lost", [](World&) { game::EventManager::LoseEvent(); },
+                                                     [](World&) { game::EventManager::ReviveEvent(); }},
+                                           PauseCase{"Won", [](World&) { game::EventManager::WinEvent(); },
+                                                     [](World&) { game::EventManager::ReviveEvent(); }}),
+                         [](const ::testing::TestParamInfo<PauseCase>& p) { return std::string(p.param.name); });
 
 TEST(WeaponUserTest, TheUltimateHidesTheDisplaysAndTheFireTriggersStillFollowTheTarget) {
   World w({.hands = 1});
@@ -236,12 +236,13 @@ TEST_P(FireRateCeilingTest, BonusesStopAtTheCeiling) {
   for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(w.WeaponIn(i)->fireRate, GetParam().rate) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bonuses, FireRateCeilingTest,
-    ::testing::Values(CeilingCase{"One", {0.3f}, 2.3f}, CeilingCase{"SecondWouldPass", {0.3f, 0.3f}, 2.3f},
-                      CeilingCase{"AndLaterOnes", {0.3f, 0.3f, 0.3f, 0.3f}, 2.3f},
-                      CeilingCase{"ExactlyTheCeiling", {0.5f}, 2.5f}, CeilingCase{"FirstTooBig", {0.6f}, 2.0f}),
-    [](const ::testing::TestParamInfo<CeilingCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bonuses, FireRateCeilingTest,
+                         ::testing::Values(CeilingCase{"One", {0.3f}, 2.3f},
+                                           CeilingCase{"SecondWouldPass", {0.3f, 0.3f}, 2.3f},
+                                           CeilingCase{"AndLaterOnes", {0.3f, 0.3f, 0.3f, 0.3f}, 2.3f},
+                                           CeilingCase{"ExactlyTheCeiling", {0.5f}, 2.5f},
+                                           CeilingCase{"FirstTooBig", {0.6f}, 2.0f}),
+                         [](const ::testing::TestParamInfo<CeilingCase>& p) { return std::string(p.param.name); });
 
 TEST(ExtraBulletTest, TheMagazineGrowsAtTheNextReloadNotBefore) {
   World w({.hands = 1});
@@ -299,9 +300,8 @@ TEST(WeaponUpgradeTest, KeyOneUpgradesHandZeroAndBadIndexesChangeNothing) {
   w.user->UpgradeWeapon(1, -1, &w.hands[1]->transform());
   w.user->EquipWeapon(1, 5, &w.hands[1]->transform());
   EXPECT_EQ(w.WeaponIn(1), left);
-  w.engine.input().SetBackend(std::make_unique<engine::ScriptedInput>([](uint64_t, engine::InputFrame& f) {
-    f.keysWentDown.set(static_cast<size_t>(engine::Key::Num1));
-  }));
+  w.engine.input().SetBackend(std::make_unique<engine::ScriptedInput>(
+      [](uint64_t, engine::InputFrame& f) { f.keysWentDown.set(static_cast<size_t>(engine::Key::Num1)); }));
   w.engine.Step();
   EXPECT_NE(dynamic_cast<game::Rifle*>(w.WeaponIn(0)), nullptr);
   EXPECT_EQ(w.WeaponIn(1), left);

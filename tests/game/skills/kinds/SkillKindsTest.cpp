@@ -20,8 +20,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/ui/Image.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/GameSetup.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/ObjectPool.h"
@@ -86,7 +86,8 @@ std::map<std::string, std::string> Files() {
            {"description": "+8 damage, turning", "upgradeDamage": 8, "upgradeRotateSpeed": 90},
            {"description": "wider", "upgradeRadius": 0.5}, {"description": "last"}]},
         {"type": "FireballsController", "fireballPrefab": "Fireball_Test", "centralObject": ".", "firaballsParent": "Pivot",
-         "initialFireballsCount": 3, "radius": 2, "rotationSpeed": 0}])", R"([{"name": "Pivot"}])")},
+         "initialFireballsCount": 3, "radius": 2, "rotationSpeed": 0}])",
+                                                 R"([{"name": "Pivot"}])")},
       {"templates/Shuriken_Test.json", SkillTemplate(R"([
         {"type": "ShurikenSkill", "skillName": "Shuriken", "skillType": "Active", "maxLevel": 5, "continuousSkill": true,
          "skillDamage": 30, "skillRange": 7, "enemyLayer": "Enemy", "maxShurikenCount": 3, "reloadTime": 1,
@@ -94,12 +95,14 @@ std::map<std::string, std::string> Files() {
            {"description": "+2 stars", "upgradeShurikenCount": 2, "upgradeDamage": 5, "upgradeRange": 1, "reloadTime": 0.25},
            {"description": "b"}, {"description": "c"}, {"description": "d"}]},
         {"type": "ShirukensParent", "shirukenPrefab": "Star_Test", "centralObject": ".", "shirukenParent": "Pivot",
-         "initialShirukenCount": 3, "radius": 1.5, "rotationSpeed": 200}])", R"([{"name": "Pivot"}])")},
+         "initialShirukenCount": 3, "radius": 1.5, "rotationSpeed": 200}])",
+                                                     R"([{"name": "Pivot"}])")},
       {"templates/Aura_Test.json", SkillTemplate(R"([
         {"type": "FrostAuroSkill", "skillName": "Aura", "skillType": "Passive", "maxLevel": 5, "enemyLayer": "Enemy",
          "range": 8, "damage": 8, "damageStep": 0.5, "electricField": "Field", "frostauraUpgrades": [{"description": "a"},
            {"description": "wider", "upgradedSkillRange": 0.25, "upgradedSkillDamage": 2, "upgradeDamageStep": 0.25},
-           {"description": "b"}, {"description": "c"}, {"description": "d"}]}])", R"([{"name": "Field"}])")},
+           {"description": "b"}, {"description": "c"}, {"description": "d"}]}])",
+                                                 R"([{"name": "Field"}])")},
       {"templates/Nova_Test.json", SkillTemplate(R"([
         {"type": "NovaSkill", "skillName": "Nova", "skillType": "Active", "maxLevel": 5, "cooldownTime": 1,
          "skillDamage": 80, "skillRange": 7, "enemyLayer": "Enemy", "novaSkillUpgrades": [{"descriptionLine1": "nova"},
@@ -320,7 +323,8 @@ TEST_P(OrbitTouchTest, FireballsAndThrownStarsHurtOnlyEnemiesTaggedEnemy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, OrbitTouchTest,
-                         ::testing::Values(IgnoreCase{"Enemy", "Enemy", true}, IgnoreCase{"BossEnemy", "BossEnemy", false},
+                         ::testing::Values(IgnoreCase{"Enemy", "Enemy", true},
+                                           IgnoreCase{"BossEnemy", "BossEnemy", false},
                                            IgnoreCase{"LittleEnemy", "LittleEnemy", false}),
                          [](const ::testing::TestParamInfo<IgnoreCase>& p) { return std::string(p.param.name); });
 
@@ -344,7 +348,8 @@ TEST(ShurikenTest, OneStarIsThrownPerFrameTheRingRefillsOnePerReloadAndTheSameSt
   EXPECT_EQ(ring->ShurikenCounter(), 3);
   EXPECT_FALSE(skill->reload);
   std::vector<ProbeEnemy*> near;
-  for (int i = 0; i < 3; ++i) near.push_back(w.AddEnemy("Near" + std::to_string(i), Vec3(-4.0f + 4.0f * i, 1.0f, 5.0f)));
+  for (int i = 0; i < 3; ++i)
+    near.push_back(w.AddEnemy("Near" + std::to_string(i), Vec3(-4.0f + 4.0f * i, 1.0f, 5.0f)));
   for (int held = 2; held >= 0; --held) {
     w.engine.Step();
     EXPECT_EQ(ring->ShurikenCounter(), held);
@@ -497,11 +502,11 @@ TEST_P(DrillBulletTest, BulletsPierceAsManyEnemiesAsTheRecordsSay) {
   EXPECT_FLOAT_EQ(row[0]->hits[0], std::trunc(100.0f * c.drill));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Upgrades, DrillBulletTest,
-    ::testing::Values(DrillCase{"Taken", 0, 2, 1.0f, {1, 1, 0, 0}}, DrillCase{"OneMoreEnemy", 1, 3, 1.0f, {1, 1, 1, 0}},
-                      DrillCase{"HarderToo", 2, 3, 1.15f, {1, 1, 1, 0}}),
-    [](const ::testing::TestParamInfo<DrillCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Upgrades, DrillBulletTest,
+                         ::testing::Values(DrillCase{"Taken", 0, 2, 1.0f, {1, 1, 0, 0}},
+                                           DrillCase{"OneMoreEnemy", 1, 3, 1.0f, {1, 1, 1, 0}},
+                                           DrillCase{"HarderToo", 2, 3, 1.15f, {1, 1, 1, 0}}),
+                         [](const ::testing::TestParamInfo<DrillCase>& p) { return std::string(p.param.name); });
 
 TEST(DamageIncreaseTest, TakingAddsItsAmountAndEachUpgradeItsRecordsPercentPoints) {
   World w;
