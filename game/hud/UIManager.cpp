@@ -1,5 +1,6 @@
 #include "game/hud/UIManager.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/content/Fields.h"
@@ -41,6 +42,12 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
 template <class T>
 void ShowObjectOf(const engine::Ref<T>& c, bool on) {
   if (T* t = c.Get()) t->gameObject().SetActive(on);
+}
+
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
 }
 
 void Write(const engine::Ref<engine::Text>& label, std::string_view text) {
@@ -296,22 +303,41 @@ void UIManager::EnableLoseGamePanel() {
   Show(dimedBackground, true);
 }
 
-std::string UIManager::StatText(const char* statName, float totalAmount) {
+void UIManager::StatText(std::string& out, const char* statName, float totalAmount) {
   // Truncated toward zero: 0.155 shows 15.
   const long long percent = static_cast<long long>(totalAmount * 100.0f);
-  return std::string(statName) + "\n<color=green>+%" + std::to_string(percent) + "</color>";
+  out.assign(statName).append("\n<color=green>+%");
+  AppendNumber(out, percent);
+  out.append("</color>");
 }
 
-void UIManager::UpdateAddedDamageText(float totalAmount) { Write(totalDamageText, StatText("Damage", totalAmount)); }
+std::string UIManager::StatText(const char* statName, float totalAmount) {
+  std::string text;
+  StatText(text, statName, totalAmount);
+  return text;
+}
 
-void UIManager::UpdateAddedDefenseText(float totalAmount) { Write(totalDefenseText, StatText("Defense", totalAmount)); }
+// The pick-ups' stat texts are built in one kept string: a boost in play makes no new text.
+void UIManager::UpdateAddedDamageText(float totalAmount) {
+  StatText(statText_, "Damage", totalAmount);
+  Write(totalDamageText, statText_);
+}
+
+void UIManager::UpdateAddedDefenseText(float totalAmount) {
+  StatText(statText_, "Defense", totalAmount);
+  Write(totalDefenseText, statText_);
+}
 
 void UIManager::UpdateAddedFireRateText(float totalAmount) {
-  Write(totalFireRateText, StatText("FireRate", totalAmount));
+  StatText(statText_, "FireRate", totalAmount);
+  Write(totalFireRateText, statText_);
 }
 
 void UIManager::UpdateAddedExtraBulletText(int totalAmount) {
-  Write(totalExtraBulletText, "Bullet\n<color=green>+" + std::to_string(totalAmount) + "</color>");
+  statText_.assign("Bullet\n<color=green>+");
+  AppendNumber(statText_, totalAmount);
+  statText_.append("</color>");
+  Write(totalExtraBulletText, statText_);
 }
 
 void UIManager::UpdateElectricBallCounter(int newAmount) { Write(electricBallCounterText, std::to_string(newAmount)); }

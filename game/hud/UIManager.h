@@ -114,6 +114,7 @@ class UIManager : public engine::Component, public engine::UiCallReceiver {
 
   // "Damage\n<color=green>+%15</color>" for 0.155: the percentage is truncated, never rounded.
   static std::string StatText(const char* statName, float totalAmount);
+  static void StatText(std::string& out, const char* statName, float totalAmount);
 
  private:
   void FindTreeReferences();
@@ -123,6 +124,7 @@ class UIManager : public engine::Component, public engine::UiCallReceiver {
   void BindButtons();
   bool duplicate_ = false;
   bool warnedNoUlti_ = false;
+  std::string statText_;
 };
 
 }  // namespace game

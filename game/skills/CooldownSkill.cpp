@@ -39,14 +39,16 @@ void CooldownSkill::UpgradeSkill() {
   FinishUpgrade();
 }
 
-std::string CooldownSkill::GetDescriptionText() {
+const std::string& CooldownSkill::GetDescriptionText() {
   const CooldownUpgrades* record = UpgradeRecord(cooldownUpgrades);
-  if (!record) return std::string();
-  std::string text = record->upgradeDescription + "\n%";
-  if (skillLevel <= 0) return text + engine::FormatFloat(record->coolDownReductionValue * 100.0f);
+  if (!record) return kNoDescription;
+  // Built into the kept text: its capacity stays for the next time the window opens.
+  description_.assign(record->upgradeDescription).append("\n%");
+  if (skillLevel <= 0) return description_.append(engine::FormatFloat(record->coolDownReductionValue * 100.0f));
   const CooldownUpgrades& previous = cooldownUpgrades[static_cast<size_t>(skillLevel - 1)];
-  return text + engine::FormatFloat(previous.coolDownReductionValue * 100.0f) + "+" +
-         engine::FormatFloat(record->coolDownReductionValue * 100.0f);
+  return description_.append(engine::FormatFloat(previous.coolDownReductionValue * 100.0f))
+      .append("+")
+      .append(engine::FormatFloat(record->coolDownReductionValue * 100.0f));
 }
 
 }  // namespace game

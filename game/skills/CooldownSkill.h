@@ -23,10 +23,11 @@ class CooldownSkill : public PassiveSkill {
 
   void ApplySkill() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
 
  private:
   PlayerSkillController* Owner() const;
+  std::string description_;
 };
 
 }  // namespace game

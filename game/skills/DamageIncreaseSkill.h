@@ -20,7 +20,7 @@ class DamageIncreaseSkill : public PassiveSkill {
 
   void ApplySkill() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override { return skillName; }
+  const std::string& GetDescriptionText() override { return skillName; }
 };
 
 }  // namespace game

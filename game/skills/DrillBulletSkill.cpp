@@ -35,9 +35,9 @@ void DrillBulletSkill::UpgradeSkill() {
   FinishUpgrade();
 }
 
-std::string DrillBulletSkill::GetDescriptionText() {
+const std::string& DrillBulletSkill::GetDescriptionText() {
   const DrillBulletUpgrades* record = UpgradeRecord(drillBulletUpgrades);
-  return record ? record->description : std::string();
+  return record ? record->description : kNoDescription;
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@ class DrillBulletSkill : public PassiveSkill {
 
   void ApplySkill() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
 };
 
 }  // namespace game

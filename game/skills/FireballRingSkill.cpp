@@ -42,9 +42,9 @@ void FireballRingSkill::UpgradeSkill() {
   FinishUpgrade();
 }
 
-std::string FireballRingSkill::GetDescriptionText() {
+const std::string& FireballRingSkill::GetDescriptionText() {
   const FireballUpgrades* record = UpgradeRecord(fireballUpgrades);
-  return record ? record->description : std::string();
+  return record ? record->description : kNoDescription;
 }
 
 }  // namespace game

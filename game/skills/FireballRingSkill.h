@@ -24,7 +24,7 @@ class FireballRingSkill : public PassiveSkill {
 
   void ApplySkill() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
 };
 
 }  // namespace game

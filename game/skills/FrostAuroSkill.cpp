@@ -76,9 +76,9 @@ void FrostAuroSkill::UpgradeSkill() {
   FinishUpgrade();
 }
 
-std::string FrostAuroSkill::GetDescriptionText() {
+const std::string& FrostAuroSkill::GetDescriptionText() {
   const FrostAuraUpgrades* record = UpgradeRecord(frostauraUpgrades);
-  return record ? record->description : std::string();
+  return record ? record->description : kNoDescription;
 }
 
 }  // namespace game

@@ -40,7 +40,7 @@ class FrostAuroSkill : public PassiveSkill {
   void OnStart() override;
   void OnUpdate() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
 
  private:
   void Pulse();

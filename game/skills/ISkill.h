@@ -6,10 +6,15 @@
 
 namespace game {
 
+// What a skill without a description text shows.
+inline const std::string kNoDescription;
+
 class ISkill {
  public:
   virtual ~ISkill() = default;
-  virtual std::string GetDescriptionText() = 0;
+  // Kept by the skill (the level-up window reads it each time it opens); valid until the skill
+  // changes.
+  virtual const std::string& GetDescriptionText() = 0;
   virtual int GetSkillLevel() = 0;
   virtual void UpgradeSkill() = 0;
 };

@@ -23,9 +23,8 @@ void FillSkillButton(SkillButton& button, const SkillData& record, const PlayerS
   SkillBase* owned = inventory ? inventory->CheckAndAssignIfSkillIsAlreadyTaken(record) : nullptr;
   // A skill not owned yet shows its record (level 0 reads "ENABLE"); the template's own skill is
   // shared content and is left as it is.
-  const std::string ownedDescription = owned ? owned->GetDescriptionText() : std::string();
   const std::string& name = owned ? owned->skillName : record.skillName;
-  const std::string& description = owned ? ownedDescription : record.skillDescription;
+  const std::string& description = owned ? owned->GetDescriptionText() : record.skillDescription;
   const std::string level = std::to_string(owned ? owned->GetSkillLevel() : record.skillLevel);
   if (extra) {
     button.SetButtonForReward(name, description, level, record.skillIcon, record.skillPrefab, *extra);

@@ -69,7 +69,7 @@ void NovaSkill::UpgradeSkill() {
   FinishUpgrade();
 }
 
-std::string NovaSkill::GetDescriptionText() {
+const std::string& NovaSkill::GetDescriptionText() {
   log().Info(skillName);
   return skillName;
 }

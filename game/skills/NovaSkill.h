@@ -33,7 +33,7 @@ class NovaSkill : public Skill {
   void Fire() override;
   void UpdateCooldownTime() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
 
  private:
   std::vector<engine::Collider*> found_;

@@ -20,6 +20,6 @@ void PassiveSkill::OnStart() {
   TakeShowcaseItemAndRecord();
 }
 
-std::string PassiveSkill::GetDescriptionText() { return skillData ? skillData->skillDescription : std::string(); }
+const std::string& PassiveSkill::GetDescriptionText() { return skillData ? skillData->skillDescription : kNoDescription; }
 
 }  // namespace game

@@ -16,7 +16,7 @@ class PassiveSkill : public SkillBase {
   virtual void ApplySkill() {}
 
   void UpgradeSkill() override { FinishUpgrade(); }
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
   int GetSkillLevel() override { return skillLevel; }
   void LoadSkillLevelFromData() override { LoadLevelFromTable(); }
 };

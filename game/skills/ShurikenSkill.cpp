@@ -80,9 +80,9 @@ void ShurikenSkill::UpgradeSkill() {
   FinishUpgrade();
 }
 
-std::string ShurikenSkill::GetDescriptionText() {
+const std::string& ShurikenSkill::GetDescriptionText() {
   const ShurikenUpgrades* record = UpgradeRecord(shurikenSkillUpgrades);
-  return record ? record->description : std::string();
+  return record ? record->description : kNoDescription;
 }
 
 }  // namespace game

@@ -38,7 +38,7 @@ class ShurikenSkill : public Skill {
   void OnStart() override;
   void OnUpdate() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
 
  private:
   std::vector<engine::Collider*> found_;

@@ -50,9 +50,9 @@ void SideBulletScript::UpgradeSkill() {
   FinishUpgrade();
 }
 
-std::string SideBulletScript::GetDescriptionText() {
+const std::string& SideBulletScript::GetDescriptionText() {
   const SideBulletUpgrades* record = UpgradeRecord(sideBulletUpgrades);
-  return record ? record->description : std::string();
+  return record ? record->description : kNoDescription;
 }
 
 }  // namespace game

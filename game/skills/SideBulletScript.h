@@ -23,7 +23,7 @@ class SideBulletScript : public PassiveSkill {
 
   void ApplySkill() override;
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
 };
 
 }  // namespace game

@@ -58,6 +58,6 @@ void Skill::OnUpdate() {
 
 void Skill::UpgradeSkill() { FinishUpgrade(); }
 
-std::string Skill::GetDescriptionText() { return skillData ? skillData->skillDescription : std::string(); }
+const std::string& Skill::GetDescriptionText() { return skillData ? skillData->skillDescription : kNoDescription; }
 
 }  // namespace game

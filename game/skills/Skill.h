@@ -51,7 +51,7 @@ class Skill : public SkillBase {
   virtual void UpdateCooldownTime() {}
 
   void UpgradeSkill() override;
-  std::string GetDescriptionText() override;
+  const std::string& GetDescriptionText() override;
   int GetSkillLevel() override { return skillLevel; }
   void LoadSkillLevelFromData() override { LoadLevelFromTable(); }
 

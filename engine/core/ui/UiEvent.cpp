@@ -15,9 +15,18 @@ void UiEvent::AddListener(Callback listener) {
 
 void UiEvent::Invoke() {
   if (listeners_.empty()) return;
-  // The list as it was when the click began: listeners may change it.
-  const auto calls = listeners_;
-  for (const auto& call : calls) (*call)();
+  // The list as it was when the click began: listeners may change it. The outermost click reuses
+  // one snapshot list; a click from inside a listener copies, as that list is in use.
+  if (invoking_) {
+    const auto calls = listeners_;
+    for (const auto& call : calls) (*call)();
+    return;
+  }
+  invoking_ = true;
+  snapshot_.assign(listeners_.begin(), listeners_.end());
+  for (const auto& call : snapshot_) (*call)();
+  snapshot_.clear();
+  invoking_ = false;
 }
 
 }  // namespace engine

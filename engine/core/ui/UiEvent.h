@@ -34,6 +34,8 @@ class UiEvent {
 
  private:
   std::vector<std::shared_ptr<std::function<void()>>> listeners_;
+  std::vector<std::shared_ptr<std::function<void()>>> snapshot_;
+  bool invoking_ = false;
 };
 
 }  // namespace engine

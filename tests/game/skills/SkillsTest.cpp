@@ -61,9 +61,9 @@ class TestRingSkill : public game::PassiveSkill {
     }
     FinishUpgrade();
   }
-  std::string GetDescriptionText() override {
+  const std::string& GetDescriptionText() override {
     const game::FireballUpgrades* record = UpgradeRecord(fireballUpgrades);
-    return record ? record->description : std::string();
+    return record ? record->description : game::kNoDescription;
   }
 };
 
