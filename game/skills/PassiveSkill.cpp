@@ -20,6 +20,8 @@ void PassiveSkill::OnStart() {
   TakeShowcaseItemAndRecord();
 }
 
-const std::string& PassiveSkill::GetDescriptionText() { return skillData ? skillData->skillDescription : kNoDescription; }
+const std::string& PassiveSkill::GetDescriptionText() {
+  return skillData ? skillData->skillDescription : kNoDescription;
+}
 
 }  // namespace game
