@@ -111,6 +111,20 @@ struct Game {
   std::unique_ptr<app::AutoplayBot> bot;
 };
 
+// The game's peak load: 150 enemies out, 100 of the hero's bullets in flight.
+constexpr app::StressCounts kPeakLoad{150, 100};
+
+// The Level scene with the peak load kept out by the stress keeper, the bot playing unless `bot`
+// is false. False, with `error` set, when the load cannot be applied.
+bool StartLevelAtPeak(Game& g, bool bot, std::string& error) {
+  if (bot) {
+    g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
+    g.bot->Attach();
+  }
+  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
+  return app::StressLoad::Apply(*g.engine, kPeakLoad, 1, error, /*sizeEnemyPools=*/false);
+}
+
 // Runs frames until the load is out and has run `settleSeconds` more (or `limitSeconds` passed).
 bool WarmUp(engine::Engine& e, app::StressCounts want, double settleSeconds, double limitSeconds) {
   double reachedAt = -1.0;
@@ -189,15 +203,9 @@ void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skil
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
   Game g(*content, 1);
-  if (bot) {
-    g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
-    g.bot->Attach();
-  }
-  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
-  const app::StressCounts load{150, 100};
+  const app::StressCounts load = kPeakLoad;
   std::string error;
-  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false))
-    return state.SkipWithError(error.c_str());
+  if (!StartLevelAtPeak(g, bot, error)) return state.SkipWithError(error.c_str());
   if (!GrantSkills(skills, error)) return state.SkipWithError(error.c_str());
   // The peak comes in the last stage, with every kind out: the working copy of the pattern (made
   // when the pool starts, in the first frame) takes the spawner's last schedule step at once.
@@ -264,13 +272,9 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
   Game g(*content, 1);
-  g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
-  g.bot->Attach();
-  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
-  const app::StressCounts load{150, 100};
+  const app::StressCounts load = kPeakLoad;
   std::string error;
-  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false))
-    return state.SkipWithError(error.c_str());
+  if (!StartLevelAtPeak(g, true, error)) return state.SkipWithError(error.c_str());
   if (!WarmUp(*g.engine, load, 20.0, 150.0)) return state.SkipWithError("the peak load was not reached");
   game::LevelManager* level = game::LevelManager::Instance.Get();
   if (!level) return state.SkipWithError("no level clock");
@@ -329,13 +333,9 @@ void BM_LevelPeakLoadFogClosing(benchmark::State& state) {
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
   Game g(*content, 1);
-  g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
-  g.bot->Attach();
-  g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
-  const app::StressCounts load{150, 100};
+  const app::StressCounts load = kPeakLoad;
   std::string error;
-  if (!app::StressLoad::Apply(*g.engine, load, 1, error, /*sizeEnemyPools=*/false))
-    return state.SkipWithError(error.c_str());
+  if (!StartLevelAtPeak(g, true, error)) return state.SkipWithError(error.c_str());
   if (!WarmUp(*g.engine, load, 60.0, 150.0)) return state.SkipWithError("the peak load was not reached");
   // The clock a moment before the first stage boundary: the measured frames are the walls' first step.
   game::LevelManager* level = game::LevelManager::Instance.Get();
