@@ -222,8 +222,7 @@ void AutoplayBot::Scan() {
   for (int i = 0; i < 4; ++i) {
     const std::vector<Tracked>& old = previous_[i];
     for (Tracked& t : *lists[i]) {
-      auto it =
-          std::lower_bound(old.begin(), old.end(), t.key, [](const Tracked& a, const void* k) { return a.key < k; });
+      auto it = std::lower_bound(old.begin(), old.end(), t.key, [](const Tracked& a, uint64_t k) { return a.key < k; });
       if (it != old.end() && it->key == t.key) {
         t.position = it->position;
         t.velocity = it->velocity;
@@ -280,7 +279,8 @@ void AutoplayBot::ScanObject(engine::GameObject& o, bool underScreenCanvas, int 
   auto track = [&o](std::vector<Tracked>& list) {
     Tracked t;
     t.object = &o;
-    t.key = &o;
+    const engine::Handle h = t.object.GetHandle();
+    t.key = (static_cast<uint64_t>(h.index) << 32) | h.generation;
     t.position = Flat(o.transform().Position());
     t.seen = true;
     list.push_back(t);

@@ -79,7 +79,8 @@ class AutoplayBot {
  private:
   struct Tracked {
     engine::Ref<engine::GameObject> object;
-    const void* key = nullptr;    // the object's address, to match scans
+    // The object's handle, to match scans: unlike its address it is never reused by a later object.
+    uint64_t key = 0;
     engine::Vec2 position{0.0f};  // world x, z
     engine::Vec2 velocity{0.0f};  // per second, from the last two frames
     float body = 0.9f;            // how near it may come, units (enemies)

@@ -66,6 +66,10 @@ void MainMenuCharacterUpgradeController::OnTriggerExit(engine::Collider& other) 
   SetFill(0.0f);
 }
 
+void MainMenuCharacterUpgradeController::OnStart() {
+  if (playerStats) ApplyStoredUpgrades(*playerStats, engine().settings());
+}
+
 void MainMenuCharacterUpgradeController::OnUpdate() {
   if (!characterIsIn || characterInMenu) return;
   waitTimer += engine().time().DeltaTime();
@@ -143,6 +147,7 @@ void MainMenuCharacterUpgradeController::Buy(float& value, int& level, int maxLe
   value += step;
   if (engine::Slider* bar = slider.Get()) bar->SetValue(value);
   ++level;
+  StoreUpgradeLevels(*playerStats, engine().settings());
   InitSliderValues();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ui/UiCall.h"
+#include "game/records/StoredUpgrades.h"
 
 namespace engine {
 class Button;
@@ -48,13 +49,15 @@ class MainMenuCharacterUpgradeController : public engine::Component, public engi
   engine::Ref<engine::Text> defenseUpgradeButtonText;
   engine::Ref<engine::Text> criticalDamageUpgradeButtonText;
 
-  static constexpr float kHealthStep = 40.0f;
-  static constexpr float kDamageStep = 0.1f;
-  static constexpr float kDefenseStep = 4.0f;
-  static constexpr float kCriticalDamageStep = 0.16f;
+  static constexpr float kHealthStep = kHealthUpgradeStep;
+  static constexpr float kDamageStep = kDamageUpgradeStep;
+  static constexpr float kDefenseStep = kDefenseUpgradeStep;
+  static constexpr float kCriticalDamageStep = kCriticalDamageUpgradeStep;
   static constexpr float kDamageBarMinimum = 0.75f;
   static constexpr float kRefreshDelay = 0.1f;
 
+  // Raises the record to the upgrades stored by earlier runs.
+  void OnStart() override;
   void OnUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;

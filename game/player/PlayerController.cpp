@@ -1,4 +1,5 @@
 #include "game/player/PlayerController.h"
+#include "game/records/StoredUpgrades.h"
 
 #include <algorithm>
 
@@ -89,6 +90,8 @@ void PlayerController::OnCreate() { Instance = this; }
 void PlayerController::OnStart() {
   playerStatsRuntime = std::make_unique<PlayerStatsScriptable>();
   if (playerStatsPersistent) {
+    // A level started straight after launch has not been through the hub.
+    ApplyStoredUpgrades(*playerStatsPersistent, engine().settings());
     playerStatsRuntime->health = playerStatsPersistent->health;
     playerStatsRuntime->defense = playerStatsPersistent->defense;
     playerStatsRuntime->damageMultiplier = playerStatsPersistent->damageMultiplier;

@@ -25,8 +25,10 @@
 #include "game/menu/MainMenuCharacterUpgradeController.h"
 #include "game/menu/StartAreaController.h"
 #include "game/player/Drone.h"
+#include "game/player/PlayerController.h"
 #include "game/records/LevelDatas.h"
 #include "game/records/PlayerStatsScriptable.h"
+#include "game/records/StoredUpgrades.h"
 #include "tests/support/GameWorld.h"
 
 namespace StoredValues = game::StoredValues;
@@ -317,6 +319,47 @@ TEST_F(MenuTest, AtTheEndOfThePricesTheButtonSaysMaxAndAStatAtItsMaximumBuysNoth
   EXPECT_EQ(stats->damageLevel, 2);
   EXPECT_EQ(stats->damageMultiplier, damage);
   EXPECT_EQ(game::CoinManager::Instance->TotalCoin(), 1000);
+}
+
+// Coins paid for an upgrade are stored, so the upgrade is too: the next launch loads the record as
+// the content has it and raises it to the stored levels, in the hub and in a level started directly.
+TEST_F(MenuTest, BoughtUpgradesOutliveTheProgramAndRaiseAFreshRecordOnce) {
+  OpenHub(-1, 1000);
+  upgrades->OpencharacterUpgradePanel();
+  Step(0.15f);
+  upgrades->OnClickHealthUpgradeButton();
+  upgrades->OnClickHealthUpgradeButton();
+  upgrades->OnClickDefenseUpgradeButton();
+  const engine::Settings& settings = Engine().settings();
+  EXPECT_EQ(StoredValues::HealthLevel.Read(settings), 2);
+  EXPECT_EQ(StoredValues::DefenseLevel.Read(settings), 1);
+  EXPECT_EQ(StoredValues::DamageLevel.Read(settings), 0);
+  EXPECT_EQ(StoredValues::CriticLevel.Read(settings), 0);
+
+  game::PlayerStatsScriptable fresh = savedStats;
+  game::ApplyStoredUpgrades(fresh, settings);
+  EXPECT_EQ(fresh.healthLevel, 2);
+  EXPECT_FLOAT_EQ(fresh.health, savedStats.health + 80.0f);
+  EXPECT_EQ(fresh.defenseLevel, 1);
+  EXPECT_FLOAT_EQ(fresh.defense, savedStats.defense + 4.0f);
+  EXPECT_FLOAT_EQ(fresh.damageMultiplier, savedStats.damageMultiplier);
+  // Applied again (the hub, then the level), nothing more is added.
+  game::ApplyStoredUpgrades(fresh, settings);
+  EXPECT_FLOAT_EQ(fresh.health, savedStats.health + 80.0f);
+  // A stored level past the record's maximum (a shortened table) stops at the maximum.
+  StoredValues::CriticLevel.Write(Engine().settings(), 99);
+  game::ApplyStoredUpgrades(fresh, settings);
+  EXPECT_EQ(fresh.criticLevel, savedStats.maxCriticLevel);
+  EXPECT_NEAR(fresh.criticalDamage, savedStats.criticalDamage + 0.16f * savedStats.maxCriticLevel, 1e-4f);
+  StoredValues::CriticLevel.Write(Engine().settings(), 0);
+
+  // A level entered first thing after a launch starts the hero with the stored health.
+  *stats = savedStats;
+  world->Load("Level");
+  Step(0.05f);
+  ASSERT_NE(game::PlayerController::Instance.Get(), nullptr);
+  EXPECT_EQ(stats->healthLevel, 2);
+  EXPECT_FLOAT_EQ(game::PlayerController::Instance->playerStatsRuntime->health, savedStats.health + 80.0f);
 }
 
 TEST_F(MenuTest, TheLevelsBossChapterAndLayoutChapterAgreeFromTheHubAndWhenStartedDirectly) {
