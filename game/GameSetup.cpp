@@ -35,7 +35,7 @@ void RegisterAllTypes() {
 
 void SetUpEngine(engine::Engine& engine, engine::Content& content) {
   // Order within a frame phase is the order added: the interface alone right after input; physics
-  // steps first; tweens before agents in AfterRoutines; effects, the interface's layout and the
+  // steps first; agents before tweens in AfterRoutines; effects, the interface's layout and the
   // render world's camera in Late.
   auto& physics = engine.AddSystem<engine::PhysicsWorld>(engine);
   engine.AddSystem<engine::Navigation>(engine);
