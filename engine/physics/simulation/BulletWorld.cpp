@@ -59,8 +59,9 @@ void World::performDiscreteCollisionDetection() {
     getBroadphase()->aabbTest(self->m_aabbMin, self->m_aabbMax, collect);
     for (btCollisionObject* other : candidates_) {
       if (other == rb) continue;
-      // A pair of two moving bodies is dispatched once, from the one with the lower address.
-      if (Info(other)->dynamic && other < rb) continue;
+      // A pair of two moving bodies is dispatched once, from the one whose proxy came first. Not by
+      // address: where the allocator puts bodies must not decide the order the solver sees pairs.
+      if (Info(other)->dynamic && other->getBroadphaseHandle()->m_uniqueId < self->m_uniqueId) continue;
       if (btBroadphasePair* pair = cache->findPair(self, other->getBroadphaseHandle())) {
         RefreshObject(Info(other));
         NearCallback(*pair, *dispatcher, getDispatchInfo());
