@@ -16,6 +16,16 @@
 
 namespace game {
 
+namespace {
+// How much of each spawned thing is made when the robot arrives. Markers last 5 s and a summon
+// comes at most every 5.5 s; little robots mostly burst within seconds but may chase a running hero
+// through a few summons; a shot lasts 3.5 s and the next comes 6 s or more later. More are made when
+// asked beyond this.
+constexpr int kWarmMarkerSummons = 2;
+constexpr int kWarmLittleSummons = 3;
+constexpr int kWarmShots = 2;
+}  // namespace
+
 DS_FIELDS(GalaxyRobotBoss) {
   r.Doc("The galaxy robot boss: chases and strikes, summons little robots and fires aimed shots.");
   r.Base<BossEnemy>();
@@ -69,6 +79,12 @@ void GalaxyRobotBoss::OnStart() {
     meshGenerator = bosses::FindAimStrip(*indicator);
     // From here on the indicator stays where it is in the world instead of following the robot.
     indicator->transform().SetParent(nullptr, true);
+  }
+  WarmPool(circleMeshGenerator, maxLittleEnemies * kWarmMarkerSummons);
+  WarmPool(littleEnemyPrefab, maxLittleEnemies * kWarmLittleSummons);
+  WarmPool(bossBullet, kWarmShots);
+  if (const BossBullet* shot = bossBullet ? bossBullet->Prototype<BossBullet>() : nullptr) {
+    WarmPool(shot->explosionVFX, kWarmShots);
   }
 }
 
@@ -129,7 +145,7 @@ void GalaxyRobotBoss::RangeAttackAnimationCallback() {
   if (dead || !bossBullet) return;
   const engine::GameObject* muzzle = muzzleTransform.Get();
   const engine::Transform& from = muzzle ? muzzle->transform() : transform();
-  engine::GameObject* bullet = bossBullet->Instantiate(scene(), from.Position(), from.Rotation());
+  engine::GameObject* bullet = SpawnFromPool(bossBullet, from.Position(), from.Rotation());
   if (BossBullet* b = bullet ? bullet->GetComponent<BossBullet>() : nullptr) {
     b->SetBullet(projectileDamage, playerController.Get());
   }
