@@ -1,6 +1,7 @@
 #include "game/bosses/BossEnemy.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/content/Fields.h"
@@ -129,7 +130,11 @@ void BossEnemy::PerformAttack() {
     // Strikes come from the chase, never from this choice: the turn passes.
     case AttackType::MeleeAttack: break;
   }
-  log().Info(std::string(AttackTypeName(type)) + " performed");
+  // Built in place: a new string per attack would be the fight's only allocation.
+  char line[64];
+  const std::string_view name = AttackTypeName(type);
+  const int n = std::snprintf(line, sizeof line, "%.*s performed", static_cast<int>(name.size()), name.data());
+  log().Info(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
 }
 
 AttackType BossEnemy::SelectAnAttackType() {

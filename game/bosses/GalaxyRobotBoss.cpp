@@ -1,5 +1,7 @@
 #include "game/bosses/GalaxyRobotBoss.h"
 
+#include <algorithm>
+
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
@@ -17,11 +19,12 @@
 namespace game {
 
 namespace {
-// How much of each spawned thing is made when the robot arrives. Markers last 5 s and a summon
-// comes at most every 5.5 s; little robots mostly burst within seconds but may chase a running hero
+// How much of each spawned thing is made when the robot arrives. Markers last 5 s and a drawn
+// summon comes 5.5 s or more after the last (a summon asked for from outside may come sooner);
+// little robots mostly burst within seconds but may chase a running hero
 // through a few summons; a shot lasts 3.5 s and the next comes 6 s or more later. More are made when
 // asked beyond this.
-constexpr int kWarmMarkerSummons = 2;
+constexpr int kWarmMarkerSummons = 3;
 constexpr int kWarmLittleSummons = 3;
 constexpr int kWarmShots = 2;
 }  // namespace
@@ -80,6 +83,7 @@ void GalaxyRobotBoss::OnStart() {
     // From here on the indicator stays where it is in the world instead of following the robot.
     indicator->transform().SetParent(nullptr, true);
   }
+  spawnPoints.reserve(static_cast<size_t>(std::max(maxLittleEnemies, 0)));
   WarmPool(circleMeshGenerator, maxLittleEnemies * kWarmMarkerSummons);
   WarmPool(littleEnemyPrefab, maxLittleEnemies * kWarmLittleSummons);
   WarmPool(bossBullet, kWarmShots);

@@ -503,7 +503,7 @@ TEST_F(BossTest, ManySummonsLeaveNothingBehind) {
   const int littlesMade = pool.Made(robot->littleEnemyPrefab);
   const int markersMade = pool.Made(robot->circleMeshGenerator);
   EXPECT_EQ(littlesMade, 12);
-  EXPECT_EQ(markersMade, 8);
+  EXPECT_EQ(markersMade, 12);
   EXPECT_GT(game::PoolBudget::InUse(), budgetBefore);
   size_t objectsAfterFirst = 0;
   for (int summon = 0; summon < 10; ++summon) {
