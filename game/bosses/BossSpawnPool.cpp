@@ -91,8 +91,7 @@ void BossSpawnPool::MakeMember(engine::GameObject& copy, Entry& entry) {
   if (held_.capacity() < made + 1) held_.reserve((made + 1) * 2);
 }
 
-engine::GameObject* BossSpawnPool::Take(const engine::Template* prefab, engine::Vec3 position,
-                                        engine::Quat rotation) {
+engine::GameObject* BossSpawnPool::Take(const engine::Template* prefab, engine::Vec3 position, engine::Quat rotation) {
   if (!prefab) return nullptr;
   Entry* e = Find(prefab);
   if (!e) e = &Add(prefab);

@@ -51,7 +51,7 @@ void LittleEnemyController::OnEnable() {
   if (engine::Collider* c = enemyCollider.Get()) c->SetEnabled(true);
   if (engine::NavMeshAgent* a = agent.Get()) a->SetStopped(false);
   if (engine::GameObject* explosion = explosionVFX.Get()) {
-    // Off before it moves: switched on under the enemy it would go off here.
+    // Back in its place, off until the next burst (the enemy comes back only once it is over).
     explosion->SetActive(false);
     engine::Transform& t = explosion->transform();
     if (t.Parent() != &transform()) t.SetParent(&transform(), false);
