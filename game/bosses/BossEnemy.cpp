@@ -1,6 +1,7 @@
 #include "game/bosses/BossEnemy.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/content/Fields.h"
@@ -16,6 +17,7 @@
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/bosses/BossSpawnPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
 #include "game/enemies/SpriteScaler.h"
@@ -78,6 +80,7 @@ void BossEnemy::OnStart() {
     playerController = player->GetComponent<PlayerController>();
   }
   if (engine::CirclingDestinationSetter* setter = destinationSetter.Get()) setter->SetTarget(character_.Get());
+  spawnPool_ = &BossSpawnPool::In(scene());
   originalHealth = enemyHealth;
   if (SpriteScaler* marker = spriteScaler.Get()) marker->SetEnemyHealthSlider(1.0f);
   move = true;
@@ -127,7 +130,11 @@ void BossEnemy::PerformAttack() {
     // Strikes come from the chase, never from this choice: the turn passes.
     case AttackType::MeleeAttack: break;
   }
-  log().Info(std::string(AttackTypeName(type)) + " performed");
+  // Built in place: a new string per attack would be the fight's only allocation.
+  char line[64];
+  const std::string_view name = AttackTypeName(type);
+  const int n = std::snprintf(line, sizeof line, "%.*s performed", static_cast<int>(name.size()), name.data());
+  log().Info(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
 }
 
 AttackType BossEnemy::SelectAnAttackType() {
@@ -156,8 +163,24 @@ void BossEnemy::LittleEnemiesSpawnAttack() {
 void BossEnemy::KillAllLittleEnemies() {
   std::vector<LittleEnemyController*> littles;
   scene().FindObjectsOfType(littles);
-  for (LittleEnemyController* little : littles) little->gameObject().SetActive(false);
+  for (LittleEnemyController* little : littles) ReturnToPool(little->gameObject());
 }
+
+BossSpawnPool& BossEnemy::SpawnPool() {
+  if (BossSpawnPool* pool = spawnPool_.Get()) return *pool;
+  BossSpawnPool& pool = BossSpawnPool::In(scene());
+  spawnPool_ = &pool;
+  return pool;
+}
+
+void BossEnemy::WarmPool(const engine::Template* prefab, int count) { SpawnPool().Warm(prefab, count); }
+
+engine::GameObject* BossEnemy::SpawnFromPool(const engine::Template* prefab, engine::Vec3 position,
+                                             engine::Quat rotation) {
+  return SpawnPool().Take(prefab, position, rotation);
+}
+
+void BossEnemy::ReturnToPool(engine::GameObject& object) { BossSpawnPool::Release(object); }
 
 void BossEnemy::OnDeathAnimationCallBack() {
   dead = true;
@@ -203,6 +226,9 @@ bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points,
   SetTrigger("Rage");
   points.clear();
   performing = true;
+  // Free when the boss warmed the pool at its set-up, as it should.
+  WarmPool(marker, count);
+  WarmPool(littleEnemy, count);
   for (int i = 0; i < count; ++i) {
     engine::Vec3 point = transform().Position();
     if (spawner) {
@@ -212,9 +238,7 @@ bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points,
       point = {point.x + d.x * radius, 0.0f, point.z + d.y * radius};
     }
     points.push_back(point);
-    if (marker) {
-      marker->Instantiate(scene(), point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
-    }
+    SpawnFromPool(marker, point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
   }
   StartRoutine(SpawnLittleEnemies(&points, littleEnemy, travelTrigger));
   return true;
@@ -225,9 +249,7 @@ engine::Routine BossEnemy::SpawnLittleEnemies(std::vector<engine::Vec3>* points,
   co_await engine::WaitSeconds{kSummonDelaySeconds};
   // Death is final: a boss killed while its summon was pending brings no one into the won level.
   if (dead) co_return;
-  if (littleEnemy) {
-    for (const engine::Vec3& p : *points) littleEnemy->Instantiate(scene(), p, engine::kIdentity);
-  }
+  for (const engine::Vec3& p : *points) SpawnFromPool(littleEnemy, p, engine::kIdentity);
   SetAgentStopped(false);
   SetTrigger(travelTrigger);
   SummonFinished();

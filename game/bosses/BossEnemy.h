@@ -6,6 +6,11 @@
 //
 // The concrete bosses are assembled from the shared steps below (chase and strike, the attack timer,
 // the summon, turning toward the character); each says which it uses and with which values.
+//
+// What a boss brings into the fight (markers, little enemies, bullets, effects) comes from the
+// scene's BossSpawnPool, found or made at set-up: a boss warms it for its templates in its own set-up
+// (WarmPool), takes from it (SpawnFromPool) and hands back (ReturnToPool); the summon does so by
+// itself.
 
 #include <string_view>
 #include <vector>
@@ -32,6 +37,7 @@ class TypeBuilder;
 
 namespace game {
 
+class BossSpawnPool;
 class EnemySpawner;
 class PlayerController;
 class SpriteScaler;
@@ -106,13 +112,24 @@ class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
   // Adds the frame time to `timer` and calls PerformAttack once it exceeds `cooldown`.
   void AttackTimerStep(float& timer, float cooldown);
   // The shared summon: stops, rages, lays `count` points on a circle of `radius` around the boss
-  // with a marker on each (as the template makes it), and half a second later creates
-  // a little enemy on each, resumes and calls `travelTrigger`. Returns false (and does nothing) when
-  // dead.
+  // with a marker on each (as the template makes it), and half a second later brings
+  // a little enemy on each, resumes and calls `travelTrigger`. Markers and little enemies come from
+  // the spawn pool (made there first if the boss did not warm it for them). Returns false (and does
+  // nothing) when dead.
   bool Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
               const engine::Template* marker, const engine::Template* littleEnemy, std::string_view travelTrigger);
   // Called when a summon's spawn routine has finished (before performing is cleared).
   virtual void SummonFinished() {}
+  // The spawn pool holds at least `count` copies of `prefab` (null: nothing), made now rather than
+  // during the fight.
+  void WarmPool(const engine::Template* prefab, int count);
+  // A copy of `prefab` from the spawn pool at the world pose, active; null without a template or
+  // when the pool may make no more. It comes back by ReturnToPool, by switching itself off, or on
+  // the template's own AutoDestroyAfterXSec time.
+  engine::GameObject* SpawnFromPool(const engine::Template* prefab, engine::Vec3 position, engine::Quat rotation);
+  // Back to the pool it came from; an object from no pool is destroyed.
+  static void ReturnToPool(engine::GameObject& object);
+  BossSpawnPool& SpawnPool();
   // Turns toward the character about the vertical only, by spherical interpolation with factor
   // frame time x 10.
   void TurnTowardsCharacter();
@@ -125,6 +142,7 @@ class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
                                      std::string_view travelTrigger);
 
   engine::Ref<engine::GameObject> character_;
+  engine::Ref<BossSpawnPool> spawnPool_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/bosses/GalaxyRobotBoss.h"
 
+#include <algorithm>
+
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
@@ -15,6 +17,17 @@
 #include "game/weapons/BossBullet.h"
 
 namespace game {
+
+namespace {
+// How much of each spawned thing is made when the robot arrives. Markers last 5 s and a drawn
+// summon comes 5.5 s or more after the last (a summon asked for from outside may come sooner);
+// little robots mostly burst within seconds but may chase a running hero
+// through a few summons; a shot lasts 3.5 s and the next comes 6 s or more later. More are made when
+// asked beyond this.
+constexpr int kWarmMarkerSummons = 3;
+constexpr int kWarmLittleSummons = 3;
+constexpr int kWarmShots = 2;
+}  // namespace
 
 DS_FIELDS(GalaxyRobotBoss) {
   r.Doc("The galaxy robot boss: chases and strikes, summons little robots and fires aimed shots.");
@@ -69,6 +82,13 @@ void GalaxyRobotBoss::OnStart() {
     meshGenerator = bosses::FindAimStrip(*indicator);
     // From here on the indicator stays where it is in the world instead of following the robot.
     indicator->transform().SetParent(nullptr, true);
+  }
+  spawnPoints.reserve(static_cast<size_t>(std::max(maxLittleEnemies, 0)));
+  WarmPool(circleMeshGenerator, maxLittleEnemies * kWarmMarkerSummons);
+  WarmPool(littleEnemyPrefab, maxLittleEnemies * kWarmLittleSummons);
+  WarmPool(bossBullet, kWarmShots);
+  if (const BossBullet* shot = bossBullet ? bossBullet->Prototype<BossBullet>() : nullptr) {
+    WarmPool(shot->explosionVFX, kWarmShots);
   }
 }
 
@@ -129,7 +149,7 @@ void GalaxyRobotBoss::RangeAttackAnimationCallback() {
   if (dead || !bossBullet) return;
   const engine::GameObject* muzzle = muzzleTransform.Get();
   const engine::Transform& from = muzzle ? muzzle->transform() : transform();
-  engine::GameObject* bullet = bossBullet->Instantiate(scene(), from.Position(), from.Rotation());
+  engine::GameObject* bullet = SpawnFromPool(bossBullet, from.Position(), from.Rotation());
   if (BossBullet* b = bullet ? bullet->GetComponent<BossBullet>() : nullptr) {
     b->SetBullet(projectileDamage, playerController.Get());
   }

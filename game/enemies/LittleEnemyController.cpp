@@ -7,11 +7,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/fx/DamageNumbers.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/bosses/BossSpawnPool.h"
 #include "game/enemies/SpriteScaler.h"
 #include "game/enemies/WholePointHit.h"
 
@@ -34,6 +36,32 @@ DS_FIELDS(LittleEnemyController) {
 void LittleEnemyController::OnCreate() {
   if (agent.IsNull()) agent = gameObject().GetComponent<engine::NavMeshAgent>();
   if (destinationSetter.IsNull()) destinationSetter = gameObject().GetComponent<engine::DestinationSetter>();
+  if (const engine::GameObject* explosion = explosionVFX.Get()) {
+    explosionLocalPosition_ = explosion->transform().LocalPosition();
+    explosionLocalRotation_ = explosion->transform().LocalRotation();
+    explosionLocalScale_ = explosion->transform().LocalScale();
+  }
+}
+
+void LittleEnemyController::OnEnable() {
+  if (!started_) return;
+  enemyHealth = originalHealth;
+  move = attack = dead = fire = false;
+  dieCheckTimer = 0.0f;
+  if (engine::Collider* c = enemyCollider.Get()) c->SetEnabled(true);
+  if (engine::NavMeshAgent* a = agent.Get()) a->SetStopped(false);
+  if (engine::GameObject* explosion = explosionVFX.Get()) {
+    // Back in its place, off until the next burst (the enemy comes back only once it is over).
+    explosion->SetActive(false);
+    engine::Transform& t = explosion->transform();
+    if (t.Parent() != &transform()) t.SetParent(&transform(), false);
+    t.SetLocalPosition(explosionLocalPosition_);
+    t.SetLocalRotation(explosionLocalRotation_);
+    t.SetLocalScale(explosionLocalScale_);
+    // The character switches an explosion's volume off once it has been hit by it.
+    if (engine::Collider* volume = explosion->GetComponent<engine::Collider>()) volume->SetEnabled(true);
+  }
+  Begin();
 }
 
 bool LittleEnemyController::OnAnimationEvent(std::string_view function) {
@@ -42,9 +70,14 @@ bool LittleEnemyController::OnAnimationEvent(std::string_view function) {
 }
 
 void LittleEnemyController::OnStart() {
+  started_ = true;
+  originalHealth = enemyHealth;
+  Begin();
+}
+
+void LittleEnemyController::Begin() {
   if (engine::GameObject* player = scene().FindWithTag("Player")) target = player;
   if (engine::DestinationSetter* setter = destinationSetter.Get()) setter->SetTarget(target.Get());
-  originalHealth = enemyHealth;
   if (SpriteScaler* marker = spriteScaler.Get()) marker->SetEnemyHealthSlider(1.0f);
   if (engine::Animator* a = anim.Get()) a->SetTrigger("Run0");
   move = true;
@@ -89,11 +122,16 @@ void LittleEnemyController::OnDeathAnimationCallBack() { Explode(); }
 
 void LittleEnemyController::Explode() {
   // The explosion leaves the enemy first: as a child it would be switched off with it.
-  if (engine::GameObject* explosion = explosionVFX.Get()) {
+  engine::GameObject* explosion = explosionVFX.Get();
+  if (explosion) {
     explosion->transform().SetParent(nullptr, true);
     explosion->SetActive(true);
   }
-  gameObject().SetActive(false);
+  if (BossSpawnPool* pool = BossSpawnPool::Of(gameObject())) {
+    pool->GiveWhenOff(gameObject(), explosion);
+  } else {
+    scene().Destroy(&gameObject());
+  }
 }
 
 }  // namespace game

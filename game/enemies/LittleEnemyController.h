@@ -1,11 +1,15 @@
 #pragma once
 // A small exploding enemy released by a boss: it runs at the character and, once within
 // explosionRange, detaches and sets off its explosion and vanishes. Killed, it explodes too, at the
-// end of its death animation. Little enemies are new objects, not pooled.
+// end of its death animation. Little enemies come from the boss spawn pool: once exploded, one goes
+// back when its explosion is over, and brought out again it starts as a new one would (full
+// health, its collider and agent on, its explosion back in place and ready to hit again). One
+// from no pool is destroyed when it explodes; its explosion removes itself.
 
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/anim/AnimationEventReceiver.h"
 #include "game/enemies/Enemy.h"
@@ -52,6 +56,8 @@ class LittleEnemyController : public Enemy, public engine::AnimationEventReceive
   engine::Ref<engine::GameObject> target;
 
   void OnCreate() override;
+  // Brought out again: the start over (the first time, OnStart does it).
+  void OnEnable() override;
   bool OnAnimationEvent(std::string_view function) override;
 
   void OnTakeDamage(float damageAmount, bool criticHit) override;
@@ -62,6 +68,14 @@ class LittleEnemyController : public Enemy, public engine::AnimationEventReceive
 
  private:
   void Explode();
+  // What OnStart and a reuse share: the target, the bar, the run.
+  void Begin();
+
+  bool started_ = false;
+  // The explosion's place under the enemy, to put it back after it went off.
+  engine::Vec3 explosionLocalPosition_{0.0f};
+  engine::Quat explosionLocalRotation_ = engine::kIdentity;
+  engine::Vec3 explosionLocalScale_{1.0f};
 };
 
 }  // namespace game

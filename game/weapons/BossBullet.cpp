@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/bosses/BossSpawnPool.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
@@ -21,9 +22,18 @@ DS_FIELDS(BossBullet) {
   r.Field("lifeTime", &BossBullet::lifeTime).Min(0).Doc("seconds");
 }
 
+void BossBullet::OnEnable() {
+  lifeTimeCounter = 0.0f;
+  // Kept while off: a reused bullet would leave with its last flight's speed.
+  if (engine::RigidBody* body = rb.Get()) {
+    body->SetVelocity(engine::Vec3(0.0f));
+    body->SetAngularVelocity(engine::Vec3(0.0f));
+  }
+}
+
 void BossBullet::OnUpdate() {
   lifeTimeCounter += engine().time().DeltaTime();
-  if (lifeTimeCounter > lifeTime) scene().Destroy(&gameObject());
+  if (lifeTimeCounter > lifeTime) Spend();
 }
 
 void BossBullet::OnFixedUpdate() {
@@ -31,16 +41,29 @@ void BossBullet::OnFixedUpdate() {
 }
 
 void BossBullet::OnTriggerEnter(engine::Collider& other) {
-  if (!other.CompareTag("Player")) return;
+  // Spent earlier in this physics step: one bullet hits once.
+  if (!other.CompareTag("Player") || !gameObject().IsAlive()) return;
   PlayerController* player = playerController.Get();
   if (!player) player = other.gameObject().GetComponentInParent<PlayerController>();
   if (player) {
     const engine::Vec3 p = player->transform().Position();
-    if (explosionVFX)
-      explosionVFX->Instantiate(scene(), engine::Vec3(p.x, p.y + kExplosionHeight, p.z), engine::kIdentity);
+    const engine::Vec3 at(p.x, p.y + kExplosionHeight, p.z);
+    if (BossSpawnPool* pool = BossSpawnPool::Of(gameObject())) {
+      pool->Take(explosionVFX, at, engine::kIdentity);
+    } else if (explosionVFX) {
+      explosionVFX->Instantiate(scene(), at, engine::kIdentity);
+    }
     player->OnTakeDamage(player->Defense() + damage);
   }
-  scene().Destroy(&gameObject());
+  Spend();
+}
+
+void BossBullet::Spend() {
+  if (engine::RigidBody* body = rb.Get()) {
+    body->SetVelocity(engine::Vec3(0.0f));
+    body->SetAngularVelocity(engine::Vec3(0.0f));
+  }
+  BossSpawnPool::Release(gameObject());
 }
 
 void BossBullet::SetBullet(float bulletDamage, PlayerController* player) {

@@ -1,9 +1,11 @@
 #pragma once
-// The dragon's and the galaxy robot's bullet: created at the boss's muzzle and told its damage and
+// The dragon's and the galaxy robot's bullet: put at the boss's muzzle and told its damage and
 // the character, it gains bulletSpeed along its facing at every physics step. On touching the
 // character it leaves an explosion effect 2 units above the character and deals exactly its damage
-// (the character's defense is added first, since the character subtracts it), then is destroyed;
-// an unspent one is destroyed after lifeTime seconds. Boss bullets are not pooled.
+// (the character's defense is added first, since the character subtracts it), then is spent; an
+// unspent one is spent after lifeTime seconds. A spent bullet goes back to the boss spawn pool it
+// came from (its effect comes from there too), or is destroyed when it came from none. Each time it
+// is switched on it starts at rest with its whole lifetime ahead.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -36,7 +38,7 @@ class BossBullet : public engine::Component {
   engine::Ref<engine::RigidBody> rb;
   // Velocity gained along the facing at every physics step.
   float bulletSpeed = 0.0f;
-  // Seconds after which an unspent bullet is destroyed.
+  // Seconds after which an unspent bullet is spent.
   float lifeTime = 0.0f;
   float lifeTimeCounter = 0.0f;
   float damage = 0.0f;
@@ -44,12 +46,16 @@ class BossBullet : public engine::Component {
 
   static constexpr float kExplosionHeight = 2.0f;
 
+  void OnEnable() override;
   void OnUpdate() override;
   void OnFixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
-  // Called by the boss right after creating the bullet.
+  // Called by the boss right after putting the bullet out.
   void SetBullet(float bulletDamage, PlayerController* player);
+
+ private:
+  void Spend();
 };
 
 }  // namespace game

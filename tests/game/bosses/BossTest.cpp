@@ -1,7 +1,8 @@
 // The boss base and the galaxy robot, built from the game's own template and machine: damage in
 // whole hit points, one death and one win however many hits land in its frame, the attack draw by
-// entry, the aimed shot and its indicator, the summon, and in the Level scene the boss stage and
-// the win leading into the loot time and the drone's extraction.
+// entry, the aimed shot and its indicator, the summon, the spawn pool the summon and the shots come
+// from, and in the Level scene the boss stage and the win leading into the loot time and the
+// drone's extraction.
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,22 @@
 #include "engine/core/render/Renderers.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/GameSetup.h"
 #include "game/arena/CircleMeshGenerator.h"
 #include "game/arena/DynamicRectangleMeshGenerator.h"
+#include "game/bosses/BossSpawnPool.h"
 #include "game/bosses/GalaxyRobotBoss.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
+#include "game/enemies/PoolBudget.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/PlayerController.h"
+#include "game/records/PlayerStatsScriptable.h"
 #include "game/weapons/BossBullet.h"
 #include "tests/support/GameWorld.h"
 
@@ -71,6 +77,7 @@ class BossTest : public ::testing::Test {
   // A fresh engine on the game's content; the previous one (and its log capture) goes first.
   void Restart() {
     world_.reset();
+    hero_ = nullptr;
     engine::EngineOptions o;
     o.seed = 7;
     world_ = std::make_unique<testing_support::GameWorld>(testing_support::InputScript{}, o);
@@ -86,8 +93,10 @@ class BossTest : public ::testing::Test {
   // An empty scene with a character standing `distance` ahead (+z) of the origin, the event
   // counter and the galaxy robot from its template at the origin, started.
   GalaxyRobotBoss* Robot(float distance = 20.0f) {
-    hero_ = scene().CreateObject("Player");
-    hero_->tag = "Player";
+    if (!hero_) {
+      hero_ = scene().CreateObject("Player");
+      hero_->tag = "Player";
+    }
     hero_->transform().SetPosition({0, 0, distance});
     counter_ = scene().CreateObject("Counter")->AddComponent<EventCounter>();
     GameObject* boss = content_->FindTemplate("Boss_GalaxyRobot")->Instantiate(scene(), Vec3(0.0f), engine::kIdentity);
@@ -95,6 +104,26 @@ class BossTest : public ::testing::Test {
     counter_->Watch(*robot);
     engine_->Step();
     return robot;
+  }
+  // A character that takes damage (a trigger sphere on the Player layer, 1000 health, no defense),
+  // `distance` ahead; Robot() then uses it.
+  game::PlayerController* ArmedHero(float distance = 20.0f) {
+    stats_.health = 1000.0f;
+    stats_.damageMultiplier = 1.0f;
+    hero_ = scene().BeginBuild("Player");
+    hero_->tag = "Player";
+    hero_->layer = content_->Project().LayerIndex("Player");
+    hero_->transform().SetPosition({0, 0, distance});
+    auto* volume = hero_->AddComponent<engine::SphereCollider>();
+    volume->isTrigger = true;
+    volume->radius = 1.0f;
+    volume->center = Vec3(0, 1, 0);
+    auto* player = hero_->AddComponent<game::PlayerController>();
+    player->playerStatsPersistent = &stats_;
+    player->testMode = true;
+    scene().EndBuild(*hero_);
+    engine_->Step();
+    return player;
   }
   int BossBullets() {
     std::vector<game::BossBullet*> bullets;
@@ -113,6 +142,7 @@ class BossTest : public ::testing::Test {
   const engine::Content* content_ = nullptr;
   GameObject* hero_ = nullptr;
   EventCounter* counter_ = nullptr;
+  game::PlayerStatsScriptable stats_;
 };
 
 TEST_F(BossTest, SetUpFromTheTemplate) {
@@ -336,9 +366,11 @@ TEST_F(BossTest, SummonPlacesLittleRobotsOnItsCircleHalfASecondLater) {
   EXPECT_EQ(LiveLittleEnemies(), static_cast<int>(robot->spawnPoints.size()));
   EXPECT_FALSE(robot->performing);
   EXPECT_FALSE(robot->agent->IsStopped());
-  // The boss's death takes its little robots with it.
+  // The boss's death takes its little robots with it, back into the pool.
   robot->OnTakeDamage(1e6f, false);
   EXPECT_EQ(LiveLittleEnemies(), 0);
+  const game::BossSpawnPool& pool = game::BossSpawnPool::In(scene());
+  EXPECT_EQ(pool.Free(robot->littleEnemyPrefab), pool.Made(robot->littleEnemyPrefab));
 }
 
 TEST_F(BossTest, ABossKilledDuringItsSummonBringsNoOneIn) {
@@ -348,6 +380,146 @@ TEST_F(BossTest, ABossKilledDuringItsSummonBringsNoOneIn) {
   robot->OnTakeDamage(1e6f, false);
   StepSeconds(1.0f);
   EXPECT_EQ(LiveLittleEnemies(), 0);
+  const game::BossSpawnPool& pool = game::BossSpawnPool::In(scene());
+  EXPECT_EQ(pool.Free(robot->littleEnemyPrefab), pool.Made(robot->littleEnemyPrefab));
+}
+
+// The spawn pool. One little robot made, so every hand-out is the same object: killed far from the
+// character in its first life (its burst misses), then flying into the character twice. Each life
+// starts at full health with its collider, agent and explosion back, and each burst hurts once.
+TEST_F(BossTest, AReusedLittleRobotStartsLikeANewOneAndBurstsAgain) {
+  game::PlayerController* player = ArmedHero(20.0f);
+  game::BossSpawnPool& pool = game::BossSpawnPool::In(scene());
+  const engine::Template* little = content_->FindTemplate("Little_Robot");
+  pool.Warm(little, 1);
+  GameObject* first = nullptr;
+  for (int life = 0; life < 3; ++life) {
+    SCOPED_TRACE(life);
+    GameObject* o = pool.Take(little, Vec3(0.0f), engine::kIdentity);
+    ASSERT_NE(o, nullptr);
+    if (!first) first = o;
+    EXPECT_EQ(o, first);
+    engine_->Step();
+    auto* c = o->GetComponent<game::LittleEnemyController>();
+    EXPECT_EQ(c->enemyHealth, 25);
+    EXPECT_FALSE(c->dead);
+    EXPECT_TRUE(c->move);
+    EXPECT_TRUE(c->enemyCollider->Enabled());
+    EXPECT_FALSE(c->agent->IsStopped());
+    EXPECT_EQ(std::string(c->anim->CurrentStateName()), "Run0");
+    GameObject* explosion = c->explosionVFX.Get();
+    ASSERT_NE(explosion, nullptr);
+    EXPECT_EQ(explosion->transform().Parent(), &o->transform());
+    EXPECT_FALSE(explosion->ActiveSelf());
+    EXPECT_LT(engine::Distance(explosion->transform().LocalPosition(), Vec3(0, 0.5f, 0)), 1e-5f);
+    const float healthBefore = player->Health();
+    if (life == 0) {
+      c->OnTakeDamage(10.0f, false);
+      EXPECT_EQ(c->enemyHealth, 15);
+      c->OnTakeDamage(100.0f, false);
+      EXPECT_TRUE(c->dead);
+      EXPECT_TRUE(c->agent->IsStopped());
+    }
+    // Its burst plays out; only then is it back.
+    int frames = 0;
+    while (!explosion->ActiveSelf() && frames < 60 * 10) {
+      engine_->Step();
+      ++frames;
+    }
+    ASSERT_TRUE(explosion->ActiveSelf());
+    EXPECT_FALSE(o->ActiveSelf());
+    EXPECT_EQ(explosion->transform().Parent(), nullptr);
+    EXPECT_EQ(pool.Free(little), 0);
+    StepSeconds(1.5f);
+    EXPECT_FALSE(explosion->ActiveSelf());
+    EXPECT_EQ(pool.Free(little), 1);
+    EXPECT_FLOAT_EQ(healthBefore - player->Health(), life == 0 ? 0.0f : 10.0f);
+  }
+  EXPECT_EQ(pool.Made(little), 1);
+}
+
+// A shot spent at the end of its lifetime comes back and, handed out again, starts at rest with its
+// whole lifetime: after the same time it flies exactly like one used for the first time.
+TEST_F(BossTest, AShotBackAtItsLifetimesEndLeavesAgainWithoutItsOldSpeed) {
+  GalaxyRobotBoss* robot = Robot();
+  game::BossSpawnPool& pool = game::BossSpawnPool::In(scene());
+  const engine::Template* shot = robot->bossBullet;
+  ASSERT_EQ(pool.Made(shot), 2);
+  const engine::Quat away = engine::Euler(0.0f, 180.0f, 0.0f);  // -z, away from the character
+  GameObject* used = pool.Take(shot, Vec3(0, 1, -10), away);
+  ASSERT_NE(used, nullptr);
+  StepSeconds(1.0f);
+  EXPECT_GT(glm::length(used->GetComponent<engine::RigidBody>()->Velocity()), 5.0f);
+  StepSeconds(3.0f);
+  EXPECT_FALSE(used->ActiveSelf());
+  EXPECT_EQ(pool.Free(shot), 2);
+  GameObject* fresh = pool.Take(shot, Vec3(5, 1, -10), away);
+  GameObject* again = pool.Take(shot, Vec3(-5, 1, -10), away);
+  ASSERT_EQ(again, used);
+  ASSERT_NE(fresh, used);
+  auto* b = again->GetComponent<game::BossBullet>();
+  EXPECT_FLOAT_EQ(b->lifeTimeCounter, 0.0f);
+  EXPECT_LT(glm::length(again->GetComponent<engine::RigidBody>()->Velocity()), 1e-5f);
+  StepSeconds(0.5f);
+  EXPECT_NEAR(glm::length(again->GetComponent<engine::RigidBody>()->Velocity()),
+              glm::length(fresh->GetComponent<engine::RigidBody>()->Velocity()), 1e-4f);
+  EXPECT_NEAR(again->transform().Position().z, fresh->transform().Position().z, 1e-3f);
+  EXPECT_TRUE(again->ActiveSelf());
+  EXPECT_EQ(pool.Made(shot), 2);
+}
+
+// A shot that reaches the character deals its damage once, leaves its effect from the pool, and
+// both come back: the shot at once, the effect when its particles end.
+TEST_F(BossTest, AShotThatHitsHurtsOnceAndItAndItsEffectGoBack) {
+  game::PlayerController* player = ArmedHero(12.0f);
+  GalaxyRobotBoss* robot = Robot(12.0f);
+  // The robot itself stays out of it: neither its strike nor its own shots.
+  robot->gameObject().SetActive(false);
+  game::BossSpawnPool& pool = game::BossSpawnPool::In(scene());
+  const engine::Template* shot = robot->bossBullet;
+  const engine::Template* effect = shot->Prototype<game::BossBullet>()->explosionVFX;
+  ASSERT_EQ(pool.Made(effect), 2);
+  GameObject* b = pool.Take(shot, Vec3(0, 1, 0), engine::kIdentity);  // +z, at the character
+  b->GetComponent<game::BossBullet>()->SetBullet(28.0f, player);
+  for (int i = 0; i < 60 * 3 && b->ActiveSelf(); ++i) engine_->Step();
+  EXPECT_FALSE(b->ActiveSelf());
+  EXPECT_FLOAT_EQ(player->Health(), 1000.0f - 28.0f);
+  EXPECT_EQ(pool.Free(shot), 2);
+  EXPECT_EQ(pool.Free(effect), 1);
+  StepSeconds(1.5f);
+  EXPECT_EQ(pool.Free(effect), 2);
+  EXPECT_EQ(pool.Made(effect), 2);
+  EXPECT_FLOAT_EQ(player->Health(), 1000.0f - 28.0f);
+}
+
+// Summon after summon, each burst on the character and its markers timed out: the scene holds as
+// many objects after the tenth as after the first, the pool made nothing beyond its warm-up, and
+// what it made leaves the pooled-object budget with the scene.
+TEST_F(BossTest, ManySummonsLeaveNothingBehind) {
+  const int64_t budgetBefore = game::PoolBudget::InUse();
+  GalaxyRobotBoss* robot = Robot(20.0f);
+  robot->cooldownAttackTime = 1e6f;
+  const game::BossSpawnPool& pool = game::BossSpawnPool::In(scene());
+  const int littlesMade = pool.Made(robot->littleEnemyPrefab);
+  const int markersMade = pool.Made(robot->circleMeshGenerator);
+  EXPECT_EQ(littlesMade, 12);
+  EXPECT_EQ(markersMade, 12);
+  EXPECT_GT(game::PoolBudget::InUse(), budgetBefore);
+  size_t objectsAfterFirst = 0;
+  for (int summon = 0; summon < 10; ++summon) {
+    SCOPED_TRACE(summon);
+    robot->LittleEnemiesSpawnAttack();
+    StepSeconds(8.0f);
+    EXPECT_EQ(LiveLittleEnemies(), 0);
+    EXPECT_EQ(pool.Free(robot->littleEnemyPrefab), littlesMade);
+    EXPECT_EQ(pool.Free(robot->circleMeshGenerator), markersMade);
+    if (summon == 0) objectsAfterFirst = scene().ObjectCount();
+    EXPECT_EQ(scene().ObjectCount(), objectsAfterFirst);
+  }
+  EXPECT_EQ(pool.Made(robot->littleEnemyPrefab), littlesMade);
+  EXPECT_EQ(pool.Made(robot->circleMeshGenerator), markersMade);
+  world_.reset();
+  EXPECT_EQ(game::PoolBudget::InUse(), budgetBefore);
 }
 
 TEST_F(BossTest, StrikesWithinItsCircleAndReach) {
