@@ -16,6 +16,7 @@
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/arena/CircleMeshGenerator.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
 #include "game/enemies/SpriteScaler.h"
@@ -197,7 +198,7 @@ void BossEnemy::AttackTimerStep(float& timer, float cooldown) {
 
 bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
                        const engine::Template* marker, const engine::Template* littleEnemy,
-                       std::string_view travelTrigger) {
+                       std::string_view travelTrigger, float markerRadius) {
   if (dead) return false;
   SetAgentStopped(true);
   SetTrigger("Rage");
@@ -213,7 +214,10 @@ bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points,
     }
     points.push_back(point);
     if (marker) {
-      marker->Instantiate(scene(), point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
+      engine::GameObject* disc =
+          marker->Instantiate(scene(), point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
+      CircleMeshGenerator* circle = disc ? disc->GetComponent<CircleMeshGenerator>() : nullptr;
+      if (circle && markerRadius >= 0.0f) circle->SetCircle(markerRadius, true);
     }
   }
   StartRoutine(SpawnLittleEnemies(&points, littleEnemy, travelTrigger));

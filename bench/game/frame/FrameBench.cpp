@@ -6,8 +6,8 @@
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
-//   BM_LevelBossPeakLoad  the same, with the clock run out: the galaxy robot fights among the crowd,
-//                         summoning little robots and firing its aimed shots
+//   BM_LevelBossPeakLoad  the same, with the clock run out: the first chapter's spider fights among
+//                         the crowd, summoning little spiders and striking
 //   BM_LevelPeakLoadFogClosing  the peak load measured from the first stage boundary: the fog walls move
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
@@ -56,7 +56,7 @@
 #include "engine/core/ui/Text.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameSetup.h"
-#include "game/bosses/GalaxyRobotBoss.h"
+#include "game/bosses/BossEnemy.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
@@ -264,7 +264,7 @@ void BM_LevelPeakLoadSkills(benchmark::State& state) {
 // Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
 BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 // The peak load with the boss: once the crowd is out the clock is run to its end, the chapter's boss
-// (the galaxy robot) comes, and after a minute of its fight (summons, aimed shots, strikes) half a
+// (the first chapter's spider) comes, and after a minute of its fight (summons, strikes) half a
 // minute is measured, starting with a summon. The boss's summons and shots are new objects (they are not pooled): the
 // frames that create them allocate, and alloc_frames counts those frames.
 void BM_LevelBossPeakLoad(benchmark::State& state) {
@@ -280,17 +280,17 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
   if (!level) return state.SkipWithError("no level clock");
   level->levelTimer = level->levelTimeToEnd - 0.01f;
   g.engine->RunFrame(kFrame);
-  game::GalaxyRobotBoss* boss = g.engine->scene().FindObjectOfType<game::GalaxyRobotBoss>();
+  game::BossEnemy* boss = g.engine->scene().FindObjectOfType<game::BossEnemy>();
   if (!boss) return state.SkipWithError("the boss did not come");
-  const engine::Ref<game::GalaxyRobotBoss> bossRef(boss);
-  // A summon in the warm-up too: the hit-spark pool grows to what the boss and its robots in the
+  const engine::Ref<game::BossEnemy> bossRef(boss);
+  // A summon in the warm-up too: the hit-spark pool grows to what the boss and its little ones in the
   // crowd ask of it (the pool makes sparks when asked while empty) before the frames are counted.
   boss->LittleEnemiesSpawnAttack();
   if (!WarmUp(*g.engine, load, 60.0, g.engine->time().Now() + 120.0)) return state.SkipWithError("the load fell off");
   if (!bossRef.Get() || bossRef->dead) return state.SkipWithError("the boss died during the warm-up");
-  // The measured half minute starts with a summon, so little robots are in it whatever was drawn.
+  // The measured half minute starts with a summon, so little enemies are in it whatever was drawn.
   while (bossRef.Get() && bossRef->performing) g.engine->RunFrame(kFrame);
-  if (game::GalaxyRobotBoss* b = bossRef.Get()) b->LittleEnemiesSpawnAttack();
+  if (game::BossEnemy* b = bossRef.Get()) b->LittleEnemiesSpawnAttack();
   long allocFrames = 0;
   double littles = 0.0;
   uint64_t last = bench_support::AllocationCount();

@@ -32,6 +32,7 @@
 #include "game/enemies/LittleEnemyController.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/StoredValues.h"
 #include "game/player/PlayerController.h"
 #include "game/weapons/BossBullet.h"
 #include "tests/support/GameWorld.h"
@@ -386,10 +387,11 @@ TEST_F(BossTest, ContentRefusesAttacksTheRobotCannotFinish) {
 namespace boss_test {
 namespace {
 
-// The Level scene: the clock run out right after the landing brings the chapter's boss; its death
-// wins the level, ends the other enemies without a second count, and the loot time leads into the
-// drone's extraction.
+// The Level scene of the robot's chapter: the clock run out right after the landing brings the
+// chapter's boss; its death wins the level, ends the other enemies without a second count, and the
+// loot time leads into the drone's extraction.
 TEST_F(BossTest, InTheLevelTheBossStageBringsTheRobotAndItsDeathLeadsToTheExtraction) {
+  game::StoredValues::CurrentChapter.Write(engine_->settings(), 3);
   engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
   counter_ = scene().CreateObject("Counter")->AddComponent<EventCounter>();
   StepSeconds(8.0f);
