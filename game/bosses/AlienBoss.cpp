@@ -6,8 +6,11 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/anim/Animator.h"
+#include "engine/core/anim/AnimatorController.h"
 #include "game/enemies/EnemySpawner.h"
 
 namespace game {
@@ -31,6 +34,7 @@ DS_FIELDS(AlienBoss) {
       .Min(0)
       .Doc("seconds from the end of one summon to the start of the next");
   r.Field("forwardWalkClipName", &AlienBoss::forwardWalkClipName)
+      .Required()
       .Doc("clip of the travel state: while travelling, \"Run\" is set again whenever another clip plays");
   r.Check([](const AlienBoss& b, engine::CheckContext& c) {
     if (b.minLittleEnemies > b.maxLittleEnemies) {
@@ -47,6 +51,20 @@ void AlienBoss::OnStart() {
   spawnPoints.reserve(static_cast<size_t>(maxLittleEnemies > 0 ? maxLittleEnemies : 0));
   const int delay = engine().random().Range(kFirstSummonMinSeconds, kFirstSummonMaxSecondsExclusive);
   Invoke([this] { LittleEnemiesSpawnAttack(); }, static_cast<float>(delay));
+  // A name no state plays would set "Run" in every frame of travel, restarting the run each time:
+  // the alien would glide in a frozen pose.
+  const engine::Animator* a = anim.Get();
+  const engine::AnimatorController* machine = a ? a->Controller() : nullptr;
+  if (machine && !forwardWalkClipName.empty()) {
+    bool played = false;
+    for (const engine::AnimatorController::State& state : machine->States())
+      played |= state.clip == forwardWalkClipName;
+    if (!played) {
+      log().Warning("AlienBoss '" + gameObject().name + "': no state of its animation machine plays the clip \"" +
+                    forwardWalkClipName + "\" (forwardWalkClipName); its run is not set again while it travels");
+      forwardWalkClipName.clear();
+    }
+  }
 }
 
 void AlienBoss::OnUpdate() {

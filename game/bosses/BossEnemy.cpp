@@ -214,8 +214,8 @@ bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points,
     }
     points.push_back(point);
     if (marker) {
-      engine::GameObject* disc =
-          marker->Instantiate(scene(), point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
+      engine::GameObject* disc = marker->Instantiate(scene(), point + engine::Vec3(0.0f, kMarkerHeight, 0.0f),
+                                                     engine::Euler(90.0f, 0.0f, 0.0f));
       CircleMeshGenerator* circle = disc ? disc->GetComponent<CircleMeshGenerator>() : nullptr;
       if (circle && markerRadius >= 0.0f) circle->SetCircle(markerRadius, true);
     }

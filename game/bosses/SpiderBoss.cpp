@@ -19,8 +19,9 @@ constexpr int kFirstSummonMaxSecondsExclusive = 5;
 }  // namespace
 
 DS_FIELDS(SpiderBoss) {
-  r.Doc("The spider boss: walks after the hero and strikes with a long reach, and summons little spiders on a "
-        "cooldown.");
+  r.Doc(
+      "The spider boss: walks after the hero and strikes with a long reach, and summons little spiders on a "
+      "cooldown.");
   r.Base<BossEnemy>();
   r.Field("littleEnemyPrefab", &SpiderBoss::littleEnemyPrefab).Doc("little enemy a summon creates");
   r.Field("minLittleEnemies", &SpiderBoss::minLittleEnemies).Min(0).Max(100).Doc("fewest little enemies per summon");

@@ -323,6 +323,21 @@ TEST_F(SummonerBossTest, OnlyTheAlienKeepsItsTravelClipGoing) {
   }
 }
 
+// An alien told a clip its machine never plays would set "Run" in every frame of its travel,
+// restarting the run each time: it says so once and leaves the clip playing alone.
+TEST_F(SummonerBossTest, AnAlienWithAForwardWalkClipItsMachineLacksSaysSoAndDoesNotRestartItsRun) {
+  PlaceHero(40.0f);
+  Summoner s = Create(kKinds[1]);
+  auto* alien = static_cast<game::AlienBoss*>(s.boss);
+  alien->forwardWalkClipName = "Alien_Walk";
+  engine_->Step();
+  world_->logs().ExpectContains("plays the clip \"Alien_Walk\" (forwardWalkClipName)");
+  EXPECT_EQ(world_->logs().Count("forwardWalkClipName"), 1);
+  StepSeconds(0.3f);
+  EXPECT_EQ(std::string(alien->anim->CurrentStateName()), "Run");
+  EXPECT_GT(alien->anim->StateTime(), 0.25f);
+}
+
 TEST_F(SummonerBossTest, ContentRefusesAFewestAboveTheMostLittleEnemies) {
   for (const char* type : {"SpiderBoss", "AlienBoss"}) {
     SCOPED_TRACE(type);
