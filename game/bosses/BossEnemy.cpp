@@ -17,6 +17,7 @@
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/arena/CircleMeshGenerator.h"
 #include "game/bosses/BossSpawnPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
@@ -220,7 +221,7 @@ void BossEnemy::AttackTimerStep(float& timer, float cooldown) {
 
 bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
                        const engine::Template* marker, const engine::Template* littleEnemy,
-                       std::string_view travelTrigger) {
+                       std::string_view travelTrigger, float markerRadius) {
   if (dead) return false;
   SetAgentStopped(true);
   SetTrigger("Rage");
@@ -238,7 +239,14 @@ bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points,
       point = {point.x + d.x * radius, 0.0f, point.z + d.y * radius};
     }
     points.push_back(point);
-    SpawnFromPool(marker, point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
+    engine::GameObject* disc =
+        SpawnFromPool(marker, point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
+    CircleMeshGenerator* circle = disc ? disc->GetComponent<CircleMeshGenerator>() : nullptr;
+    if (circle && markerRadius >= 0.0f) {
+      // Sized, and gone after the circle's own display time: back to the pool rather than destroyed.
+      circle->SetCircle(markerRadius, false);
+      BossSpawnPool::In(scene()).GiveAfter(*disc, circle->destroyAfterXSec);
+    }
   }
   StartRoutine(SpawnLittleEnemies(&points, littleEnemy, travelTrigger));
   return true;

@@ -111,13 +111,17 @@ class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
   void StrikeHit();
   // Adds the frame time to `timer` and calls PerformAttack once it exceeds `cooldown`.
   void AttackTimerStep(float& timer, float cooldown);
+  // A summon's markers keep the template's own size and lifetime (any negative radius does).
+  static constexpr float kMarkerAsMade = -1.0f;
   // The shared summon: stops, rages, lays `count` points on a circle of `radius` around the boss
-  // with a marker on each (as the template makes it), and half a second later brings
-  // a little enemy on each, resumes and calls `travelTrigger`. Markers and little enemies come from
-  // the spawn pool (made there first if the boss did not warm it for them). Returns false (and does
+  // with a marker on each, and half a second later brings a little enemy on each, resumes and calls
+  // `travelTrigger`. Markers and little enemies come from the spawn pool (made there first if the
+  // boss did not warm it for them). A marker is sized to `markerRadius` and goes back after its own
+  // display time, or with kMarkerAsMade is left as the template makes it. Returns false (and does
   // nothing) when dead.
   bool Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
-              const engine::Template* marker, const engine::Template* littleEnemy, std::string_view travelTrigger);
+              const engine::Template* marker, const engine::Template* littleEnemy, std::string_view travelTrigger,
+              float markerRadius = kMarkerAsMade);
   // Called when a summon's spawn routine has finished (before performing is cleared).
   virtual void SummonFinished() {}
   // The spawn pool holds at least `count` copies of `prefab` (null: nothing), made now rather than

@@ -42,6 +42,8 @@ void BossSpawnPool::Release(engine::GameObject& object) {
   if (BossSpawnPool* pool = Of(object)) {
     pool->Give(object);
   } else {
+    // Off at once, as a pooled one would be; gone at the end of the frame.
+    object.SetActive(false);
     object.scene().Destroy(&object);
   }
 }
@@ -89,6 +91,7 @@ void BossSpawnPool::MakeMember(engine::GameObject& copy, Entry& entry) {
   size_t made = 0;
   for (const auto& e : entries_) made += static_cast<size_t>(e->pool.Made());
   if (held_.capacity() < made + 1) held_.reserve((made + 1) * 2);
+  if (later_.capacity() < made + 1) later_.reserve((made + 1) * 2);
 }
 
 engine::GameObject* BossSpawnPool::Take(const engine::Template* prefab, engine::Vec3 position, engine::Quat rotation) {
@@ -156,6 +159,21 @@ void BossSpawnPool::GiveWhenOff(engine::GameObject& object, engine::GameObject* 
   object.SetActive(false);
 }
 
+void BossSpawnPool::GiveAfter(engine::GameObject& object, float seconds) {
+  Member* m = object.GetComponent<Member>();
+  BossSpawnPool* owner = m ? m->pool.Get() : nullptr;
+  if (!owner) {
+    scene().Destroy(&object, seconds);
+    return;
+  }
+  if (owner != this) {
+    owner->GiveAfter(object, seconds);
+    return;
+  }
+  if (m->state != Member::State::Out) return;
+  later_.push_back({&object, m->serial, engine().time().Now() + seconds});
+}
+
 void BossSpawnPool::Queue(Member& member) {
   member.state = Member::State::Free;
   engine::GameObject& object = member.gameObject();
@@ -173,6 +191,18 @@ void BossSpawnPool::OnUpdate() {
       // Back early and perhaps out again since: that hand-out has its own timer.
       if (m && m->serial == t.serial && m->state == Member::State::Out) Queue(*m);
     }
+  }
+  for (size_t i = 0; i < later_.size();) {
+    const Timed& t = later_[i];
+    if (t.due > now) {
+      ++i;
+      continue;
+    }
+    engine::GameObject* o = t.object.Get();
+    Member* m = o ? o->GetComponent<Member>() : nullptr;
+    if (m && m->serial == t.serial && m->state == Member::State::Out) Queue(*m);
+    later_[i] = later_.back();
+    later_.pop_back();
   }
   for (size_t i = 0; i < held_.size();) {
     const Held& h = held_[i];

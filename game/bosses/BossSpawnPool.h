@@ -57,6 +57,9 @@ class BossSpawnPool : public engine::Component {
   void Give(engine::GameObject& object);
   // Back once `waitFor` is switched off (at once when it is off or null); off meanwhile.
   void GiveWhenOff(engine::GameObject& object, engine::GameObject* waitFor);
+  // Back `seconds` from now, unless it came back and went out again meanwhile. An object from no
+  // pool is destroyed then.
+  void GiveAfter(engine::GameObject& object, float seconds);
 
   // Copies of `prefab` made so far, and how many of them are in the pool (free).
   int Made(const engine::Template* prefab) const;
@@ -89,6 +92,7 @@ class BossSpawnPool : public engine::Component {
   std::vector<std::unique_ptr<Entry>> entries_;
   PoolQueue<Timed> timed_;
   std::vector<Held> held_;
+  std::vector<Timed> later_;
 };
 
 class BossSpawnPool::Member : public engine::Component {

@@ -1,9 +1,11 @@
 #include "game/bosses/BossTypes.h"
 
 #include "engine/content/Registry.h"
+#include "game/bosses/AlienBoss.h"
 #include "game/bosses/AttackType.h"
 #include "game/bosses/BossEnemy.h"
 #include "game/bosses/GalaxyRobotBoss.h"
+#include "game/bosses/SpiderBoss.h"
 
 namespace game::bosses {
 
@@ -15,6 +17,8 @@ void RegisterTypes() {
                                             {"LittleEnemiesSpawnAttack", AttackType::LittleEnemiesSpawnAttack},
                                             {"RangeAttack", AttackType::RangeAttack}});
   r.RegisterComponent<GalaxyRobotBoss>();
+  r.RegisterComponent<AlienBoss>();
+  r.RegisterComponent<SpiderBoss>();
 }
 
 }  // namespace game::bosses

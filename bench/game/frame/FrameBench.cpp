@@ -6,8 +6,8 @@
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
-//   BM_LevelBossPeakLoad  the same, with the clock run out: the galaxy robot fights among the crowd,
-//                         summoning little robots and firing its aimed shots
+//   BM_LevelBossPeakLoad/C  the same, with the clock run out: chapter C's boss fights among the
+//                         crowd (0 the spider, 1 the alien, 3 the galaxy robot), summoning and striking
 //   BM_LevelPeakLoadFogClosing  the peak load measured from the first stage boundary: the fog walls move
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
@@ -56,11 +56,12 @@
 #include "engine/core/ui/Text.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameSetup.h"
-#include "game/bosses/GalaxyRobotBoss.h"
+#include "game/bosses/BossEnemy.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/StoredValues.h"
 #include "game/hud/UIManager.h"
 #include "game/hud/WeaponCanvasController.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
@@ -263,15 +264,18 @@ void BM_LevelPeakLoadSkills(benchmark::State& state) {
 }
 // Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
 BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
-// The peak load with the boss: once the crowd is out the clock is run to its end, the chapter's boss
-// (the galaxy robot) comes, and after a minute of its fight (summons, aimed shots, strikes) half a
-// minute is measured, starting with a summon. The boss's summons and shots are new objects (they are not pooled): the
-// frames that create them allocate, and alloc_frames counts those frames.
+// The peak load with the boss: once the crowd is out the clock is run to its end, the boss of
+// chapter C comes (0 the spider, 1 the alien, 3 the galaxy robot), and after a minute of its fight
+// (summons, strikes, the robot's aimed shots) half a minute is measured, starting with a summon. The
+// boss's health is raised a hundredfold so that the bot does not end the fight before the measure.
+// The boss's summons and shots are new objects (they are not pooled): the frames that create them
+// allocate, and alloc_frames counts those frames.
 void BM_LevelBossPeakLoad(benchmark::State& state) {
   std::string problems;
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
   Game g(*content, 1);
+  game::StoredValues::CurrentChapter.Write(g.engine->settings(), static_cast<int>(state.range(0)));
   const app::StressCounts load = kPeakLoad;
   std::string error;
   if (!StartLevelAtPeak(g, true, error)) return state.SkipWithError(error.c_str());
@@ -280,17 +284,20 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
   if (!level) return state.SkipWithError("no level clock");
   level->levelTimer = level->levelTimeToEnd - 0.01f;
   g.engine->RunFrame(kFrame);
-  game::GalaxyRobotBoss* boss = g.engine->scene().FindObjectOfType<game::GalaxyRobotBoss>();
+  game::BossEnemy* boss = g.engine->scene().FindObjectOfType<game::BossEnemy>();
   if (!boss) return state.SkipWithError("the boss did not come");
-  const engine::Ref<game::GalaxyRobotBoss> bossRef(boss);
-  // A summon in the warm-up too: the hit-spark pool grows to what the boss and its robots in the
+  const engine::Ref<game::BossEnemy> bossRef(boss);
+  g.engine->RunFrame(kFrame);  // the boss's set-up has taken its starting health
+  boss->enemyHealth *= 100;
+  boss->originalHealth = boss->enemyHealth;
+  // A summon in the warm-up too: the hit-spark pool grows to what the boss and its little ones in the
   // crowd ask of it (the pool makes sparks when asked while empty) before the frames are counted.
   boss->LittleEnemiesSpawnAttack();
   if (!WarmUp(*g.engine, load, 60.0, g.engine->time().Now() + 120.0)) return state.SkipWithError("the load fell off");
   if (!bossRef.Get() || bossRef->dead) return state.SkipWithError("the boss died during the warm-up");
-  // The measured half minute starts with a summon, so little robots are in it whatever was drawn.
+  // The measured half minute starts with a summon, so little enemies are in it whatever was drawn.
   while (bossRef.Get() && bossRef->performing) g.engine->RunFrame(kFrame);
-  if (game::GalaxyRobotBoss* b = bossRef.Get()) b->LittleEnemiesSpawnAttack();
+  if (game::BossEnemy* b = bossRef.Get()) b->LittleEnemiesSpawnAttack();
   long allocFrames = 0;
   double littles = 0.0;
   uint64_t last = bench_support::AllocationCount();
@@ -326,7 +333,7 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
   state.counters["frame_ms"] =
       benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LevelBossPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
+BENCHMARK(BM_LevelBossPeakLoad)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
 
 void BM_LevelPeakLoadFogClosing(benchmark::State& state) {
   std::string problems;

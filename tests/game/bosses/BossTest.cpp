@@ -37,6 +37,7 @@
 #include "game/enemies/PoolBudget.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/StoredValues.h"
 #include "game/player/PlayerController.h"
 #include "game/records/PlayerStatsScriptable.h"
 #include "game/weapons/BossBullet.h"
@@ -558,10 +559,11 @@ TEST_F(BossTest, ContentRefusesAttacksTheRobotCannotFinish) {
 namespace boss_test {
 namespace {
 
-// The Level scene: the clock run out right after the landing brings the chapter's boss; its death
-// wins the level, ends the other enemies without a second count, and the loot time leads into the
-// drone's extraction.
+// The Level scene of the robot's chapter: the clock run out right after the landing brings the
+// chapter's boss; its death wins the level, ends the other enemies without a second count, and the
+// loot time leads into the drone's extraction.
 TEST_F(BossTest, InTheLevelTheBossStageBringsTheRobotAndItsDeathLeadsToTheExtraction) {
+  game::StoredValues::CurrentChapter.Write(engine_->settings(), 3);
   engine_->scenes().LoadImmediately(engine_->scenes().IndexOf("Level"));
   counter_ = scene().CreateObject("Counter")->AddComponent<EventCounter>();
   StepSeconds(8.0f);

@@ -1,0 +1,63 @@
+#pragma once
+// The alien: a running boss whose one special attack is a summon of little aliens around itself,
+// repeated on a cooldown. Between summons it runs after the character and strikes when close
+// (circling radius + 1). While it travels it keeps its run going: whenever the clip playing is not
+// its forward-walk clip (a strike or a summon's rage still fading out), "Run" is set again. The
+// first summon comes 2, 3 or 4 seconds after it arrives; each later one cooldownForLittleEnemies
+// seconds of chasing after the previous one's little aliens are out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/bosses/BossEnemy.h"
+
+namespace engine {
+class Template;
+}  // namespace engine
+
+namespace game {
+
+class EnemySpawner;
+
+class AlienBoss : public BossEnemy {
+ public:
+  static void DescribeFields(engine::TypeBuilder<AlienBoss>& r);
+
+  // Found at set-up: places the summoned little aliens inside the arena.
+  engine::Ref<EnemySpawner> enemySpawner;
+  // The little enemy a summon creates, one per spawn point.
+  const engine::Template* littleEnemyPrefab = nullptr;
+  // Bounds of a summon's count, both included.
+  int minLittleEnemies = 1;
+  int maxLittleEnemies = 1;
+  // Radius of the circle around the alien on which the little aliens appear, units.
+  float spawnCircleRadius = 6.0f;
+  // The ground marker created on each summon point.
+  const engine::Template* circleMeshGenerator = nullptr;
+  // Radius each marker is given, units.
+  float spawnMeshRadius = 1.2f;
+  std::vector<engine::Vec3> spawnPoints;
+  // Seconds of chasing from the end of one summon to the start of the next.
+  float cooldownForLittleEnemies = 8.0f;
+  float cooldownCounterlittleEnemies = 0.0f;
+  // The cooldown runs (from the end of a summon to the start of the next).
+  bool coolDownLittleEnemies = false;
+  // The name of the clip of the machine's travel state.
+  std::string forwardWalkClipName;
+
+  static constexpr float kStrikeReach = 1.0f;
+  static constexpr std::string_view kTravelTrigger = "Run";
+
+  void OnStart() override;
+  void OnUpdate() override;
+  void LittleEnemiesSpawnAttack() override;
+  void OnAttackAnimationCallback() override;
+
+ protected:
+  void SummonFinished() override;
+};
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#include "game/bosses/SpiderBoss.h"
+
+#include <string>
+
+#include "engine/content/Fields.h"
+#include "engine/content/Registry.h"
+#include "engine/content/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "game/enemies/EnemySpawner.h"
+
+namespace game {
+
+namespace {
+// The first summon comes a whole number of seconds after the spider arrives: 2, 3 or 4.
+constexpr int kFirstSummonMinSeconds = 2;
+constexpr int kFirstSummonMaxSecondsExclusive = 5;
+}  // namespace
+
+DS_FIELDS(SpiderBoss) {
+  r.Doc(
+      "The spider boss: walks after the hero and strikes with a long reach, and summons little spiders on a "
+      "cooldown.");
+  r.Base<BossEnemy>();
+  r.Field("littleEnemyPrefab", &SpiderBoss::littleEnemyPrefab).Doc("little enemy a summon creates");
+  r.Field("minLittleEnemies", &SpiderBoss::minLittleEnemies).Min(0).Max(100).Doc("fewest little enemies per summon");
+  r.Field("maxLittleEnemies", &SpiderBoss::maxLittleEnemies).Min(0).Max(100).Doc("most little enemies per summon");
+  r.Field("spawnCircleRadius", &SpiderBoss::spawnCircleRadius).Min(0).Doc("summon circle radius, units");
+  r.Field("circleMeshGenerator", &SpiderBoss::circleMeshGenerator).Doc("ground marker on each summon point");
+  r.Field("spawnMeshRadius", &SpiderBoss::spawnMeshRadius).Min(0).Doc("radius given to each marker, units");
+  r.Field("cooldownForLittleEnemies", &SpiderBoss::cooldownForLittleEnemies)
+      .Min(0)
+      .Doc("seconds from the end of one summon to the start of the next");
+  r.Check([](const SpiderBoss& b, engine::CheckContext& c) {
+    if (b.minLittleEnemies > b.maxLittleEnemies) {
+      c.Error("/minLittleEnemies", "must not exceed maxLittleEnemies (got " + std::to_string(b.minLittleEnemies) +
+                                       " > " + std::to_string(b.maxLittleEnemies) + ")");
+    }
+  });
+}
+
+void SpiderBoss::OnStart() {
+  BossEnemy::OnStart();
+  enemySpawner = scene().FindObjectOfType<EnemySpawner>();
+  // Kept for the whole fight, so a summon only writes into it.
+  spawnPoints.reserve(static_cast<size_t>(maxLittleEnemies > 0 ? maxLittleEnemies : 0));
+  // Made now rather than in the fight: markers last a second, little enemies until they burst.
+  WarmPool(circleMeshGenerator, maxLittleEnemies * 2);
+  WarmPool(littleEnemyPrefab, maxLittleEnemies * 3);
+  const int delay = engine().random().Range(kFirstSummonMinSeconds, kFirstSummonMaxSecondsExclusive);
+  Invoke([this] { LittleEnemiesSpawnAttack(); }, static_cast<float>(delay));
+}
+
+void SpiderBoss::OnUpdate() {
+  if (performing) return;
+  if (!dead) ChaseAndStrikeStep(kStrikeReach, kTravelTrigger, {});
+  if (coolDownLittleEnemies && !dead) {
+    cooldownCounterlittleEnemies += engine().time().DeltaTime();
+    if (cooldownCounterlittleEnemies > cooldownForLittleEnemies) {
+      cooldownCounterlittleEnemies = 0.0f;
+      LittleEnemiesSpawnAttack();
+      coolDownLittleEnemies = false;
+    }
+  }
+}
+
+void SpiderBoss::LittleEnemiesSpawnAttack() {
+  // Also the end of a first summon still pending when the spider died.
+  if (dead) return;
+  const int count = engine().random().Range(minLittleEnemies, maxLittleEnemies + 1);
+  Summon(enemySpawner.Get(), spawnPoints, count, spawnCircleRadius, circleMeshGenerator, littleEnemyPrefab,
+         kTravelTrigger, spawnMeshRadius);
+}
+
+void SpiderBoss::SummonFinished() { coolDownLittleEnemies = true; }
+
+void SpiderBoss::OnAttackAnimationCallback() { StrikeHit(); }
+
+}  // namespace game
