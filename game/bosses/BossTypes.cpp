@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "game/bosses/AttackType.h"
 #include "game/bosses/BossEnemy.h"
+#include "game/bosses/DragonBoss.h"
 #include "game/bosses/GalaxyRobotBoss.h"
 
 namespace game::bosses {
@@ -15,6 +16,7 @@ void RegisterTypes() {
                                             {"LittleEnemiesSpawnAttack", AttackType::LittleEnemiesSpawnAttack},
                                             {"RangeAttack", AttackType::RangeAttack}});
   r.RegisterComponent<GalaxyRobotBoss>();
+  r.RegisterComponent<DragonBoss>();
 }
 
 }  // namespace game::bosses
