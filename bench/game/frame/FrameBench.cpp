@@ -61,12 +61,12 @@
 #include "game/arena/CircleMeshGenerator.h"
 #include "game/bosses/DragonBoss.h"
 #include "game/bosses/GalaxyRobotBoss.h"
-#include "game/enemies/FireballController.h"
-#include "game/flow/StoredValues.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
+#include "game/enemies/FireballController.h"
 #include "game/enemies/LittleEnemyController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/StoredValues.h"
 #include "game/hud/UIManager.h"
 #include "game/hud/WeaponCanvasController.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
@@ -392,8 +392,8 @@ void BM_LevelDragonPeakLoad(benchmark::State& state) {
     scene.FindObjectsOfType(littles);
     scene.FindObjectsOfType(shots);
     const game::DragonBoss* b = bossRef.Get();
-    return Seen{scene.ObjectCount(), fireballs.size(), circles.size(), littles.size(), shots.size(),
-                b && b->performing,   b && b->aiming};
+    return Seen{scene.ObjectCount(), fireballs.size(),   circles.size(), littles.size(),
+                shots.size(),        b && b->performing, b && b->aiming};
   };
   Seen before = look();
   long eventFrames = 0, steadyAllocFrames = 0, fallingFrames = 0;
