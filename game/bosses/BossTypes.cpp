@@ -4,6 +4,7 @@
 #include "game/bosses/AlienBoss.h"
 #include "game/bosses/AttackType.h"
 #include "game/bosses/BossEnemy.h"
+#include "game/bosses/DragonBoss.h"
 #include "game/bosses/GalaxyRobotBoss.h"
 #include "game/bosses/SpiderBoss.h"
 
@@ -19,6 +20,7 @@ void RegisterTypes() {
   r.RegisterComponent<GalaxyRobotBoss>();
   r.RegisterComponent<AlienBoss>();
   r.RegisterComponent<SpiderBoss>();
+  r.RegisterComponent<DragonBoss>();
 }
 
 }  // namespace game::bosses

@@ -8,6 +8,8 @@
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
 //   BM_LevelBossPeakLoad/C  the same, with the clock run out: chapter C's boss fights among the
 //                         crowd (0 the spider, 1 the alien, 3 the galaxy robot), summoning and striking
+//   BM_LevelDragonPeakLoad  the same in chapter 4: the dragon rains fireballs, summons dragonlings
+//                         and fires aimed shots among the crowd
 //   BM_LevelPeakLoadFogClosing  the peak load measured from the first stage boundary: the fog walls move
 //   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
@@ -56,9 +58,13 @@
 #include "engine/core/ui/Text.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameSetup.h"
+#include "game/arena/CircleMeshGenerator.h"
 #include "game/bosses/BossEnemy.h"
+#include "game/bosses/DragonBoss.h"
+#include "game/bosses/GalaxyRobotBoss.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
+#include "game/enemies/FireballController.h"
 #include "game/enemies/LittleEnemyController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
@@ -334,6 +340,106 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
       benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelBossPeakLoad)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
+
+// Chapter 4's peak load: the dragon comes at the clock's end and after a minute of its fight half a
+// minute is measured, starting with a fireball rain. What the dragon makes at an attack (circles,
+// fireballs, dragonlings, shots) and what they leave when they go (bursts, hit effects) are new
+// objects: the frames in which any object of the scene appears or goes, or an attack starts or
+// ends, are event_frames and may allocate (making an object does, and so does the scene's removal
+// of destroyed ones); steady_alloc_frames counts the frames that allocated without any of that
+// (0: the dragon's own frame step, its aiming and its falling fireballs allocate nothing).
+// Last measured: 0.50-0.54 ms per frame (the robot's 0.36-0.53 ms), 42 event frames and 84 frames
+// with fireballs falling in the 1800; the 3 steady frames that allocated were traced to a pool's
+// renderer list growing, a skill upgrade's text and a pick-up's parent list, none the dragon's.
+void BM_LevelDragonPeakLoad(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems);
+  if (!content) return state.SkipWithError(problems.c_str());
+  Game g(*content, 1);
+  game::StoredValues::CurrentChapter.Write(g.engine->settings(), 4);
+  const app::StressCounts load = kPeakLoad;
+  std::string error;
+  if (!StartLevelAtPeak(g, true, error)) return state.SkipWithError(error.c_str());
+  if (!WarmUp(*g.engine, load, 20.0, 150.0)) return state.SkipWithError("the peak load was not reached");
+  game::LevelManager* level = game::LevelManager::Instance.Get();
+  if (!level) return state.SkipWithError("no level clock");
+  level->levelTimer = level->levelTimeToEnd - 0.01f;
+  g.engine->RunFrame(kFrame);
+  game::DragonBoss* boss = g.engine->scene().FindObjectOfType<game::DragonBoss>();
+  if (!boss) return state.SkipWithError("the dragon did not come");
+  const engine::Ref<game::DragonBoss> bossRef(boss);
+  g.engine->RunFrame(kFrame);
+  // Every attack once in the warm-up: the pools the crowd shares with them grow to their size.
+  boss->AreaFallAttack();
+  if (!WarmUp(*g.engine, load, 60.0, g.engine->time().Now() + 120.0)) return state.SkipWithError("the load fell off");
+  if (!bossRef.Get() || bossRef->dead) return state.SkipWithError("the dragon died during the warm-up");
+  while (bossRef.Get() && bossRef->performing) g.engine->RunFrame(kFrame);
+  if (game::DragonBoss* b = bossRef.Get()) b->AreaFallAttack();
+  struct Seen {
+    size_t objects = 0, fireballs = 0, circles = 0, littles = 0, shots = 0;
+    bool performing = false, aiming = false;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<game::FireballController*> fireballs;
+  std::vector<game::CircleMeshGenerator*> circles;
+  std::vector<game::LittleEnemyController*> littles;
+  std::vector<game::BossBullet*> shots;
+  fireballs.reserve(64);
+  circles.reserve(64);
+  littles.reserve(64);
+  shots.reserve(64);
+  auto look = [&]() {
+    engine::Scene& scene = g.engine->scene();
+    fireballs.clear();
+    circles.clear();
+    littles.clear();
+    shots.clear();
+    scene.FindObjectsOfType(fireballs);
+    scene.FindObjectsOfType(circles);
+    scene.FindObjectsOfType(littles);
+    scene.FindObjectsOfType(shots);
+    const game::DragonBoss* b = bossRef.Get();
+    return Seen{scene.ObjectCount(), fireballs.size(),   circles.size(), littles.size(),
+                shots.size(),        b && b->performing, b && b->aiming};
+  };
+  Seen before = look();
+  long eventFrames = 0, steadyAllocFrames = 0, fallingFrames = 0;
+  double enemies = 0.0, bullets = 0.0;
+  uint64_t last = bench_support::AllocationCount();
+  const uint64_t allocsBefore = last;
+  long frames = 0;
+  PerfControl("enable\n");
+  for (auto _ : state) {
+    g.engine->RunFrame(kFrame);
+    state.PauseTiming();
+    const bool allocated = bench_support::AllocationCount() != last;
+    const Seen now = look();
+    if (!(now == before)) {
+      ++eventFrames;
+    } else if (allocated) {
+      ++steadyAllocFrames;
+    }
+    if (now.fireballs > 0) ++fallingFrames;
+    const app::StressCounts out = app::StressLoad::Current(*g.engine);
+    enemies += out.enemies;
+    bullets += out.bullets;
+    before = now;
+    ++frames;
+    last = bench_support::AllocationCount();
+    state.ResumeTiming();
+  }
+  PerfControl("disable\n");
+  state.counters["allocs_per_frame"] = static_cast<double>(last - allocsBefore) / static_cast<double>(frames);
+  state.counters["enemies"] = enemies / static_cast<double>(frames);
+  state.counters["bullets"] = bullets / static_cast<double>(frames);
+  state.counters["event_frames"] = static_cast<double>(eventFrames);
+  state.counters["steady_alloc_frames"] = static_cast<double>(steadyAllocFrames);
+  state.counters["falling_frames"] = static_cast<double>(fallingFrames);
+  state.counters["boss_alive"] = bossRef.Get() && !bossRef->dead ? 1.0 : 0.0;
+  state.counters["frame_ms"] =
+      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LevelDragonPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
 
 void BM_LevelPeakLoadFogClosing(benchmark::State& state) {
   std::string problems;
