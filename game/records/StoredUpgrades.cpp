@@ -24,8 +24,7 @@ void StoreUpgradeLevels(const PlayerStatsScriptable& stats, engine::Settings& se
 }
 
 void ApplyStoredUpgrades(PlayerStatsScriptable& stats, const engine::Settings& settings) {
-  Raise(StoredValues::HealthLevel, settings, stats.healthLevel, stats.maxHealthLevel, stats.health,
-        kHealthUpgradeStep);
+  Raise(StoredValues::HealthLevel, settings, stats.healthLevel, stats.maxHealthLevel, stats.health, kHealthUpgradeStep);
   Raise(StoredValues::DamageLevel, settings, stats.damageLevel, stats.maxDamageLevel, stats.damageMultiplier,
         kDamageUpgradeStep);
   Raise(StoredValues::DefenseLevel, settings, stats.defenseLevel, stats.maxDefenseLevel, stats.defense,
