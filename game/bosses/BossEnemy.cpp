@@ -246,6 +246,11 @@ bool BossEnemy::Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points,
       // Sized, and gone after the circle's own display time: back to the pool rather than destroyed.
       circle->SetCircle(markerRadius, false);
       BossSpawnPool::In(scene()).GiveAfter(*disc, circle->destroyAfterXSec);
+    } else if (circle) {
+      // As the template makes it: a pooled disc another attack sized (the dragon's rain shares
+      // the template) gets the template's radius back.
+      const CircleMeshGenerator* made = marker->Prototype<CircleMeshGenerator>();
+      if (made && circle->radius != made->radius) circle->SetCircle(made->radius, false);
     }
   }
   StartRoutine(SpawnLittleEnemies(&points, littleEnemy, travelTrigger));

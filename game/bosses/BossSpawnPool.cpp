@@ -1,5 +1,7 @@
 #include "game/bosses/BossSpawnPool.h"
 
+#include "game/enemies/ExplosionController.h"
+
 #include <algorithm>
 #include <string>
 
@@ -87,6 +89,10 @@ void BossSpawnPool::MakeMember(engine::GameObject& copy, Entry& entry) {
     if (p->stopAction == engine::StopAction::Destroy) p->stopAction = engine::StopAction::Deactivate;
   }
   if (AutoDestroyAfterXSec* timer = copy.GetComponent<AutoDestroyAfterXSec>()) timer->SetEnabled(false);
+  // An explosion that would destroy itself when its particles end switches itself off instead.
+  std::vector<ExplosionController*> explosions;
+  copy.GetComponentsInChildren(explosions, true);
+  for (ExplosionController* x : explosions) x->OnlyDeactivate = true;
   // Every copy may be held at once: holding one then never grows the list.
   size_t made = 0;
   for (const auto& e : entries_) made += static_cast<size_t>(e->pool.Made());

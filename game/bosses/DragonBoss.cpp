@@ -92,6 +92,16 @@ void DragonBoss::OnStart() {
   // Room for the largest summon and rain up front: an attack adds to these lists without growing them.
   spawnPoints.reserve(static_cast<size_t>(std::max({minLittleEnemies, maxLittleEnemies, minFall, maxFall, 0})));
   generatedCircles.reserve(static_cast<size_t>(std::max(maxFall, 0)));
+  // What its attacks bring, made now rather than in the fight: circles stay up to 5 s, so two
+  // rains and a summon may overlap; a fireball is out until its burst is over.
+  const int fall = std::max(maxFall, 0), littles = std::max(maxLittleEnemies, 0);
+  WarmPool(circleMeshGenerator, 2 * fall + littles);
+  WarmPool(fireballPrefab, 2 * fall);
+  WarmPool(littleEnemyPrefab, 3 * littles);
+  WarmPool(bossBullet, kWarmShots);
+  if (const BossBullet* shot = bossBullet ? bossBullet->Prototype<BossBullet>() : nullptr) {
+    WarmPool(shot->explosionVFX, kWarmShots);
+  }
 }
 
 void DragonBoss::OnUpdate() {
@@ -135,8 +145,8 @@ void DragonBoss::AreaFallAttack() {
     }
     spawnPoints.push_back(point);
     if (!circleMeshGenerator) continue;
-    engine::GameObject* circle = circleMeshGenerator->Instantiate(
-        scene(), point + engine::Vec3(0.0f, kCircleHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
+    engine::GameObject* circle = SpawnFromPool(circleMeshGenerator, point + engine::Vec3(0.0f, kCircleHeight, 0.0f),
+                                               engine::Euler(90.0f, 0.0f, 0.0f));
     if (!circle) continue;
     if (CircleMeshGenerator* mesh = circle->GetComponent<CircleMeshGenerator>()) {
       mesh->SetCircle(areaFallCircleRadius, false);
@@ -159,7 +169,7 @@ engine::Routine DragonBoss::SpawnFireballs() {
     // come in at varied slants, one over x = 0 straight down.
     const float x = engine().random().Range(at.x, -at.x);
     engine::GameObject* fireball =
-        fireballPrefab->Instantiate(scene(), engine::Vec3(x, kFireballHeight, at.z), engine::kIdentity);
+        SpawnFromPool(fireballPrefab, engine::Vec3(x, kFireballHeight, at.z), engine::kIdentity);
     if (FireballController* controller = fireball ? fireball->GetComponent<FireballController>() : nullptr) {
       controller->SetFireball(circle);
     }
@@ -203,7 +213,7 @@ void DragonBoss::RangeAttackAnimationCallback() {
   if (dead || !bossBullet) return;
   const engine::GameObject* muzzle = muzzleTransform.Get();
   const engine::Transform& from = muzzle ? muzzle->transform() : transform();
-  engine::GameObject* bullet = bossBullet->Instantiate(scene(), from.Position(), from.Rotation());
+  engine::GameObject* bullet = SpawnFromPool(bossBullet, from.Position(), from.Rotation());
   if (BossBullet* b = bullet ? bullet->GetComponent<BossBullet>() : nullptr) {
     b->SetBullet(projectileDamage, playerController.Get());
   }

@@ -78,6 +78,8 @@ class DragonBoss : public BossEnemy {
   static constexpr std::string_view kTravelClipName = "Fly Forward In Place";
   // Fireballs are created this high over the arena.
   static constexpr float kFireballHeight = 20.0f;
+  // Shots (and their hit effects) made at set-up: one in flight, one landing.
+  static constexpr int kWarmShots = 2;
 
   bool OnAnimationEvent(std::string_view function) override;
   void OnStart() override;

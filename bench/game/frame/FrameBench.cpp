@@ -342,15 +342,13 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
 BENCHMARK(BM_LevelBossPeakLoad)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
 
 // Chapter 4's peak load: the dragon comes at the clock's end and after a minute of its fight half a
-// minute is measured, starting with a fireball rain. What the dragon makes at an attack (circles,
-// fireballs, dragonlings, shots) and what they leave when they go (bursts, hit effects) are new
-// objects: the frames in which any object of the scene appears or goes, or an attack starts or
-// ends, are event_frames and may allocate (making an object does, and so does the scene's removal
-// of destroyed ones); steady_alloc_frames counts the frames that allocated without any of that
-// (0: the dragon's own frame step, its aiming and its falling fireballs allocate nothing).
-// Last measured: 0.50-0.54 ms per frame (the robot's 0.36-0.53 ms), 42 event frames and 84 frames
-// with fireballs falling in the 1800; the 3 steady frames that allocated were traced to a pool's
-// renderer list growing, a skill upgrade's text and a pick-up's parent list, none the dragon's.
+// minute is measured, starting with a fireball rain. What the dragon brings at an attack (circles,
+// fireballs, dragonlings, shots and their bursts and hit effects) comes from the boss spawn pool,
+// warmed at its set-up, and goes back there. event_frames counts the frames in which an attack
+// starts or ends or an object of the scene appears or goes; steady_alloc_frames the frames that
+// allocated without any of that.
+// Last measured: 0.36 ms per frame, 0.005 allocations per frame (1 frame in the 1800, not the
+// dragon's); before the pool, 0.6 per frame from the objects each attack made.
 void BM_LevelDragonPeakLoad(benchmark::State& state) {
   std::string problems;
   engine::Content* content = LoadedContent(problems);

@@ -26,6 +26,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/arena/CircleMeshGenerator.h"
+#include "game/bosses/BossSpawnPool.h"
 #include "game/bosses/DragonBoss.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/ExplosionController.h"
@@ -265,6 +266,27 @@ TEST_F(DragonTest, BurstsReachTheHeroOnlyInsideTheCircles) {
     StepSeconds(3.5f);
     EXPECT_TRUE(Fireballs().empty());
     EXPECT_EQ(probe_->hits, c.allHit ? circles : 0);
+  }
+}
+
+// Fireballs and circles come from the boss spawn pool: rain after rain the same copies fall again,
+// each with its burst back in place, and every burst still reaches a hero standing in the circles.
+TEST_F(DragonTest, RainAfterRainReusesItsFireballsAndEachBurstStillLands) {
+  Restart(11);
+  DragonBoss* dragon = Dragon(Vec3(0, 0, 15));
+  const engine::Template* fireball = content_->FindTemplate("Fireball_Dragon");
+  game::BossSpawnPool& pool = game::BossSpawnPool::In(scene());
+  const int made = pool.Made(fireball);
+  int expected = 0;
+  for (int rain = 0; rain < 3; ++rain) {
+    SCOPED_TRACE(rain);
+    dragon->AreaFallAttack();
+    expected += static_cast<int>(dragon->generatedCircles.size());
+    StepSeconds(3.5f);
+    EXPECT_TRUE(Fireballs().empty());
+    EXPECT_EQ(probe_->hits, expected);
+    EXPECT_EQ(pool.Made(fireball), made);
+    EXPECT_EQ(pool.Free(fireball), made);
   }
 }
 
