@@ -67,9 +67,9 @@ bool NameSays(std::string_view name, std::string_view word) {
   return false;
 }
 
-// Buttons a player leaves alone while playing: they stop or leave the game.
+// Buttons a player leaves alone while playing: they stop or leave the game, or skip what it teaches.
 bool LeftAlone(const engine::GameObject& o) {
-  for (std::string_view w : {"pause", "setting", "quit", "exit"}) {
+  for (std::string_view w : {"pause", "setting", "quit", "exit", "skip"}) {
     if (NameSays(o.name, w)) return true;
   }
   return false;

@@ -11,7 +11,7 @@
 //             (0.25..0.75 s, drawn per appearance). One candidate, drawn from the bot's own seeded
 //             generator, is tapped: the joystick is let go for a frame, then press and release at
 //             the button's centre. A button is tapped once per appearance (again only after 5 s).
-//             Buttons whose object name says pause, settings, quit or exit are left alone. So any
+//             Buttons whose object name says pause, settings, quit, exit or skip are left alone. So any
 //             new window or panel (skill offers, chest, revive, end panels, menus) is played
 //             without knowing it.
 //   moving    with the character on the ground, 16 directions and standing still are scored
