@@ -44,6 +44,9 @@ constexpr float kBigEnemyRadius = 1.0f;
 constexpr float kBigEnemyBody = 5.6f;
 constexpr float kBossRingWeight = 1.5f;
 constexpr float kMinEnemySpeed = 2.5f;  // enemies standing still still start running
+// ...unless one has stood this long out of the weapons' reach: it waits for the character to come.
+constexpr float kWaitingSeconds = 1.0f;
+constexpr float kStillSpeed = 0.05f;
 constexpr float kMaxEnemySpeed = 9.0f;
 constexpr float kCrowdWeight = 4.0f;
 constexpr float kCalm = 0.5f;
@@ -227,6 +230,7 @@ void AutoplayBot::Scan() {
       if (it != old.end() && it->key == t.key) {
         t.position = it->position;
         t.velocity = it->velocity;
+        t.stillSeconds = it->stillSeconds;
       }
     }
   }
@@ -344,6 +348,7 @@ void AutoplayBot::TrackMotion(std::vector<Tracked>& list, float dt) {
     // A jump (a pooled object placed elsewhere) is not motion.
     if (glm::length(t.velocity) > 60.0f) t.velocity = Vec2(0.0f);
     t.position = p;
+    t.stillSeconds = glm::length(t.velocity) < kStillSpeed ? t.stillSeconds + dt : 0.0f;
     t.seen = true;
   }
 }
@@ -526,6 +531,7 @@ float AutoplayBot::Score(Vec2 from, Vec2 dir, float speed, const Tracked* goal) 
         continue;
       }
       if (d > kEnemyReach) continue;
+      if (e.stillSeconds > kWaitingSeconds && glm::distance(e.position, from) > fireRange_) continue;
       const float enemySpeed = std::clamp(glm::length(e.velocity), kMinEnemySpeed, kMaxEnemySpeed);
       const float slack = std::max(d - e.body, 0.0f) / enemySpeed - tau;
       const float threat = slack <= 0.0f ? 1.0f + std::min(-slack, 1.0f) : std::exp(-slack * 2.0f);
@@ -585,15 +591,21 @@ Vec2 AutoplayBot::ChooseDirection() {
   }
   const Tracked* goal = ChooseGoal(heroPosition_);
   // With nobody about, the bot walks straight for a zone's middle, where the zone's trigger surely
-  // holds the character (the scored directions stop short of a goal and weigh the open middle).
-  if (goal && goal >= zones_.data() && goal < zones_.data() + zones_.size()) {
+  // holds the character (the scored directions stop short of a goal and weigh the open middle), and
+  // straight onto a pick-up (in a corridor every scored way but along it soon meets a wall).
+  if (goal) {
+    const bool zone = goal >= zones_.data() && goal < zones_.data() + zones_.size();
     const Vec2 to = goal->position - heroPosition_;
     const float d = glm::length(to);
     bool alone = true;
     for (const Tracked& e : enemies_)
-      alone = alone && !(e.seen && glm::distance(e.position, heroPosition_) < kZoneCalm);
+      alone = alone && !(e.seen && e.stillSeconds <= kWaitingSeconds &&
+                         glm::distance(e.position, heroPosition_) < kZoneCalm);
     // A way that proved blocked goes back to the scored directions.
-    if (alone && blockedFrames_ == 0 && d < kZoneApproach) return d > kZoneMiddle ? to / d : Vec2(0.0f);
+    if (alone && blockedFrames_ == 0 && d < kZoneApproach) {
+      if (!zone) return d > 1e-3f ? to / d : Vec2(0.0f);
+      return d > kZoneMiddle ? to / d : Vec2(0.0f);
+    }
   }
   Vec2 best(0.0f);
   float bestScore = Score(heroPosition_, Vec2(0.0f), heroSpeed_, goal);

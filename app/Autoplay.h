@@ -22,7 +22,8 @@
 //             layer) or zone ("Interactable" layer) that is not crowded, a pull back into firing
 //             range of the nearest enemy when nothing threatens, and a little inertia. A big enemy
 //             (a boss: a body 2 units wide or more) is not run from but fought from a ring just
-//             outside its reach and inside the weapons' range. The best
+//             outside its reach and inside the weapons' range. An enemy that has stood still for a
+//             second beyond the weapons' range is waiting, not chasing: it does not crowd. The best
 //             direction is held on the joystick at full deflection; standing still lets go.
 //   scanning  what exists is gathered every 6 frames (one walk over the live objects); positions
 //             are read every frame from the kept references.
@@ -83,6 +84,7 @@ class AutoplayBot {
     engine::Vec2 position{0.0f};  // world x, z
     engine::Vec2 velocity{0.0f};  // per second, from the last two frames
     float body = 0.9f;            // how near it may come, units (enemies)
+    float stillSeconds = 0.0f;    // how long it has not moved
     bool seen = false;
   };
   struct Box {

@@ -173,6 +173,8 @@ TEST_F(TutorialTest, TheDroneDropsTheHeroAtItsWholeDropPointAndItsFlyAwayWinsThe
   auto* probe = engine().scene().CreateObject("Probe")->AddComponent<WinEndProbe>();
   ASSERT_FALSE(game::GameManager::instance->didWin);
   // The drone comes back for the hero (switched on again here: it is off after its climb).
+  StepSeconds(3.0f);
+  ASSERT_FALSE(drone->gameObject().ActiveSelf());
   drone->gameObject().SetActive(true);
   drone->EnableDroneToTakePlayer();
   StepSeconds(10.0f);
