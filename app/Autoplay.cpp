@@ -599,8 +599,8 @@ Vec2 AutoplayBot::ChooseDirection() {
     const float d = glm::length(to);
     bool alone = true;
     for (const Tracked& e : enemies_)
-      alone = alone && !(e.seen && e.stillSeconds <= kWaitingSeconds &&
-                         glm::distance(e.position, heroPosition_) < kZoneCalm);
+      alone = alone &&
+              !(e.seen && e.stillSeconds <= kWaitingSeconds && glm::distance(e.position, heroPosition_) < kZoneCalm);
     // A way that proved blocked goes back to the scored directions.
     if (alone && blockedFrames_ == 0 && d < kZoneApproach) {
       if (!zone) return d > 1e-3f ? to / d : Vec2(0.0f);

@@ -22,7 +22,8 @@ void TeslaTutorial::OnUpdate() {
   for (const auto& ref : enemiesToActivate) {
     if (TutorialEnemy* enemy = ref.Get()) enemy->EnableAttackMode();
   }
-  if (engine::GameObject* wall = obstacleWall.Get()) engine::tween::MoveY(wall->transform(), kWallSunkY, kWallSinkSeconds);
+  if (engine::GameObject* wall = obstacleWall.Get())
+    engine::tween::MoveY(wall->transform(), kWallSunkY, kWallSinkSeconds);
   SetEnabled(false);
 }
 

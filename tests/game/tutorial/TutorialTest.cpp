@@ -44,9 +44,7 @@ class WinEndProbe : public engine::Component {
  public:
   int raised = 0;
   bool wonThen = false;
-  void OnStart() override {
-    Listen(game::EventManager::OnWinEnd, engine::Handler<>::Of<&WinEndProbe::Heard>(this));
-  }
+  void OnStart() override { Listen(game::EventManager::OnWinEnd, engine::Handler<>::Of<&WinEndProbe::Heard>(this)); }
   void Heard() {
     ++raised;
     const game::GameManager* session = game::GameManager::instance.Get();

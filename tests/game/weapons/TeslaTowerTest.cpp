@@ -57,10 +57,10 @@ std::map<std::string, std::string> Files(int ballsToActivate, int bolts) {
       {"templates/Tower_Test.json", R"({"layer": "Interactable", "components": [
         {"type": "SphereCollider", "isTrigger": true, "radius": 3},
         {"type": "TeslaTowerController", "activateTime": 2, "electricBallToActivate": )" +
-                                          std::to_string(ballsToActivate) +
-                                          R"(, "getElectricBallTime": 0.5,
+                                        std::to_string(ballsToActivate) +
+                                        R"(, "getElectricBallTime": 0.5,
          "damage": 25, "damageInterval": 0.5, "detectionRange": 9, "maxEnemyToGiveDamageAtTheSameTime": )" +
-                                          std::to_string(bolts) + R"(,
+                                        std::to_string(bolts) + R"(,
          "teslaVFX": "VFX", "rangeIndicator": "Ring", "itemIndicatorIcon": "Icon", "loadingCircle": "Info/Circle",
          "itemCountIndicatorText": "Info/Count", "enemyLayer": "Enemy", "mimicLayer": "Mimic",
          "lightningSourceTransform": "Tip", "lightningPrefab": "Bolt_Test"}],
