@@ -36,6 +36,7 @@ constexpr float kGoalSeconds = 0.5f;
 constexpr float kZoneApproach = 12.0f;  // within this of a zone's middle the bot walks straight in
 constexpr float kZoneMiddle = 0.4f;     // and stands once this close
 constexpr float kZoneCalm = 6.0f;       // unless an enemy is this close
+constexpr float kPickUpReach = 4.0f;    // within this of a pick-up the bot walks straight onto it
 constexpr float kEnemyReach = 18.0f;    // enemies farther than this do not count
 constexpr float kEnemyBody = 0.9f;      // enemy radius plus the character's
 // A big enemy (a body this wide or more: a boss) strikes far beyond its body; the bot keeps out of
@@ -602,9 +603,9 @@ Vec2 AutoplayBot::ChooseDirection() {
       alone = alone &&
               !(e.seen && e.stillSeconds <= kWaitingSeconds && glm::distance(e.position, heroPosition_) < kZoneCalm);
     // A way that proved blocked goes back to the scored directions.
-    if (alone && blockedFrames_ == 0 && d < kZoneApproach) {
-      if (!zone) return d > 1e-3f ? to / d : Vec2(0.0f);
-      return d > kZoneMiddle ? to / d : Vec2(0.0f);
+    if (alone && blockedFrames_ == 0) {
+      if (zone && d < kZoneApproach) return d > kZoneMiddle ? to / d : Vec2(0.0f);
+      if (!zone && d < kPickUpReach) return d > 1e-3f ? to / d : Vec2(0.0f);
     }
   }
   Vec2 best(0.0f);

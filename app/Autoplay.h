@@ -23,7 +23,8 @@
 //             range of the nearest enemy when nothing threatens, and a little inertia. A big enemy
 //             (a boss: a body 2 units wide or more) is not run from but fought from a ring just
 //             outside its reach and inside the weapons' range. An enemy that has stood still for a
-//             second beyond the weapons' range is waiting, not chasing: it does not crowd. The best
+//             second beyond the weapons' range is waiting, not chasing: it does not crowd. With no enemy
+//             near, the bot walks straight into a zone's middle and onto a pick-up within 4 units. The best
 //             direction is held on the joystick at full deflection; standing still lets go.
 //   scanning  what exists is gathered every 6 frames (one walk over the live objects); positions
 //             are read every frame from the kept references.
