@@ -36,6 +36,7 @@ constexpr float kGoalSeconds = 0.5f;
 constexpr float kZoneApproach = 12.0f;  // within this of a zone's middle the bot walks straight in
 constexpr float kZoneMiddle = 0.4f;     // and stands once this close
 constexpr float kZoneCalm = 6.0f;       // unless an enemy is this close
+constexpr float kPickUpReach = 4.0f;    // within this of a pick-up the bot walks straight onto it
 constexpr float kEnemyReach = 18.0f;    // enemies farther than this do not count
 constexpr float kEnemyBody = 0.9f;      // enemy radius plus the character's
 // A big enemy (a body this wide or more: a boss) strikes far beyond its body; the bot keeps out of
@@ -44,6 +45,9 @@ constexpr float kBigEnemyRadius = 1.0f;
 constexpr float kBigEnemyBody = 5.6f;
 constexpr float kBossRingWeight = 1.5f;
 constexpr float kMinEnemySpeed = 2.5f;  // enemies standing still still start running
+// ...unless one has stood this long out of the weapons' reach: it waits for the character to come.
+constexpr float kWaitingSeconds = 1.0f;
+constexpr float kStillSpeed = 0.05f;
 constexpr float kMaxEnemySpeed = 9.0f;
 constexpr float kCrowdWeight = 4.0f;
 constexpr float kCalm = 0.5f;
@@ -67,9 +71,9 @@ bool NameSays(std::string_view name, std::string_view word) {
   return false;
 }
 
-// Buttons a player leaves alone while playing: they stop or leave the game.
+// Buttons a player leaves alone while playing: they stop or leave the game, or skip what it teaches.
 bool LeftAlone(const engine::GameObject& o) {
-  for (std::string_view w : {"pause", "setting", "quit", "exit"}) {
+  for (std::string_view w : {"pause", "setting", "quit", "exit", "skip"}) {
     if (NameSays(o.name, w)) return true;
   }
   return false;
@@ -226,6 +230,7 @@ void AutoplayBot::Scan() {
       if (it != old.end() && it->key == t.key) {
         t.position = it->position;
         t.velocity = it->velocity;
+        t.stillSeconds = it->stillSeconds;
       }
     }
   }
@@ -344,6 +349,7 @@ void AutoplayBot::TrackMotion(std::vector<Tracked>& list, float dt) {
     // A jump (a pooled object placed elsewhere) is not motion.
     if (glm::length(t.velocity) > 60.0f) t.velocity = Vec2(0.0f);
     t.position = p;
+    t.stillSeconds = glm::length(t.velocity) < kStillSpeed ? t.stillSeconds + dt : 0.0f;
     t.seen = true;
   }
 }
@@ -526,6 +532,7 @@ float AutoplayBot::Score(Vec2 from, Vec2 dir, float speed, const Tracked* goal) 
         continue;
       }
       if (d > kEnemyReach) continue;
+      if (e.stillSeconds > kWaitingSeconds && glm::distance(e.position, from) > fireRange_) continue;
       const float enemySpeed = std::clamp(glm::length(e.velocity), kMinEnemySpeed, kMaxEnemySpeed);
       const float slack = std::max(d - e.body, 0.0f) / enemySpeed - tau;
       const float threat = slack <= 0.0f ? 1.0f + std::min(-slack, 1.0f) : std::exp(-slack * 2.0f);
@@ -585,15 +592,21 @@ Vec2 AutoplayBot::ChooseDirection() {
   }
   const Tracked* goal = ChooseGoal(heroPosition_);
   // With nobody about, the bot walks straight for a zone's middle, where the zone's trigger surely
-  // holds the character (the scored directions stop short of a goal and weigh the open middle).
-  if (goal && goal >= zones_.data() && goal < zones_.data() + zones_.size()) {
+  // holds the character (the scored directions stop short of a goal and weigh the open middle), and
+  // straight onto a pick-up (in a corridor every scored way but along it soon meets a wall).
+  if (goal) {
+    const bool zone = goal >= zones_.data() && goal < zones_.data() + zones_.size();
     const Vec2 to = goal->position - heroPosition_;
     const float d = glm::length(to);
     bool alone = true;
     for (const Tracked& e : enemies_)
-      alone = alone && !(e.seen && glm::distance(e.position, heroPosition_) < kZoneCalm);
+      alone = alone &&
+              !(e.seen && e.stillSeconds <= kWaitingSeconds && glm::distance(e.position, heroPosition_) < kZoneCalm);
     // A way that proved blocked goes back to the scored directions.
-    if (alone && blockedFrames_ == 0 && d < kZoneApproach) return d > kZoneMiddle ? to / d : Vec2(0.0f);
+    if (alone && blockedFrames_ == 0) {
+      if (zone && d < kZoneApproach) return d > kZoneMiddle ? to / d : Vec2(0.0f);
+      if (!zone && d < kPickUpReach) return d > 1e-3f ? to / d : Vec2(0.0f);
+    }
   }
   Vec2 best(0.0f);
   float bestScore = Score(heroPosition_, Vec2(0.0f), heroSpeed_, goal);

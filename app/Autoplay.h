@@ -11,7 +11,7 @@
 //             (0.25..0.75 s, drawn per appearance). One candidate, drawn from the bot's own seeded
 //             generator, is tapped: the joystick is let go for a frame, then press and release at
 //             the button's centre. A button is tapped once per appearance (again only after 5 s).
-//             Buttons whose object name says pause, settings, quit or exit are left alone. So any
+//             Buttons whose object name says pause, settings, quit, exit or skip are left alone. So any
 //             new window or panel (skill offers, chest, revive, end panels, menus) is played
 //             without knowing it.
 //   moving    with the character on the ground, 16 directions and standing still are scored
@@ -22,7 +22,9 @@
 //             layer) or zone ("Interactable" layer) that is not crowded, a pull back into firing
 //             range of the nearest enemy when nothing threatens, and a little inertia. A big enemy
 //             (a boss: a body 2 units wide or more) is not run from but fought from a ring just
-//             outside its reach and inside the weapons' range. The best
+//             outside its reach and inside the weapons' range. An enemy that has stood still for a
+//             second beyond the weapons' range is waiting, not chasing: it does not crowd. With no enemy
+//             near, the bot walks straight into a zone's middle and onto a pick-up within 4 units. The best
 //             direction is held on the joystick at full deflection; standing still lets go.
 //   scanning  what exists is gathered every 6 frames (one walk over the live objects); positions
 //             are read every frame from the kept references.
@@ -84,6 +86,7 @@ class AutoplayBot {
     engine::Vec2 position{0.0f};  // world x, z
     engine::Vec2 velocity{0.0f};  // per second, from the last two frames
     float body = 0.9f;            // how near it may come, units (enemies)
+    float stillSeconds = 0.0f;    // how long it has not moved
     bool seen = false;
   };
   struct Box {

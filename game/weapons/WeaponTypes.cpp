@@ -8,6 +8,7 @@
 #include "game/weapons/Pistol.h"
 #include "game/weapons/Rifle.h"
 #include "game/weapons/SideBullet.h"
+#include "game/weapons/TeslaTowerController.h"
 #include "game/weapons/WeaponSoundSystem.h"
 #include "game/weapons/WeaponUser.h"
 
@@ -24,6 +25,7 @@ void RegisterTypes() {
   r.RegisterComponent<SideBullet>();
   r.RegisterComponent<BossBullet>();
   r.RegisterComponent<ExplosionVFXController>();
+  r.RegisterComponent<TeslaTowerController>();
 }
 
 }  // namespace game::weapons

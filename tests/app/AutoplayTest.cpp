@@ -1,6 +1,6 @@
 // The autoplay bot on the game's own content, headless, as the executable runs it: from a fresh
-// install through the launch chain, the tutorial's skip button and the hub's zones into the level,
-// the hub's upgrade panel, and the level itself.
+// install through the launch chain, the tutorial (played to its extraction) and the hub's zones into
+// the level, the hub's upgrade panel, and the level itself.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "game/menu/MainMenuCharacterUpgradeController.h"
 #include "game/player/PlayerController.h"
 #include "game/records/PlayerStatsScriptable.h"
+#include "game/tutorial/TeslaTutorial.h"
 #include "tests/support/GameWorld.h"
 
 namespace {
@@ -59,7 +60,7 @@ class AutoplayTest : public testing::Test {
 };
 
 TEST_F(AutoplayTest, SameSeedSameOutcomeFromTheLaunchIntoTheLevel) {
-  constexpr long kFrames = 60 * 75;  // the launch chain, the tutorial's skip, the menu, and a minute of the level
+  constexpr long kFrames = 60 * 75;  // the launch chain, the tutorial (about 35 s), the menu and the level's start
   app::RunSummary first, second, other;
   {
     Run run(5, "Logo");
@@ -182,6 +183,33 @@ TEST_F(AutoplayTest, InTheHubTheBotBuysUpgradesWithSavedCoinsAndThenStartsTheLev
   EXPECT_NE(first.Line().find(" upgrades=" + o.upgrades[0] + ","), std::string::npos) << first.Line();
   EXPECT_NE(first.Json().find("\"upgrades\": [\"" + o.upgrades[0] + "\""), std::string::npos);
   EXPECT_EQ(first.outcome, second.outcome) << first.Line() << "\n" << second.Line();
+}
+
+// The tutorial played, not skipped: the bot leaves the skip button alone, shoots the waiting and
+// patrolling enemies, carries their balls to the tower, and once the wall has sunk walks into the
+// extraction zone, which marks the tutorial done and opens the hub.
+TEST_F(AutoplayTest, TheBotPlaysTheTutorialThroughItsTowerToTheExtraction) {
+  for (uint64_t seed : {3u, 8u}) {
+    SCOPED_TRACE(seed);
+    Run run(seed, "Tutorial");
+    auto* lesson = run.engine->scene().FindObjectOfType<game::TeslaTutorial>();
+    ASSERT_NE(lesson, nullptr);
+    engine::Ref<game::TeslaTutorial> lessonRef(lesson);
+    bool towerPowered = false, skipShown = false;
+    long frames = 0;
+    while (run.engine->scenes().ActiveName() == "Tutorial" && frames < 60L * 120) {
+      run.engine->RunFrame(run.engine->options().fixedFrameSeconds);
+      ++frames;
+      if (game::TeslaTutorial* l = lessonRef.Get()) towerPowered = towerPowered || !l->Enabled();
+      if (engine::GameObject* skip = run.engine->scene().Find("TutorialCanvas/SkipButton"))
+        skipShown = skipShown || skip->ActiveSelf();
+    }
+    EXPECT_EQ(run.engine->scenes().ActiveName(), "MainMenu") << frames << " frames";
+    EXPECT_TRUE(skipShown);
+    EXPECT_TRUE(towerPowered);
+    EXPECT_EQ(run.bot->GetStats().taps, 0);
+    EXPECT_EQ(game::StoredValues::Tutorial.Read(run.engine->settings()), 1);
+  }
 }
 
 }  // namespace
