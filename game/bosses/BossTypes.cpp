@@ -4,6 +4,9 @@
 #include "game/bosses/AttackType.h"
 #include "game/bosses/BossEnemy.h"
 #include "game/bosses/GalaxyRobotBoss.h"
+#include "game/bosses/MimicAttackLeg.h"
+#include "game/bosses/MimicBoss.h"
+#include "game/bosses/MimicBossAttackLeg.h"
 
 namespace game::bosses {
 
@@ -15,6 +18,9 @@ void RegisterTypes() {
                                             {"LittleEnemiesSpawnAttack", AttackType::LittleEnemiesSpawnAttack},
                                             {"RangeAttack", AttackType::RangeAttack}});
   r.RegisterComponent<GalaxyRobotBoss>();
+  r.RegisterComponent<MimicBoss>();
+  r.RegisterComponent<MimicAttackLeg>();
+  r.RegisterComponent<MimicBossAttackLeg>();
 }
 
 }  // namespace game::bosses
