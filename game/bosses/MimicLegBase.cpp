@@ -80,17 +80,15 @@ DS_FIELDS(MimicLegBase) {
       .Min(0)
       .Doc("fastest swing of the turning speed, degrees per second");
   r.Check([](const MimicLegBase& leg, engine::CheckContext& c) {
-    if (leg.maxRangeAttackLegAfterConnected < leg.minDistanceToAttack) {
-      c.Error("/maxRangeAttackLegAfterConnected",
-              "must be at least minDistanceToAttack (got " + std::to_string(leg.maxRangeAttackLegAfterConnected) +
-                  " < " + std::to_string(leg.minDistanceToAttack) + ")");
-    }
+    // Either of the two may be the one set wrong: both are named.
     const auto ordered = [&c](float lo, float hi, const char* loName, const char* hiName) {
-      if (lo > hi) {
-        c.Error(std::string("/") + loName, std::string("must not exceed ") + hiName + " (got " + std::to_string(lo) +
-                                               " > " + std::to_string(hi) + ")");
-      }
+      if (lo <= hi) return;
+      const std::string got = " (got " + std::to_string(lo) + " > " + std::to_string(hi) + ")";
+      c.Error(std::string("/") + loName, std::string("must not exceed ") + hiName + got);
+      c.Error(std::string("/") + hiName, std::string("must be at least ") + loName + got);
     };
+    ordered(leg.minDistanceToAttack, leg.maxRangeAttackLegAfterConnected, "minDistanceToAttack",
+            "maxRangeAttackLegAfterConnected");
     ordered(leg.legMinHeight, leg.legMaxHeight, "legMinHeight", "legMaxHeight");
     ordered(leg.handleOffsetMinRadius, leg.handleOffsetMaxRadius, "handleOffsetMinRadius", "handleOffsetMaxRadius");
     ordered(leg.minRotSpeed, leg.maxRotSpeed, "minRotSpeed", "maxRotSpeed");
@@ -210,8 +208,8 @@ void MimicLegBase::RotateHandleOffset() {
   if (oscillationProgress >= 360.0f) oscillationProgress -= 360.0f;
   const float angle = rotationSpeed * dt * std::cos(glm::radians(oscillationProgress)) + 1.0f;
   for (int i = 0; i < kHandleOffsets; ++i) {
-    const engine::Vec3 axis = (handles[static_cast<size_t>(i + 2)] - handles[static_cast<size_t>(i)]) * 0.5f *
-                              rotationSign;
+    const engine::Vec3 axis =
+        (handles[static_cast<size_t>(i + 2)] - handles[static_cast<size_t>(i)]) * 0.5f * rotationSign;
     // A zero axis (base and tip in one place) turns nothing.
     handleOffsets[static_cast<size_t>(i)] = engine::AngleAxis(angle, axis) * handleOffsets[static_cast<size_t>(i)];
   }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,52 @@ TEST_F(MimicTest, AHostThatDiesLetsTheCharacterGo) {
   EXPECT_FALSE(mimic->ActiveSelf());
   EXPECT_FALSE(goo->ActiveSelf());
   EXPECT_EQ(scene().Find("VFX_MimicDeath"), nullptr);
+}
+
+// Values the leg or the boss cannot work with are refused, each named where it is written.
+TEST_F(MimicTest, ContentRefusesALegOrBossThatCannotWork) {
+  struct Case {
+    const char* fields;    // added to a leg that is fine otherwise
+    const char* pointer;   // where the problem is reported
+    const char* expected;  // part of the message
+  };
+  const Case cases[] = {
+      {R"("handlesCount": 7)", "/handlesCount", "8"},
+      {R"("minDistanceToAttack": 8, "maxRangeAttackLegAfterConnected": 6)", "/minDistanceToAttack",
+       "must not exceed maxRangeAttackLegAfterConnected"},
+      {R"("minDistanceToAttack": 8, "maxRangeAttackLegAfterConnected": 6)", "/maxRangeAttackLegAfterConnected",
+       "must be at least minDistanceToAttack"},
+      {R"("legMinHeight": -1, "legMaxHeight": -2)", "/legMinHeight", "legMaxHeight"},
+      {R"("legResolution": 0)", "/legResolution", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::map<std::string, std::string> files = {
+        {"project.json", R"({"scenes": ["Empty"], "tags": ["Untagged"], "layers": ["Default"], "collisions": {}})"},
+        {"scenes/Empty.json", R"({"objects": []})"},
+        {"templates/Leg.json", std::string(R"({"components": [{"type": "MimicAttackLeg", "attackLegTarget": "Tip", )") +
+                                   c.fields + R"(}], "children": [{"name": "Tip"}]})"},
+    };
+    engine::Content content;
+    EXPECT_FALSE(content.LoadFiles(files));
+    std::ostringstream report;
+    content.Problems().Print(report);
+    EXPECT_NE(report.str().find(std::string("/components/0") + c.pointer), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find(c.expected), std::string::npos) << report.str();
+  }
+  std::map<std::string, std::string> boss = {
+      {"project.json", R"({"scenes": ["Empty"], "tags": ["Untagged"], "layers": ["Default"], "collisions": {}})"},
+      {"scenes/Empty.json", R"({"objects": []})"},
+      {"templates/Boss.json", R"({"components": [{"type": "MimicBoss", "enemyHealth": 10,
+         "availableAttacks": ["LittleEnemiesSpawnAttack"], "minLittleEnemies": 4, "maxLittleEnemies": 3,
+         "littleEnemyPrefab": "Boss"}]})"},
+  };
+  engine::Content content;
+  EXPECT_FALSE(content.LoadFiles(boss));
+  std::ostringstream report;
+  content.Problems().Print(report);
+  EXPECT_NE(report.str().find("/minLittleEnemies"), std::string::npos) << report.str();
+  EXPECT_NE(report.str().find("/littleEnemiesPoolName"), std::string::npos) << report.str();
 }
 
 }  // namespace
