@@ -6,6 +6,9 @@
 #include "game/bosses/BossEnemy.h"
 #include "game/bosses/DragonBoss.h"
 #include "game/bosses/GalaxyRobotBoss.h"
+#include "game/bosses/MimicAttackLeg.h"
+#include "game/bosses/MimicBoss.h"
+#include "game/bosses/MimicBossAttackLeg.h"
 #include "game/bosses/SpiderBoss.h"
 
 namespace game::bosses {
@@ -21,6 +24,9 @@ void RegisterTypes() {
   r.RegisterComponent<AlienBoss>();
   r.RegisterComponent<SpiderBoss>();
   r.RegisterComponent<DragonBoss>();
+  r.RegisterComponent<MimicBoss>();
+  r.RegisterComponent<MimicAttackLeg>();
+  r.RegisterComponent<MimicBossAttackLeg>();
 }
 
 }  // namespace game::bosses

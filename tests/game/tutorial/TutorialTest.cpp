@@ -118,12 +118,15 @@ TEST_P(TutorialOverlayTest, HidesAtTheFirstTouchAndShowsTheSkipButtonOnceAfterIt
     const uint64_t touch = GetParam().touchFrame;
     const bool touched = touch != 0 && static_cast<uint64_t>(frame) > touch + 1;
     // (The frame of the touch itself is left out: the script and the loop may count from 0 or 1.)
-    if (touch == 0 || static_cast<uint64_t>(frame) + 1 < touch || touched)
+    if (touch == 0 || static_cast<uint64_t>(frame) + 1 < touch || touched) {
       EXPECT_EQ(canvas->ActiveSelf(), !touched) << "frame " << frame;
+    }
     if (touched) afterTouch.push_back(y);
     // The delay counts game time, touch or no touch.
     const float t = static_cast<float>(frame) / 60.0f;
-    if (t < overlay->enableSkipButtonAfterXSec - 0.05f) EXPECT_FALSE(skip->ActiveSelf()) << "frame " << frame;
+    if (t < overlay->enableSkipButtonAfterXSec - 0.05f) {
+      EXPECT_FALSE(skip->ActiveSelf()) << "frame " << frame;
+    }
   }
   EXPECT_TRUE(skip->ActiveSelf());
   EXPECT_TRUE(overlay->skipButtonEnabled);
@@ -142,7 +145,7 @@ TEST_P(TutorialOverlayTest, HidesAtTheFirstTouchAndShowsTheSkipButtonOnceAfterIt
 
 INSTANTIATE_TEST_SUITE_P(Touches, TutorialOverlayTest,
                          ::testing::Values(OverlayCase{"NoTouch", 0}, OverlayCase{"TouchAtOneSecond", 60}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TutorialTest, SkippingStoresTheTutorialDoneBeforeTheMainMenuLoads) {
   Boot();
