@@ -1,5 +1,7 @@
 #include "game/bosses/MimicAttackLeg.h"
 
+#include "game/bosses/BossSpawnPool.h"
+
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
@@ -23,7 +25,8 @@ void MimicAttackLeg::OnDisable() {
     // The pool's own switching off as it fills.
     firstTime = true;
   } else if (deadVFX && !scene().IsUnloading()) {
-    deadVFX->Instantiate(scene(), transform().Position(), engine::kIdentity);
+    // From the boss spawn pool: a splash at every death would otherwise be a new object each time.
+    BossSpawnPool::In(scene()).Take(deadVFX, transform().Position(), engine::kIdentity);
   }
   StopListeningToHost();
   if (engine::CreatureLegs* body = creatureBody.Get()) body->Reset();

@@ -1,5 +1,9 @@
 #include "game/bosses/MimicBoss.h"
 
+#include <algorithm>
+
+#include "game/bosses/BossSpawnPool.h"
+
 #include <string>
 
 #include "engine/content/Fields.h"
@@ -52,6 +56,7 @@ DS_FIELDS(MimicBoss) {
 void MimicBoss::OnStart() {
   BossEnemy::OnStart();
   enemySpawner = scene().FindObjectOfType<EnemySpawner>();
+  WarmPool(circleMeshGenerator, 2 * std::max(maxLittleEnemies, 0));
 }
 
 void MimicBoss::OnUpdate() {
@@ -90,10 +95,12 @@ void MimicBoss::LittleEnemiesSpawnAttack() {
     }
     spawnPoints.push_back(point);
     if (!circleMeshGenerator) continue;
-    engine::GameObject* marker = circleMeshGenerator->Instantiate(
-        scene(), point + engine::Vec3(0.0f, kMarkerHeight, 0.0f), engine::Euler(90.0f, 0.0f, 0.0f));
+    engine::GameObject* marker = SpawnFromPool(circleMeshGenerator, point + engine::Vec3(0.0f, kMarkerHeight, 0.0f),
+                                               engine::Euler(90.0f, 0.0f, 0.0f));
     if (CircleMeshGenerator* disc = marker ? marker->GetComponent<CircleMeshGenerator>() : nullptr) {
-      disc->SetCircle(spawnMeshRadius, true);
+      // Sized, and back to the spawn pool after the marker's own display time.
+      disc->SetCircle(spawnMeshRadius, false);
+      BossSpawnPool::In(scene()).GiveAfter(*marker, disc->destroyAfterXSec);
     }
   }
   StartRoutine(SpawnLittleMimics());

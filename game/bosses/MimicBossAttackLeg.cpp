@@ -1,5 +1,7 @@
 #include "game/bosses/MimicBossAttackLeg.h"
 
+#include "game/bosses/BossSpawnPool.h"
+
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
@@ -20,7 +22,10 @@ DS_FIELDS(MimicBossAttackLeg) {
 void MimicBossAttackLeg::OnEnable() { EnableLeg(); }
 
 void MimicBossAttackLeg::OnDisable() {
-  if (deadVFX) deadVFX->Instantiate(scene(), transform().Position(), engine::kIdentity);
+  // Not while the scene is being unloaded: nothing is made into a scene that is going.
+  if (deadVFX && !scene().IsUnloading()) {
+    BossSpawnPool::In(scene()).Take(deadVFX, transform().Position(), engine::kIdentity);
+  }
   StopListeningToHost();
   if (engine::CreatureLegs* body = creatureBody.Get()) body->Reset();
 }

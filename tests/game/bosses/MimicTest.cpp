@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/fx/ParticleEmitter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -372,7 +374,12 @@ class MimicLevelTest : public MimicTest {
   }
   int Splashes() {
     int n = 0;
-    for (GameObject* root : scene().Roots()) n += root->name == "VFX_MimicDeath" && root->ActiveSelf() ? 1 : 0;
+    // Roots, or copies out of the boss spawn pool.
+    std::vector<engine::ParticleEmitter*> emitters;
+    scene().FindObjectsOfType(emitters);
+    for (const engine::ParticleEmitter* e : emitters) {
+      n += e->gameObject().name == "VFX_MimicDeath" && e->gameObject().ActiveInHierarchy() ? 1 : 0;
+    }
     return n;
   }
   int Markers() {
