@@ -42,8 +42,7 @@ void GrenadeExplosion::SetRadius(float radius) {
 
 void GrenadeExplosion::SetObjectPoolObject(ObjectPool* pool) { pool_ = pool; }
 
-void GrenadeExplosion::ReturnUnder(engine::Transform& carrier, engine::Vec3 localPosition,
-                                   engine::Quat localRotation) {
+void GrenadeExplosion::ReturnUnder(engine::Transform& carrier, engine::Vec3 localPosition, engine::Quat localRotation) {
   carrier_ = &carrier.gameObject();
   carrierLocalPosition_ = localPosition;
   carrierLocalRotation_ = localRotation;

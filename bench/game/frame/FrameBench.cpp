@@ -5,6 +5,7 @@
 //   BM_LevelPeakLoadSkills/B  the same with the hero holding six skills from the start (fireball
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
+//   BM_LevelPeakLoadLaunchers/B  the same with the missile backpack and the grenade launcher
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
 //   BM_LevelBossPeakLoad  the same, with the clock run out: the galaxy robot fights among the crowd,
 //                         summoning little robots and firing its aimed shots
@@ -263,6 +264,12 @@ void BM_LevelPeakLoadSkills(benchmark::State& state) {
 }
 // Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
 BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// The missile backpack and the grenade launcher with their pooled missiles, grenades and blasts.
+void BM_LevelPeakLoadLaunchers(benchmark::State& state) {
+  LevelPeakLoad(state, {"Homing Missiles", "Grenade Launcher"}, state.range(0) != 0);
+}
+BENCHMARK(BM_LevelPeakLoadLaunchers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 // The peak load with the boss: once the crowd is out the clock is run to its end, the chapter's boss
 // (the galaxy robot) comes, and after a minute of its fight (summons, aimed shots, strikes) half a
 // minute is measured, starting with a summon. The boss's summons and shots are new objects (they are not pooled): the

@@ -155,7 +155,6 @@ class Arena : public ::testing::Test {
     return nullptr;
   }
 
-  
   template <class C>
   std::vector<C*> ActiveUnder(const engine::GameObject& parent) const {
     std::vector<C*> out;
@@ -227,14 +226,13 @@ TEST_P(MissileDiveTest, WithoutAnEnemyTheMissileClimbsDivesAtTheWaypointOrClimbL
   EXPECT_FALSE(self.Get()) << "a missile without a pool is destroyed at impact";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MissileDiveTest,
-    ::testing::Values(DiveCase{"WaypointWithinThreeAtLaunch", 4.0f, 10.0f, 0.0f, 0.05f},
-                      // 8.5 units away at 14 units per second: within 3 after about 0.39 s.
-                      DiveCase{"ReachingTheWaypoint", 10.0f, 10.0f, 0.35f, 0.45f},
-                      // Far above: the climb limit of 0.3 s starts the dive.
-                      DiveCase{"ClimbLimit", 100.0f, 0.3f, 0.3f, 0.36f}),
-    [](const ::testing::TestParamInfo<DiveCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MissileDiveTest,
+                         ::testing::Values(DiveCase{"WaypointWithinThreeAtLaunch", 4.0f, 10.0f, 0.0f, 0.05f},
+                                           // 8.5 units away at 14 units per second: within 3 after about 0.39 s.
+                                           DiveCase{"ReachingTheWaypoint", 10.0f, 10.0f, 0.35f, 0.45f},
+                                           // Far above: the climb limit of 0.3 s starts the dive.
+                                           DiveCase{"ClimbLimit", 100.0f, 0.3f, 0.3f, 0.36f}),
+                         [](const ::testing::TestParamInfo<DiveCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Arena, AMissileWhoseEnemyDiesInTheDiveBlastsTheGroundBelowItselfNotTheEnemy) {
   ProbeEnemy* enemy = AddEnemy("Grunt", Vec3(6.0f, 0.0f, 0.0f));
@@ -305,8 +303,8 @@ class GrenadeTest : public Arena, public ::testing::WithParamInterface<GrenadeCa
 
 TEST_P(GrenadeTest, AThrownGrenadeBurstsHalfASecondAfterTouchingTheGroundAndOnlyThen) {
   floor_->tag = GetParam().floorTag;
-  engine::GameObject* o = T("Grenade")->Instantiate(Engine().scene(), Vec3(0.0f, 1.6f, 0.0f),
-                                                    engine::LookRotation(Vec3(0.0f, 1.0f, 1.0f)));
+  engine::GameObject* o =
+      T("Grenade")->Instantiate(Engine().scene(), Vec3(0.0f, 1.6f, 0.0f), engine::LookRotation(Vec3(0.0f, 1.0f, 1.0f)));
   auto* grenade = o->GetComponent<game::GrenadeBullet>();
   grenade->SetDamage(70);
   game::GrenadeExplosion* blast = grenade->explodeVFX.Get();
