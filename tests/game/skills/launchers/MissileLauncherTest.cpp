@@ -568,6 +568,25 @@ TEST_F(Arena, BothSkillsApplyTheirUpgradeRecordsAndOnlyTheBackpackTakesALaterCoo
   EXPECT_EQ(world_->logs().Count("Homing Missiles cooldown updtaed"), 1);
 }
 
+TEST_F(Arena, WinningTakesBothSkillsAwayWithTheirPoolsAndWhatIsInFlight) {
+  ProbeEnemy* enemy = AddEnemy("Grunt", Vec3(5.0f, 0.0f, 0.0f));
+  auto* missiles = Take<game::MissileSkill>("Homing Missiles");
+  auto* launcher = Take<game::LauncherSkill>("Grenade Launcher");
+  ASSERT_TRUE(missiles && launcher);
+  const engine::Ref<game::ObjectPool> missilePool = missiles->missilePool.Get();
+  const engine::Ref<game::ObjectPool> grenadePool = launcher->grenadePool.Get();
+  missiles->cooldowncounter = 0.0f;
+  Engine().Step(3);
+  ASSERT_EQ(Out(missilePool->objectPool), 2);
+  game::EventManager::WinEvent();
+  Engine().Step(2);
+  EXPECT_FALSE(missilePool.Get());
+  EXPECT_FALSE(grenadePool.Get());
+  EXPECT_EQ(Engine().scene().FindObjectOfType<game::Missile>(), nullptr);
+  world_->StepSeconds(2.0f);
+  EXPECT_TRUE(enemy->hits.empty());
+}
+
 // The Level scene with the game's table: both skills are among the offers, are taken onto the
 // hero's mounts and, with the hands' weapons silent, alone kill enemies.
 TEST(LauncherLevelTest, BothSkillsAreOfferedTakenOntoTheHerosMountsAndKillEnemiesByThemselves) {
