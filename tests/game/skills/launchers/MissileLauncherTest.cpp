@@ -645,6 +645,10 @@ TEST(LauncherLevelTest, BothSkillsAreOfferedTakenOntoTheHerosMountsAndKillEnemie
   EXPECT_GT(missileVolleys, 3);
   EXPECT_GT(grenadeVolleys, 3);
   EXPECT_GT(kills, 0);
+  // Everything came back to be used again: no pool grew past what it made at the start.
+  EXPECT_EQ(missiles->missilePool->objectPool.Made(), 12);
+  EXPECT_EQ(missiles->missilePool->explosionObjectPool.Made(), 12);
+  EXPECT_EQ(launcher->grenadePool->objectPool.Made(), 8);
   if (level.logs().Contains("no SkillController in the scene")) {
     level.logs().ExpectContains("PlayerController: no SkillController in the scene; level-ups offer no skills");
   }
