@@ -7,6 +7,9 @@
 #include "game/enemies/PoolBudget.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/ExplosionVFXController.h"
+#include "game/weapons/GrenadeBullet.h"
+#include "game/weapons/GrenadeExplosion.h"
+#include "game/weapons/Missile.h"
 #include "game/weapons/WeaponUser.h"
 
 namespace game {
@@ -21,10 +24,13 @@ DS_FIELDS(ObjectPool) {
 void ObjectPool::OnStart() {
   objectPool.Fill(*this, bulletPrefab, poolSize, [this](engine::GameObject& o) {
     if (Bullet* bullet = o.GetComponent<Bullet>()) bullet->SetObjectPoolObject(this);
+    if (Missile* missile = o.GetComponent<Missile>()) missile->SetObjectPoolObject(this);
+    if (GrenadeBullet* grenade = o.GetComponent<GrenadeBullet>()) grenade->SetObjectPoolObject(this);
   });
   if (bulletExplosionPrefab || explosionPoolsize > 0) {
     explosionObjectPool.Fill(*this, bulletExplosionPrefab, explosionPoolsize, [this](engine::GameObject& o) {
       if (auto* effect = o.GetComponent<ExplosionVFXController>()) effect->SetExplosionEffect(this);
+      if (auto* blast = o.GetComponent<GrenadeExplosion>()) blast->SetObjectPoolObject(this);
     });
   }
 }
@@ -41,10 +47,25 @@ engine::GameObject* ObjectPool::GetBulletFromPool(engine::Vec3 spawnPosition) {
   return bullet;
 }
 
+engine::GameObject* ObjectPool::GetBulletFromPool(engine::Vec3 position, engine::Quat rotation) {
+  return Place(objectPool.Take(*this), position, rotation);
+}
+
 void ObjectPool::ReturnBulletToPool(engine::GameObject& bullet) { objectPool.Give(bullet); }
 
 engine::GameObject* ObjectPool::GetExplosionFromPool(engine::Transform& hitTransform) {
   return explosionObjectPool.TakeFacing(*this, hitTransform);
+}
+
+engine::GameObject* ObjectPool::GetExplosionFromPool(engine::Vec3 position, engine::Quat rotation) {
+  return Place(explosionObjectPool.Take(*this), position, rotation);
+}
+
+engine::GameObject* ObjectPool::Place(engine::GameObject* object, engine::Vec3 position, engine::Quat rotation) {
+  if (!object) return nullptr;
+  object->transform().SetPositionAndRotation(position, rotation);
+  object->SetActive(true);
+  return object;
 }
 
 void ObjectPool::ReturnExplosionToPool(engine::GameObject& effect) { explosionObjectPool.Give(effect); }

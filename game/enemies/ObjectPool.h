@@ -1,6 +1,9 @@
 #pragma once
 // The character's bullet pool (the weapon user holds one for main and one for side bullets) and
 // its hit-explosion effects. Both queues grow by one object whenever they are asked while empty.
+// The missile and launcher skills keep one each for their missiles and blasts and their grenades;
+// every Bullet, Missile, GrenadeBullet, ExplosionVFXController and GrenadeExplosion it makes is told
+// the pool.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -43,9 +46,13 @@ class ObjectPool : public engine::Component {
   engine::GameObject* GetBulletFromPool(engine::Transform& muzzleTransform);
   // At the position, orientation left as it was, active (side bullets).
   engine::GameObject* GetBulletFromPool(engine::Vec3 spawnPosition);
+  // At the position with the rotation, active (missiles, grenades).
+  engine::GameObject* GetBulletFromPool(engine::Vec3 position, engine::Quat rotation);
   void ReturnBulletToPool(engine::GameObject& bullet);
   // At the hit object's position, facing along its forward direction, active.
   engine::GameObject* GetExplosionFromPool(engine::Transform& hitTransform);
+  // At the position with the rotation, active (blasts).
+  engine::GameObject* GetExplosionFromPool(engine::Vec3 position, engine::Quat rotation);
   void ReturnExplosionToPool(engine::GameObject& effect);
 
   // The scene's first active WeaponUser, for the pool's bullets: each asks when it first starts,
@@ -54,6 +61,7 @@ class ObjectPool : public engine::Component {
   WeaponUser* FindWeaponUser();
 
  private:
+  static engine::GameObject* Place(engine::GameObject* object, engine::Vec3 position, engine::Quat rotation);
   engine::Ref<WeaponUser> weaponUser_;
 };
 

@@ -7,6 +7,8 @@
 #include "game/skills/FireballRingSkill.h"
 #include "game/skills/FireballsController.h"
 #include "game/skills/FrostAuroSkill.h"
+#include "game/skills/LauncherSkill.h"
+#include "game/skills/MissileSkill.h"
 #include "game/skills/NovaSkill.h"
 #include "game/skills/RotatingFireball.h"
 #include "game/skills/RotatingShiruken.h"
@@ -26,6 +28,8 @@ void RegisterKindTypes() {
   r.RegisterComponent<ShirukensParent>();
   r.RegisterComponent<Shuriken>();
   r.RegisterComponent<RotatingShiruken>();
+  r.RegisterComponent<MissileSkill>();
+  r.RegisterComponent<LauncherSkill>();
   r.RegisterComponent<FrostAuroSkill>();
   r.RegisterComponent<NovaSkill>();
   r.RegisterComponent<SideBulletScript>();

@@ -5,6 +5,9 @@
 #include "game/weapons/BossBullet.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/ExplosionVFXController.h"
+#include "game/weapons/GrenadeBullet.h"
+#include "game/weapons/GrenadeExplosion.h"
+#include "game/weapons/Missile.h"
 #include "game/weapons/Pistol.h"
 #include "game/weapons/Rifle.h"
 #include "game/weapons/SideBullet.h"
@@ -26,6 +29,9 @@ void RegisterTypes() {
   r.RegisterComponent<BossBullet>();
   r.RegisterComponent<ExplosionVFXController>();
   r.RegisterComponent<TeslaTowerController>();
+  r.RegisterComponent<Missile>();
+  r.RegisterComponent<GrenadeBullet>();
+  r.RegisterComponent<GrenadeExplosion>();
 }
 
 }  // namespace game::weapons

@@ -5,6 +5,8 @@
 //   BM_LevelPeakLoadSkills/B  the same with the hero holding six skills from the start (fireball
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
+//   BM_LevelPeakLoadLaunchers/B  the same with the missile backpack and the grenade launcher among
+//                         six skills (with the fireball ring, shurikens, frost aura and nova)
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
 //   BM_LevelBossPeakLoad/C  the same, with the clock run out: chapter C's boss fights among the
 //                         crowd (0 the spider, 1 the alien, 3 the galaxy robot), summoning and striking
@@ -33,7 +35,10 @@
 // per frame; with six skills 0.24 ms (bot) and 0.20 ms (standing, against 0.18 ms standing without
 // skills); stress 200/100 0.28 ms (1.4 us/enemy), 2000/1000 3.65 ms (4.4-4.6; floor 0.25 ms),
 // 5000/2000 11.7-13.7 ms (floor 0.87 ms); 0 allocations per frame in the Level loads; autoplay
-// level 1.1-1.2 s wall (the hero dies in stage 2 without skills). What still grows with the crowd:
+// level 1.1-1.2 s wall (the hero dies in stage 2 without skills). The backpack and launcher among
+// six skills (bot): 0.31 ms (0.33); their missiles, grenades and blasts allocate nothing, the 14
+// allocations of 600 frames came from a cooldown skill the bot took meanwhile (its object and the
+// cooldown lines in the log). What still grows with the crowd:
 // the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
 
 #include <benchmark/benchmark.h>
@@ -270,12 +275,20 @@ void BM_LevelPeakLoadSkills(benchmark::State& state) {
 }
 // Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
 BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// The missile backpack and the grenade launcher with their pooled missiles, grenades and blasts,
+// beside four more skills: every slot is taken, so no level-up makes a new skill while measured.
+void BM_LevelPeakLoadLaunchers(benchmark::State& state) {
+  LevelPeakLoad(state, {"Homing Missiles", "Grenade Launcher", "Fireball Ring", "Shuriken", "Frost Aura", "Nova"},
+                state.range(0) != 0);
+}
+BENCHMARK(BM_LevelPeakLoadLaunchers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 // The peak load with the boss: once the crowd is out the clock is run to its end, the boss of
 // chapter C comes (0 the spider, 1 the alien, 3 the galaxy robot), and after a minute of its fight
 // (summons, strikes, the robot's aimed shots) half a minute is measured, starting with a summon. The
 // boss's health is raised a hundredfold so that the bot does not end the fight before the measure.
-// The boss's summons and shots are new objects (they are not pooled): the frames that create them
-// allocate, and alloc_frames counts those frames.
+// What the boss brings comes from the boss spawn pool, warmed at its set-up; alloc_frames counts the
+// frames that allocated.
 void BM_LevelBossPeakLoad(benchmark::State& state) {
   std::string problems;
   engine::Content* content = LoadedContent(problems);
