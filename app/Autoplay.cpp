@@ -450,12 +450,12 @@ const AutoplayBot::Tracked* AutoplayBot::ChooseGoal(Vec2 hero) const {
     }
   };
   consider(pickups_, 0.0f);
-  if (!best) {
-    bool allDone = true;
-    for (const Tracked& z : zones_) allDone = allDone && (!z.seen || ZoneDone(z));
-    skipDone = !allDone;
-    consider(zones_, 0.0f);
-  }
+  bool allDone = true;
+  for (const Tracked& z : zones_) allDone = allDone && (!z.seen || ZoneDone(z));
+  // A zone not yet stood in (a chest, a weapon stand) competes with the pick-ups by distance, as a
+  // player goes for the chest rather than the last coin; zones already done only without pick-ups.
+  skipDone = !allDone;
+  if (!allDone || !best) consider(zones_, 0.0f);
   return best;
 }
 
