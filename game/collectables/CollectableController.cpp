@@ -85,8 +85,7 @@ bool CollectableController::PickAPointOnAvailableArea() {
       log().Warning("CollectableController: no reward chest template; no chest is dropped");
       return false;
     }
-    rewardChestPrefab->Instantiate(scene(), top, engine::Euler(0.0f, 180.0f, 0.0f),
-                                   &transform());
+    rewardChestPrefab->Instantiate(scene(), top, engine::Euler(0.0f, 180.0f, 0.0f), &transform());
     return true;
   }
   log().Warning("Failed to find a suitable point after " + std::to_string(kPlacementAttempts) + " attempts.");

@@ -6,6 +6,7 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -32,9 +33,14 @@ DS_FIELDS(CollectableItemSpawner) {
       .Min(0.0)
       .Doc("nearest a placement may be to the character");
   r.Check([](const CollectableItemSpawner& s, engine::CheckContext& c) {
-    if (s.maxSpawnRadius < s.minSpawnRadius) c.Error("/maxSpawnRadius", "must not be below minSpawnRadius");
-    if (s.maxSpawnRadius < s.minDistanceFromPlayer)
-      c.Error("/maxSpawnRadius", "must reach minDistanceFromPlayer, or no spot is ever far enough from the character");
+    if (s.minSpawnRadius > s.maxSpawnRadius)
+      c.Error("/minSpawnRadius", "must not be above maxSpawnRadius (got " + engine::FormatFloat(s.minSpawnRadius) +
+                                     " and " + engine::FormatFloat(s.maxSpawnRadius) + ")");
+    if (s.minDistanceFromPlayer > s.maxSpawnRadius)
+      c.Error("/minDistanceFromPlayer",
+              "must not be above maxSpawnRadius, or no spot is ever far enough from the "
+              "character (got " +
+                  engine::FormatFloat(s.minDistanceFromPlayer) + " and " + engine::FormatFloat(s.maxSpawnRadius) + ")");
   });
 }
 

@@ -42,7 +42,9 @@ void RewardChest::OnReachGround() {
   if (engine::GameObject* vfx = groundedVFX.Get()) vfx->SetActive(true);
 }
 
-bool RewardChest::IsCharacter(const engine::Collider& other) { return other.CompareTag("Player") && !other.IsTrigger(); }
+bool RewardChest::IsCharacter(const engine::Collider& other) {
+  return other.CompareTag("Player") && !other.IsTrigger();
+}
 
 void RewardChest::SetRing(float fill) {
   if (engine::Image* ring = loadingImage.Get()) ring->SetFillAmount(fill);

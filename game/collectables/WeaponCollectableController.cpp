@@ -55,7 +55,8 @@ void WeaponCollectableController::WeaponCollected() {
   if (engine::GameObject* vfx = collectableVFX.Get()) vfx->SetActive(false);
   if (engine::GameObject* model = collectableWeapon.Get()) model->SetActive(false);
   WeaponUser* weapons = nullptr;
-  if (PlayerController* hero = PlayerController::Instance.Get()) weapons = hero->gameObject().GetComponent<WeaponUser>();
+  if (PlayerController* hero = PlayerController::Instance.Get())
+    weapons = hero->gameObject().GetComponent<WeaponUser>();
   if (!weapons) weapons = scene().FindObjectOfType<WeaponUser>();
   if (weapons) {
     weapons->UpgradeWeaponFromCollectable();

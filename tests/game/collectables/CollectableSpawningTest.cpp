@@ -176,9 +176,9 @@ TEST(ChestPlacementTest, OnlyAProbeFromHeightTwentyThatMeetsGroundWithinFiftyDro
   struct Case {
     const char* name;
     const char* groundTag;
-    float groundTop;    // height of the floor's top
-    bool rockAbove;     // an obstacle covering the whole area, on the probe's layers
-    bool rockOffMask;   // the same on a layer the probe does not see
+    float groundTop;   // height of the floor's top
+    bool rockAbove;    // an obstacle covering the whole area, on the probe's layers
+    bool rockOffMask;  // the same on a layer the probe does not see
     bool placed;
   };
   const Case cases[] = {
@@ -296,9 +296,9 @@ TEST(ItemSpawnerTest, ItPlacesOneItemEveryIntervalAndSaysSoOnceWhenThereIsNoWalk
 
 struct ChestAt {
   ChestAt(Arena& a, Vec3 at) {
-    engine::GameObject* o = Named("RewardChest").Instantiate(a.world.engine().scene(), at,
-                                                              engine::Euler(0.0f, 180.0f, 0.0f),
-                                                              &a.controller->transform());
+    engine::GameObject* o =
+        Named("RewardChest")
+            .Instantiate(a.world.engine().scene(), at, engine::Euler(0.0f, 180.0f, 0.0f), &a.controller->transform());
     chest = o->GetComponent<game::RewardChest>();
   }
   float Ring() const { return chest->loadingImage->FillAmount(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/Content.h"
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -20,7 +21,6 @@
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Text.h"
 #include "game/GameSetup.h"
-#include "engine/content/Template.h"
 #include "game/collectables/CoinManager.h"
 #include "game/collectables/CollectableController.h"
 #include "game/collectables/RewardChest.h"
@@ -32,12 +32,12 @@
 #include "game/hud/PauseMenuController.h"
 #include "game/hud/ReviveWindowController.h"
 #include "game/hud/RewardedWeaponMenu.h"
+#include "game/hud/SkillShowOnPause.h"
+#include "game/hud/UIManager.h"
 #include "game/player/PlayerController.h"
 #include "game/skills/RewardChestSkillWindowController.h"
 #include "game/weapons/Rifle.h"
 #include "game/weapons/WeaponUser.h"
-#include "game/hud/SkillShowOnPause.h"
-#include "game/hud/UIManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace panels_test {
