@@ -31,6 +31,12 @@ DS_FIELDS(CollectableController) {
   r.Field("timeStepRewardChestSpawn", &CollectableController::timeStepRewardChestSpawn)
       .Min(0.0)
       .Doc("seconds between chest checks");
+  r.Check([](const CollectableController& c, engine::CheckContext& ctx) {
+    // A level without chests (the maximum 0) needs no chest template.
+    if (c.maxRewardedChestAtTime > 0 && !c.rewardChestPrefab)
+      ctx.Error("/rewardChestPrefab", "a chest template is needed when chests may drop (maxRewardedChestAtTime " +
+                                          std::to_string(c.maxRewardedChestAtTime) + ")");
+  });
 }
 
 CollectableController::CollectableController(const CollectableController& other)
