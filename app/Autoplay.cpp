@@ -58,6 +58,7 @@ constexpr float kShotDanger = 1.6f;
 constexpr float kFogMargin = 1.5f;
 constexpr float kWallClearance = 0.6f;
 constexpr float kGoalCrowd = 4.0f;      // a pick-up with an enemy this close is left for later
+constexpr float kNewZonePull = 15.0f;   // a zone not yet stood in counts as this much nearer
 constexpr uint64_t kRetapFrames = 300;  // a button still there is tapped again after 5 s
 constexpr int kMaxDepth = 64;
 
@@ -456,12 +457,12 @@ const AutoplayBot::Tracked* AutoplayBot::ChooseGoal(Vec2 hero) const {
     }
   };
   consider(pickups_, 0.0f);
-  if (!best) {
-    bool allDone = true;
-    for (const Tracked& z : zones_) allDone = allDone && (!z.seen || ZoneDone(z));
-    skipDone = !allDone;
-    consider(zones_, 0.0f);
-  }
+  bool allDone = true;
+  for (const Tracked& z : zones_) allDone = allDone && (!z.seen || ZoneDone(z));
+  // A zone not yet stood in (a chest, a weapon stand) competes with the pick-ups by distance, as a
+  // player goes for the chest rather than the last coin; zones already done only without pick-ups.
+  skipDone = !allDone;
+  if (!allDone || !best) consider(zones_, allDone ? 0.0f : -kNewZonePull);
   return best;
 }
 

@@ -19,7 +19,8 @@
 //             comes closer; their last motion is extrapolated), enemy shots' extrapolated paths,
 //             fog volumes (objects tagged "Fog"), walls and the arena's edge (the navigation
 //             grid's clearance), a pull toward the nearest pick-up ("Gem" tags, the "Collectable"
-//             layer) or zone ("Interactable" layer) that is not crowded, a pull back into firing
+//             layer) or zone ("Interactable" layer: chests, stands) that is not crowded (a zone
+//             already stood in counts only when no pick-up is left), a pull back into firing
 //             range of the nearest enemy when nothing threatens, and a little inertia. A big enemy
 //             (a boss: a body 2 units wide or more) is not run from but fought from a ring just
 //             outside its reach and inside the weapons' range. An enemy that has stood still for a

@@ -13,10 +13,12 @@
 #include "engine/core/Scene.h"
 #include "game/bosses/BossEnemy.h"
 #include "game/collectables/CoinManager.h"
+#include "game/collectables/CollectableController.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
 #include "game/hud/ReviveWindowController.h"
+#include "game/hud/RewardedWeaponMenu.h"
 #include "game/hud/UIManager.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
 #include "game/player/PlayerController.h"
@@ -69,7 +71,7 @@ std::string RunSummary::Line() const {
   for (size_t i = 0; i < o.scenes.size(); ++i) scenes += (i ? ">" : "") + o.scenes[i];
   std::string results, bosses;
   std::string levelCoins, revives;
-  std::string ultis;
+  std::string ultis, chests, weapons;
   std::string skills;
   std::string upgrades;
   for (size_t i = 0; i < o.upgrades.size(); ++i) upgrades += (i ? "," : "") + o.upgrades[i];
@@ -80,6 +82,8 @@ std::string RunSummary::Line() const {
     levelCoins += (i ? "," : "") + std::to_string(l.coins);
     ultis += (i ? "," : "") + std::to_string(l.ultis);
     revives += (i ? "," : "") + std::to_string(l.revives);
+    chests += (i ? "," : "") + std::to_string(l.chests);
+    weapons += (i ? "," : "") + std::to_string(l.weapons);
     // Levels apart by "/", skills by ",": "Nova:2,Shuriken:1/Mines:1".
     if (i) skills += "/";
     for (size_t k = 0; k < l.skills.size(); ++k) {
@@ -93,7 +97,8 @@ std::string RunSummary::Line() const {
          " kills=" + std::to_string(o.kills) + " coins=" + std::to_string(o.coins) +
          " upgrades=" + (upgrades.empty() ? "-" : upgrades) +
          " level_coins=" + (levelCoins.empty() ? "-" : levelCoins) + " revives=" + (revives.empty() ? "-" : revives) +
-         " ultis=" + (ultis.empty() ? "-" : ultis) + " character_level=" + std::to_string(o.characterLevel) +
+         " ultis=" + (ultis.empty() ? "-" : ultis) + " chests=" + (chests.empty() ? "-" : chests) +
+         " weapons=" + (weapons.empty() ? "-" : weapons) + " character_level=" + std::to_string(o.characterLevel) +
          " skills=\"" + skills + "\"" + " game_time=" + Fixed(o.gameSeconds, 2) +
          "s frames=" + std::to_string(o.frames) + " peak_enemies=" + std::to_string(o.peakEnemies) +
          " stopped=" + (o.stoppedBy.empty() ? "-" : o.stoppedBy) + " | mean_frame=" + Fixed(cost.meanFrameMs, 3) +
@@ -111,6 +116,7 @@ std::string RunSummary::Json() const {
            ", \"bossReached\": " + (l.bossReached ? "true" : "false") +
            ", \"bossKilled\": " + (l.bossKilled ? "true" : "false") + ", \"coins\": " + std::to_string(l.coins) +
            ", \"revives\": " + std::to_string(l.revives) + ", \"ultis\": " + std::to_string(l.ultis) +
+           ", \"chests\": " + std::to_string(l.chests) + ", \"weapons\": " + std::to_string(l.weapons) +
            ", \"skills\": " +
            JsonList(l.skills,
                     [](const SkillTaken& t) {
@@ -245,7 +251,13 @@ void RunRecorder::TrackLevel() {
   if (const game::UIManager* hud = game::UIManager::instance.Get(); hud && hud->reviveWindow) {
     const auto* window = hud->reviveWindow->GetComponent<game::ReviveWindowController>();
     if (window && window->revived) l.revives = 1;
+    if (hud->rewardedWeaponMenu) {
+      if (const auto* menu = hud->rewardedWeaponMenu->GetComponent<game::RewardedWeaponMenu>())
+        l.weapons = menu->WeaponsBought();
+    }
   }
+  if (const game::CollectableController* chests = game::CollectableController::Instance.Get())
+    l.chests = chests->ChestsOpened();
   TrackSkills(l);
   deadFrames_ = deadSeen_ ? deadFrames_ + 1 : 0;
   if (m.CurrentTime() >= m.Totaltime() && clockOverAt_ < 0.0) clockOverAt_ = engine_.time().Now();

@@ -29,7 +29,8 @@
 // Each level also says whether its boss came ("reached") and was beaten ("killed"): "boss=" in the
 // line, none / reached / killed per level. The saved chapter at the run's start and end shows
 // whether a won level advanced it ("chapter=" in the line). The revives used show per level
-// ("revives=" in the line).
+// ("revives=" in the line), and so do the ultimates started ("ultis="), the reward chests whose
+// reward was taken ("chests=") and the weapons bought at a weapon stand ("weapons=").
 // What ended the run is part of the outcome ("stopped=" in the line).
 
 #include <cstdint>
@@ -75,6 +76,10 @@ struct LevelOutcome {
   int ultis = 0;
   // Revives paid for in the level (the revive window's, at most one).
   int revives = 0;
+  // Reward chests whose reward was taken in the level.
+  int chests = 0;
+  // Weapons bought at a weapon stand in the level.
+  int weapons = 0;
   // In the order taken.
   std::vector<SkillTaken> skills;
   bool operator==(const LevelOutcome&) const = default;

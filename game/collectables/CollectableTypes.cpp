@@ -4,13 +4,18 @@
 #include "game/collectables/BulletItem.h"
 #include "game/collectables/CoinItem.h"
 #include "game/collectables/CoinManager.h"
+#include "game/collectables/CollectableController.h"
+#include "game/collectables/CollectableItemSpawner.h"
 #include "game/collectables/DamageItem.h"
 #include "game/collectables/DefenseItem.h"
 #include "game/collectables/ElectricBallItem.h"
 #include "game/collectables/ElectricBallShowcase.h"
 #include "game/collectables/FireRateItem.h"
 #include "game/collectables/HeartItem.h"
+#include "game/collectables/MagnetItem.h"
 #include "game/collectables/PickUpPool.h"
+#include "game/collectables/RewardChest.h"
+#include "game/collectables/WeaponCollectableController.h"
 #include "game/collectables/XPItem.h"
 
 namespace game::collectables {
@@ -24,10 +29,15 @@ void RegisterTypes() {
   r.RegisterComponent<FireRateItem>();
   r.RegisterComponent<BulletItem>();
   r.RegisterComponent<ElectricBallItem>();
+  r.RegisterComponent<MagnetItem>();
   r.RegisterComponent<XPItem>();
   r.RegisterComponent<ElectricBallShowcase>();
   r.RegisterComponent<CoinManager>();
   r.RegisterComponent<PickUpPool>();
+  r.RegisterComponent<CollectableController>();
+  r.RegisterComponent<CollectableItemSpawner>();
+  r.RegisterComponent<RewardChest>();
+  r.RegisterComponent<WeaponCollectableController>();
 }
 
 }  // namespace game::collectables

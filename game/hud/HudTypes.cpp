@@ -6,6 +6,7 @@
 #include "game/hud/LevelProgressWindowController.h"
 #include "game/hud/PauseMenuController.h"
 #include "game/hud/ReviveWindowController.h"
+#include "game/hud/RewardedWeaponMenu.h"
 #include "game/hud/SkillShowOnPause.h"
 #include "game/hud/UIManager.h"
 #include "game/hud/UltiButtonController.h"
@@ -21,6 +22,7 @@ void RegisterTypes() {
   r.RegisterComponent<FPSDisplay>();
   r.RegisterComponent<UltiButtonController>();
   r.RegisterComponent<ReviveWindowController>();
+  r.RegisterComponent<RewardedWeaponMenu>();
   r.RegisterComponent<PauseMenuController>();
   r.RegisterComponent<SkillShowOnPause>();
   r.RegisterComponent<EndGamePanelController>();

@@ -18,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PreferenceManager.h"
 #include "game/flow/SceneSystem.h"
+#include "game/hud/RewardedWeaponMenu.h"
 #include "game/hud/WeaponCanvasController.h"
 #include "game/player/PlayerEnemyDetection.h"
 #include "game/player/Ulti.h"
@@ -379,9 +380,11 @@ void UIManager::EnableDisablePauseMenu(bool enable) {
   Show(dimedBackground, enable);
 }
 
-void UIManager::EnableRewardedWeaponWindow(engine::Component* /*stand*/) {
-  // The menu's own controller, which takes the stand, comes with the menu's behaviour.
+void UIManager::EnableRewardedWeaponWindow(WeaponCollectableController* stand) {
   Show(rewardedWeaponMenu, true);
+  if (engine::GameObject* menu = rewardedWeaponMenu.Get()) {
+    if (auto* controller = menu->GetComponent<RewardedWeaponMenu>()) controller->SetRewardedWeaponMenu(stand);
+  }
 }
 
 void UIManager::DisableRewardedWeaponMenu() { Show(rewardedWeaponMenu, false); }

@@ -23,6 +23,8 @@ class Text;
 
 namespace game {
 
+class WeaponCollectableController;
+
 class UIManager : public engine::Component, public engine::UiCallReceiver {
  public:
   static void DescribeFields(engine::TypeBuilder<UIManager>& r);
@@ -104,7 +106,7 @@ class UIManager : public engine::Component, public engine::UiCallReceiver {
   // Whole seconds and hundredths, "{0:D2}:{1:D2}": there is no minutes field (125.25 is "125:25").
   static std::string FormatTime(float totalSeconds);
   void EnableDisablePauseMenu(bool enable);
-  void EnableRewardedWeaponWindow(engine::Component* stand);
+  void EnableRewardedWeaponWindow(WeaponCollectableController* stand);
   void DisableRewardedWeaponMenu();
   void OnUltiButtonClick();
   // The ultimate button's designer-wired click.

@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "game/GameSetup.h"
+#include "game/collectables/CollectableController.h"
 #include "game/enemies/PoolBudget.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
@@ -123,6 +124,29 @@ TEST_F(AutoplayTest, TheBotSurvivesAStageAndKills) {
   ASSERT_FALSE(s.outcome.levels.empty());
   EXPECT_GE(s.outcome.levels.back().skills.size(), 2u) << s.Line();
   EXPECT_NE(s.Json().find("\"skills\": [{\"name\": "), std::string::npos) << s.Json();
+}
+
+// In the level the bot walks to a fallen chest, stands by it until it opens and takes the reward
+// through the window's buttons, and a magnet it picked up pulls the loose items in.
+TEST_F(AutoplayTest, TheBotOpensAChestAndCollectsAMagnetTheSameWayTwice) {
+  constexpr long kFrames = 60 * 100;  // this seed's first chest opens at about 68 s, its magnet at 93 s
+  app::RunSummary first, second;
+  int magnets[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    Run run(7, "Level");
+    (i == 0 ? first : second) = run.Play(kFrames);
+    const game::CollectableController* controller = game::CollectableController::Instance.Get();
+    ASSERT_NE(controller, nullptr);
+    magnets[i] = controller->MagnetsCollected();
+  }
+  ASSERT_EQ(first.outcome.levels.size(), 1u) << first.Line();
+  EXPECT_GE(first.outcome.levels[0].chests, 1) << first.Line();
+  EXPECT_GE(magnets[0], 1) << first.Line();
+  EXPECT_NE(first.Line().find(" chests=" + std::to_string(first.outcome.levels[0].chests) + " weapons=0 "),
+            std::string::npos)
+      << first.Line();
+  EXPECT_EQ(first.outcome, second.outcome) << first.Line() << "\n" << second.Line();
+  EXPECT_EQ(magnets[0], magnets[1]);
 }
 
 // Counts the pools cannot hold are refused with a message before anything is made: beyond the

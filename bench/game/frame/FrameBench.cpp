@@ -8,6 +8,8 @@
 //   BM_LevelPeakLoadLaunchers/B  the same with the missile backpack and the grenade launcher among
 //                         six skills (with the fireball ring, shurikens, frost aura and nova)
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
+//   BM_LevelPeakLoadItems/I  the peak load with 50 more coins lying about (I 1), pulled in by a
+//                         magnet as measuring starts (I 2)
 //   BM_LevelBossPeakLoad/C  the same, with the clock run out: chapter C's boss fights among the
 //                         crowd (0 the spider, 1 the alien, 3 the galaxy robot), summoning and striking
 //   BM_LevelDragonPeakLoad  the same in chapter 4: the dragon rains fireballs, summons dragonlings
@@ -38,13 +40,19 @@
 // level 1.1-1.2 s wall (the hero dies in stage 2 without skills). The backpack and launcher among
 // six skills (bot): 0.31 ms (0.33); their missiles, grenades and blasts allocate nothing, the 14
 // allocations of 600 frames came from a cooldown skill the bot took meanwhile (its object and the
-// cooldown lines in the log). What still grows with the crowd:
+// cooldown lines in the log).
+// With chests, the magnet and the
+// item spawner in the level: Level peak 0.27-0.34 ms, with 50 more coins lying 0.26 ms, pulled in by
+// a magnet 0.24 ms; 2 allocations in the 600 frames of each (a level-up's skill grant); a chest
+// dropped or emptied inside the measured frames allocates in those frames (it is made from its
+// template and destroyed, about every 80 s). What still grows with the crowd:
 // the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -67,6 +75,8 @@
 #include "game/bosses/BossEnemy.h"
 #include "game/bosses/DragonBoss.h"
 #include "game/bosses/GalaxyRobotBoss.h"
+#include "game/collectables/CollectableController.h"
+#include "game/collectables/PickUpPool.h"
 #include "game/enemies/EnemyPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/FireballController.h"
@@ -76,6 +86,7 @@
 #include "game/hud/UIManager.h"
 #include "game/hud/WeaponCanvasController.h"
 #include "game/menu/MainMenuCharacterUpgradeController.h"
+#include "game/player/PlayerController.h"
 #include "game/player/SphereUlti.h"
 #include "game/records/EnemyPatternScriptable.h"
 #include "game/records/SkillUIScriptable.h"
@@ -88,6 +99,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 600;
+constexpr int kLyingItems = 50;
 
 // The content, loaded once per use; `withStress` has the stress scene appended to its build list
 // (the other one keeps the game's own, so the scene rotation is the game's).
@@ -209,8 +221,10 @@ bool GrantSkills(const std::vector<std::string>& names, std::string& error) {
 }
 
 // With `bot` false the hero stands and the crowd closes in on it, so every skill is at work.
-void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skills, bool bot = true,
-                   bool ulti = false) {
+// `items` 1: 50 more coins lie on a ring around the hero when the measuring starts; 2: and a magnet
+// pulls them (every item it may take) in at once.
+void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skills, bool bot = true, bool ulti = false,
+                   int items = 0) {
   std::string problems;
   engine::Content* content = LoadedContent(problems);
   if (!content) return state.SkipWithError(problems.c_str());
@@ -247,6 +261,26 @@ void LevelPeakLoad(benchmark::State& state, const std::vector<std::string>& skil
     for (int i = 0; i < 120; ++i) g.engine->RunFrame(kFrame);
     if (!sphere->sphereClosed) return state.SkipWithError("the ball did not close");
   }
+  if (items > 0) {
+    game::PickUpPool* pickUps = game::PickUpPool::Instance.Get();
+    const engine::Template* coin = content->FindTemplate("Item_Coin");
+    const game::PlayerController* hero = game::PlayerController::Instance.Get();
+    if (!pickUps || !coin || !hero) return state.SkipWithError("the Level scene has no pick-up pool, coin or hero");
+    const engine::Vec3 at = hero->transform().Position();
+    for (int i = 0; i < kLyingItems; ++i) {
+      const float angle = static_cast<float>(i) * 2.39996f;  // the golden angle: spread evenly
+      const float radius = 8.0f + 12.0f * static_cast<float>(i) / kLyingItems;
+      pickUps->Spawn(*coin, at + engine::Vec3(std::cos(angle) * radius, 0.5f, std::sin(angle) * radius),
+                     engine::Quat(1, 0, 0, 0));
+    }
+    // Settled before measuring, as loot that has lain a while.
+    for (int i = 0; i < 200; ++i) g.engine->RunFrame(kFrame);
+    if (items > 1) {
+      game::CollectableController* magnet = game::CollectableController::Instance.Get();
+      if (!magnet) return state.SkipWithError("the Level scene has no collectables' controller");
+      magnet->OnMagnetCollected();
+    }
+  }
   MeasureFrames(state, *g.engine, load.enemies);
   // What the skills did while measured: they are all still owned, and the crowd keeps dying.
   int owned = 0;
@@ -264,6 +298,13 @@ BENCHMARK(BM_LevelPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasured
 // The peak load while the ultimate's ball rolls through the crowd (the bot keeps a finger down).
 void BM_LevelPeakLoadUlti(benchmark::State& state) { LevelPeakLoad(state, {}, true, true); }
 BENCHMARK(BM_LevelPeakLoadUlti)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// The peak load with 50 more coins lying about (Arg 1), pulled in by a magnet as measuring starts
+// (Arg 2): the pull walks the collectables' tree and sends each item flying, allocating nothing.
+void BM_LevelPeakLoadItems(benchmark::State& state) {
+  LevelPeakLoad(state, {}, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_LevelPeakLoadItems)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
 // The same standing hero without skills: the reference for the skills' cost.
 void BM_LevelPeakLoadStanding(benchmark::State& state) { LevelPeakLoad(state, {}, false); }

@@ -1,6 +1,6 @@
 // The modal panels of a level on the Level scene of the game's content: the revive window's price
 // and its one revive, the pause menu (time, skill slots, focus loss, leaving without the coins) and
-// the end-of-level panels' continue.
+// the end-of-level panels' continue, the weapon stand's menu and the reward chest's window.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/Content.h"
+#include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -21,14 +22,22 @@
 #include "engine/core/ui/Text.h"
 #include "game/GameSetup.h"
 #include "game/collectables/CoinManager.h"
+#include "game/collectables/CollectableController.h"
+#include "game/collectables/RewardChest.h"
+#include "game/collectables/WeaponCollectableController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/StoredValues.h"
 #include "game/hud/EndGamePanelController.h"
 #include "game/hud/PauseMenuController.h"
 #include "game/hud/ReviveWindowController.h"
+#include "game/hud/RewardedWeaponMenu.h"
 #include "game/hud/SkillShowOnPause.h"
 #include "game/hud/UIManager.h"
+#include "game/player/PlayerController.h"
+#include "game/skills/RewardChestSkillWindowController.h"
+#include "game/weapons/Rifle.h"
+#include "game/weapons/WeaponUser.h"
 #include "tests/support/LogCapture.h"
 
 namespace panels_test {
@@ -224,6 +233,92 @@ TEST_F(PanelsTest, TheWinPanelShowsTheFiguresAndItsContinueBanksTheCoinsAndAdvan
   EXPECT_EQ(SavedCoins(), saved + 25);
   EXPECT_EQ(game::StoredValues::CurrentChapter.Read(engine_->settings()), (chapter + 1) % 5);
   EXPECT_EQ(engine_->scenes().ActiveName(), "MainMenu");
+}
+
+TEST_F(PanelsTest, TheWeaponStandOffersTheRifleWhichGetBuysOnlyForItsPriceWhileSkipLeavesIt) {
+  const struct {
+    int earned;
+    bool affordable;
+  } cases[] = {{99, false}, {100, true}};
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.earned);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    auto* stand = engine_->scene().FindObjectOfType<game::WeaponCollectableController>();
+    ASSERT_NE(stand, nullptr) << "the chapter's layout has no weapon stand";
+    auto* menu = hud_->rewardedWeaponMenu->GetComponent<game::RewardedWeaponMenu>();
+    ASSERT_NE(menu, nullptr);
+    coins_->AddLevelCoin(c.earned);
+    // The hero (still hanging under the drone) is put into the stand's volume.
+    game::PlayerController* hero = game::PlayerController::Instance.Get();
+    ASSERT_NE(hero, nullptr);
+    hero->transform().SetPosition(stand->transform().Position());
+    engine_->Step();
+    ASSERT_TRUE(hud_->rewardedWeaponMenu->ActiveInHierarchy());
+    EXPECT_EQ(menu->weaponCollectableStand.Get(), stand);
+    EXPECT_EQ(menu->priceOfWeapon, 100);
+    EXPECT_EQ(menu->getButtonText->GetText(), "GET\n100");
+    EXPECT_EQ(menu->getButton->IsInteractable(), c.affordable);
+    EXPECT_EQ(engine_->time().TimeScale(), 0.0f);
+    // Its own call, as a click from elsewhere would make it: without the coins it sells nothing.
+    menu->OnClickGetButton();
+    if (!c.affordable) {
+      EXPECT_TRUE(hud_->rewardedWeaponMenu->ActiveInHierarchy());
+      EXPECT_FALSE(stand->collected);
+      ASSERT_TRUE(ButtonNamed(*hud_->rewardedWeaponMenu, "CloseButton")->Click());
+    }
+    EXPECT_FALSE(hud_->rewardedWeaponMenu->ActiveInHierarchy());
+    EXPECT_EQ(engine_->time().TimeScale(), 1.0f);
+    EXPECT_EQ(coins_->EarnedCoin(), c.affordable ? 0 : 99);
+    EXPECT_EQ(menu->WeaponsBought(), c.affordable ? 1 : 0);
+    EXPECT_EQ(stand->collected, c.affordable);
+    engine_->Step();
+    auto* weapons = hero->gameObject().GetComponent<game::WeaponUser>();
+    ASSERT_NE(weapons, nullptr);
+    for (const auto& weapon : weapons->equippedWeapons) {
+      ASSERT_TRUE(weapon);
+      EXPECT_EQ(dynamic_cast<game::Rifle*>(weapon.Get()) != nullptr, c.affordable);
+    }
+    // A bought stand is used up: its controller is gone, the stand itself stays.
+    EXPECT_EQ(engine_->scene().FindObjectOfType<game::WeaponCollectableController>() == nullptr, c.affordable);
+  }
+}
+
+TEST_F(PanelsTest, EitherButtonOfTheChestsWindowTakesTheRewardFreesOnePlaceAndRemovesTheChest) {
+  for (const char* button : {"GetOneButton", "GetAllButton"}) {
+    SCOPED_TRACE(button);
+    if (std::string(button) != "GetOneButton") {
+      TearDown();
+      SetUp();
+    }
+    auto* controller = game::CollectableController::Instance.Get();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->rewardChestPrefab, nullptr);
+    // The check counted the chest it dropped.
+    controller->currentChestCount = 1;
+    coins_->AddLevelCoin(50);
+    engine::GameObject* chestObject = controller->rewardChestPrefab->Instantiate(
+        engine_->scene(), engine::Vec3(5.0f, 0.0f, 5.0f), engine::Quat(1, 0, 0, 0), &controller->transform());
+    engine::Ref<game::RewardChest> chest(chestObject->GetComponent<game::RewardChest>());
+    engine_->Step();
+    chest->ShowReward();
+    ASSERT_TRUE(hud_->rewardSkillWindow->ActiveInHierarchy());
+    EXPECT_EQ(engine_->time().TimeScale(), 0.0f);
+    engine_->Step();
+    ASSERT_TRUE(ButtonNamed(*hud_->rewardSkillWindow, button)->Click());
+    EXPECT_EQ(controller->currentChestCount, 0);
+    EXPECT_EQ(controller->ChestsOpened(), 1);
+    EXPECT_EQ(coins_->EarnedCoin(), std::string(button) == "GetAllButton" ? 0 : 50);
+    EXPECT_FALSE(hud_->rewardSkillWindow->ActiveInHierarchy());
+    EXPECT_EQ(engine_->time().TimeScale(), 1.0f);
+    engine_->Step();
+    EXPECT_FALSE(chest) << "the chest is still there";
+    EXPECT_EQ(controller->currentChestCount, 0);
+  }
 }
 
 }  // namespace panels_test

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "game/collectables/CollectableController.h"
+#include "game/collectables/WeaponCollectableController.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -75,6 +80,13 @@ class LevelPlayTest : public ::testing::Test {
     // These runs measure the hands' weapons alone: without the skill chooser a level-up offers no
     // skill (and says so once), so every kill is a bullet's and the game never waits on a window.
     if (engine::GameObject* chooser = engine_->scene().Find("SkillController")) engine_->scene().Destroy(chooser);
+    // Nor do the weapon stand's menu and the chests' windows stop the clock under a circling hero
+    // (the layout with the stand is made in the level's first frame).
+    engine_->Step();
+    std::vector<game::WeaponCollectableController*> stands;
+    engine_->scene().FindObjectsOfType(stands);
+    for (game::WeaponCollectableController* stand : stands) engine_->scene().Destroy(&stand->gameObject());
+    if (auto* chests = engine_->scene().FindObjectOfType<game::CollectableController>()) chests->SetEnabled(false);
     recorder_ = engine_->scene().CreateObject("RunRecorder")->AddComponent<RunRecorder>();
   }
   void TearDown() override {
