@@ -5,6 +5,7 @@
 #include "game/weapons/BossBullet.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/ExplosionVFXController.h"
+#include "game/weapons/GrenadeExplosion.h"
 #include "game/weapons/Pistol.h"
 #include "game/weapons/Rifle.h"
 #include "game/weapons/SideBullet.h"
@@ -24,6 +25,7 @@ void RegisterTypes() {
   r.RegisterComponent<SideBullet>();
   r.RegisterComponent<BossBullet>();
   r.RegisterComponent<ExplosionVFXController>();
+  r.RegisterComponent<GrenadeExplosion>();
 }
 
 }  // namespace game::weapons
