@@ -42,18 +42,18 @@ DS_FIELDS(DroneSkill) {
   r.Field("bulletPool", &DroneSkill::bulletPool).Doc("its bullets' pool; the scene's SkillBulletObjectPool if unset");
   r.Check([](const DroneSkill& s, engine::CheckContext& ctx) {
     CheckUpgradeList(s.droneUpgrades.size(), s.maxLevel, "/droneUpgrades", ctx);
+    // Both rules tie several fields: they are told on the drone as a whole.
     if (s.maxYaxis < s.minYaxis) {
-      ctx.Error("/maxYaxis", "must not be below minYaxis (" + std::to_string(s.minYaxis) + "), got " +
-                                 std::to_string(s.maxYaxis));
+      ctx.Error("", "maxYaxis (" + std::to_string(s.maxYaxis) + ") must not be below minYaxis (" +
+                        std::to_string(s.minYaxis) + ")");
     }
     // Every upgrade taken in turn must leave time between two shots.
     float rate = s.fireRate;
     for (size_t i = 1; i < s.droneUpgrades.size() && i < static_cast<size_t>(std::max(s.maxLevel, 0)); ++i) {
       rate -= s.droneUpgrades[i].upgradedFireRate;
       if (rate <= 0.0f) {
-        ctx.Error("/droneUpgrades/" + std::to_string(i) + "/upgradedFireRate",
-                  "leaves no time between two shots (fireRate " + std::to_string(s.fireRate) +
-                      " minus the upgrades up to here is " + std::to_string(rate) + ")");
+        ctx.Error("", "fireRate (" + std::to_string(s.fireRate) + ") less the upgradedFireRate of droneUpgrades 1 to " +
+                          std::to_string(i) + " leaves no time between two shots (" + std::to_string(rate) + ")");
         break;
       }
     }

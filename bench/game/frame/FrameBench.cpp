@@ -6,6 +6,7 @@
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
+//   BM_LevelPeakLoadDroneMines/B  the same with the gun drone and the mines (B as above)
 //   BM_LevelBossPeakLoad  the same, with the clock run out: the galaxy robot fights among the crowd,
 //                         summoning little robots and firing its aimed shots
 //   BM_LevelPeakLoadFogClosing  the peak load measured from the first stage boundary: the fog walls move
@@ -263,6 +264,11 @@ void BM_LevelPeakLoadSkills(benchmark::State& state) {
 }
 // Argument 1: the bot plays (and keeps its distance); 0: the hero stands in the crowd.
 BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+// The gun drone and the mines: pooled bullets, mines and their blasts at the peak load.
+void BM_LevelPeakLoadDroneMines(benchmark::State& state) {
+  LevelPeakLoad(state, {"Gun Drone", "Mines"}, state.range(0) != 0);
+}
+BENCHMARK(BM_LevelPeakLoadDroneMines)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 // The peak load with the boss: once the crowd is out the clock is run to its end, the chapter's boss
 // (the galaxy robot) comes, and after a minute of its fight (summons, aimed shots, strikes) half a
 // minute is measured, starting with a summon. The boss's summons and shots are new objects (they are not pooled): the

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/ui/Image.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/GameSetup.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/ObjectPool.h"
 #include "game/enemies/SkillBulletObjectPool.h"
@@ -475,6 +478,44 @@ TEST_F(MineTest, AfterALossTheDroneBobsOnWithoutShootingNoMineDropsAndLyingMines
   EXPECT_FALSE(lying->gameObject().ActiveInHierarchy());
   EXPECT_EQ(toucher->hits, std::vector<float>{60.0f});
 }
+
+struct RuleCase {
+  const char* name;
+  const char* text;     // of templates/Bad_Test.json
+  const char* problem;  // part of the report
+};
+
+class DroneMineContentTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(DroneMineContentTest, BadTemplatesAreNamedWithTheFileThePathAndWhatWasExpected) {
+  game::RegisterAllTypes();
+  engine::Content content;
+  EXPECT_FALSE(content.LoadFiles({{"project.json", R"({"scenes": [], "tags": ["Untagged"], "layers": ["Default"]})"},
+                                  {"templates/NotAMine.json", R"({"components": []})"},
+                                  {"templates/Bad_Test.json", GetParam().text}}));
+  std::ostringstream report;
+  content.Problems().Print(report);
+  EXPECT_NE(report.str().find(GetParam().problem), std::string::npos) << report.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DroneMineContentTest,
+    ::testing::Values(
+        RuleCase{"UpgradesLeaveNoTimeBetweenShots",
+                 R"({"components": [{"type": "DroneSkill", "skillName": "D", "maxLevel": 3, "fireRate": 0.1,
+                   "muzzle": ".", "muzzleParenttoRotate": ".", "droneUpgrades": [{}, {"upgradedFireRate": 0.06},
+                   {"upgradedFireRate": 0.06}]}]})",
+                 "templates/Bad_Test.json: /components/0: fireRate (0.100000) less the upgradedFireRate of "
+                 "droneUpgrades 1 to 2 leaves no time between two shots"},
+        RuleCase{"BobbingUpsideDown",
+                 R"({"components": [{"type": "DroneSkill", "skillName": "D", "maxLevel": 2, "minYaxis": 3,
+                   "maxYaxis": 2, "muzzle": ".", "muzzleParenttoRotate": ".", "droneUpgrades": [{}, {}]}]})",
+                 "/components/0: maxYaxis (2.000000) must not be below minYaxis (3.000000)"},
+        RuleCase{"MineTemplateWithoutAMine",
+                 R"({"components": [{"type": "MineSkill", "skillName": "M", "maxLevel": 2, "minePrefab": "NotAMine",
+                   "mineUpgrades": [{}, {}]}]})",
+                 "/components/0/minePrefab: must have a MineController on its root (\"NotAMine\" has none)"}),
+    [](const ::testing::TestParamInfo<RuleCase>& p) { return std::string(p.param.name); });
 
 TEST(DroneMineLevelTest, BothSkillsAreOfferedAndTakenInTheLevelWhereTheDroneShootsAndMinesDrop) {
   testing_support::LevelWorld level;
