@@ -133,8 +133,8 @@ void DroneSkill::Shoot(float dt) {
   if (!pool || !from) {
     if (!warnedNoPool_) {
       warnedNoPool_ = true;
-      log().Warning("DroneSkill '" + skillName + "': " + (pool ? "no muzzle" : "no SkillBulletObjectPool in the scene") +
-                    "; the drone does not shoot");
+      log().Warning("DroneSkill '" + skillName + "': " +
+                    (pool ? "no muzzle" : "no SkillBulletObjectPool in the scene") + "; the drone does not shoot");
     }
     return;
   }

@@ -19,7 +19,6 @@
 #include "game/records/SkillUpgrades.h"
 #include "game/skills/Skill.h"
 
-
 namespace game {
 
 class SkillBulletObjectPool;

@@ -6,21 +6,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/SphereCollider.h"
 #include "game/skills/MineSkill.h"
 #include "game/weapons/GrenadeExplosion.h"
 
 namespace game {
-
-namespace {
-
-// The blast's sphere: its own trigger volume when that is a sphere, else the first sphere on it.
-engine::SphereCollider* BlastSphere(GrenadeExplosion& blast) {
-  if (auto* sphere = dynamic_cast<engine::SphereCollider*>(blast.explosionCollider.Get())) return sphere;
-  return blast.gameObject().GetComponent<engine::SphereCollider>();
-}
-
-}  // namespace
 
 DS_FIELDS(MineController) {
   r.Doc("A mine: goes off when an enemy or an explosion touches it; its blast hurts the enemies around.");
@@ -32,10 +21,6 @@ void MineController::OnCreate() {
   if (!blast) return;
   blastLocalPosition_ = blast->transform().LocalPosition();
   blastLocalRotation_ = blast->transform().LocalRotation();
-  blast->KeepWhenSpent([mine = engine::Ref<MineController>(this)](GrenadeExplosion& spent) {
-    MineController* m = mine.Get();
-    return m && m->TakeBlastBack(spent);
-  });
 }
 
 void MineController::OnTriggerEnter(engine::Collider& other) {
@@ -51,7 +36,7 @@ void MineController::SetMineStats(int currentSkillDamage, float currentSkillDama
   exploded_ = false;
   if (GrenadeExplosion* blast = explosion.Get()) {
     blast->damage = damage;
-    if (engine::SphereCollider* sphere = BlastSphere(*blast)) sphere->SetRadius(damageArea);
+    blast->SetRadius(damageArea);
   }
   // Dropped: it stays where it lies while the character walks on.
   transform().SetParent(nullptr, true);
@@ -61,14 +46,21 @@ void MineController::Explode() {
   if (exploded_) return;
   exploded_ = true;
   GrenadeExplosion* blast = explosion.Get();
-  if (blast && HasBlast()) {
+  const bool armed = blast && HasBlast();
+  if (armed) {
     blast->transform().SetParent(nullptr, true);
+    blast->ReturnUnder(transform(), blastLocalPosition_, blastLocalRotation_);
     blast->gameObject().SetActive(true);
-    // Gone from the arena; back in the pool once the blast has come home.
-    gameObject().SetActive(false);
+  }
+  MineSkill* skill = dropper_.Get();
+  if (!skill) {
+    // Its blast, now on its own, goes once spent.
+    scene().Destroy(&gameObject());
     return;
   }
-  Retire();
+  // Gone from the arena; back in the pool once its blast is home.
+  gameObject().SetActive(false);
+  skill->MineWentOff(gameObject());
 }
 
 void MineController::SetDropper(MineSkill* skill) { dropper_ = skill; }
@@ -76,23 +68,6 @@ void MineController::SetDropper(MineSkill* skill) { dropper_ = skill; }
 bool MineController::HasBlast() const {
   const GrenadeExplosion* blast = explosion.Get();
   return blast && blast->transform().Parent() == &transform() && !blast->gameObject().ActiveSelf();
-}
-
-bool MineController::TakeBlastBack(GrenadeExplosion& blast) {
-  blast.gameObject().SetActive(false);
-  blast.transform().SetParent(&transform(), false);
-  blast.transform().SetLocalPosition(blastLocalPosition_);
-  blast.transform().SetLocalRotation(blastLocalRotation_);
-  Retire();
-  return true;
-}
-
-void MineController::Retire() {
-  if (MineSkill* skill = dropper_.Get()) {
-    skill->ReturnMine(gameObject());
-  } else {
-    scene().Destroy(&gameObject());
-  }
 }
 
 }  // namespace game

@@ -6,13 +6,15 @@
 // "Explosion", a blast that reaches another mine sets that one off too, so neighbouring mines go
 // off in a chain, one physics step after the other.
 //
-// Mines are pooled by the skill that drops them: a mine that went off comes back to the skill's
-// pool once its blast is spent and has been put back under it, so every mine handed out again
-// carries its blast. A mine without a skill (or whose skill is gone) is destroyed instead.
+// Mines are pooled by the skill that drops them: a mine that went off sends its blast out to come
+// back under it when spent, and the skill takes the mine back into its pool only once the blast is
+// home, so every mine handed out again carries its blast. A mine without a skill (or whose skill
+// is gone) is destroyed instead, and its blast with it once spent.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/weapons/GrenadeExplosion.h"
 
 namespace engine {
 class Collider;
@@ -20,7 +22,6 @@ class Collider;
 
 namespace game {
 
-class GrenadeExplosion;
 class MineSkill;
 
 class MineController : public engine::Component {
@@ -52,11 +53,6 @@ class MineController : public engine::Component {
   bool HasBlast() const;
 
  private:
-  // The keeper of the spent blast: puts it back under the mine, then the mine goes back.
-  bool TakeBlastBack(GrenadeExplosion& blast);
-  // To the dropper's pool, or destroyed without one.
-  void Retire();
-
   engine::Ref<MineSkill> dropper_;
   engine::Vec3 blastLocalPosition_{0.0f};
   engine::Quat blastLocalRotation_{engine::kIdentity};

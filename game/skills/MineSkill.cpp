@@ -5,6 +5,7 @@
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "game/enemies/PoolBudget.h"
 #include "game/skills/MineController.h"
@@ -39,10 +40,13 @@ void MineSkill::OnStart() {
   minePool.Fill(*this, minePrefab, minePoolSize, [this](engine::GameObject& mine) {
     if (MineController* m = mine.GetComponent<MineController>()) m->SetDropper(this);
   });
+  spent_.reserve(static_cast<size_t>(minePoolSize > 0 ? minePoolSize : 1));
 }
 
 void MineSkill::OnUpdate() {
   Skill::OnUpdate();
+  // Also after the level ends: lying mines still go off.
+  CollectSpentMines();
   if (!canFire) ShowFill(cooldownTime > 0.0f ? cooldowncounter / cooldownTime : 0.0f);
 }
 
@@ -59,7 +63,31 @@ void MineSkill::Fire() {
   ShowFill(0.0f);
 }
 
-void MineSkill::ReturnMine(engine::GameObject& mine) { minePool.Give(mine); }
+void MineSkill::OnDestroy() {
+  if (scene().IsUnloading()) return;
+  // Their blasts, out now, go once spent.
+  for (const engine::Ref<engine::GameObject>& mine : spent_) {
+    if (engine::GameObject* m = mine.Get()) scene().Destroy(m);
+  }
+  spent_.clear();
+}
+
+void MineSkill::MineWentOff(engine::GameObject& mine) { spent_.emplace_back(&mine); }
+
+void MineSkill::CollectSpentMines() {
+  for (size_t i = 0; i < spent_.size();) {
+    engine::GameObject* mine = spent_[i].Get();
+    const MineController* m = mine ? mine->GetComponent<MineController>() : nullptr;
+    // A mine without a blast at all has nothing to wait for.
+    if (mine && m && !m->HasBlast() && m->explosion) {
+      ++i;
+      continue;
+    }
+    if (mine) minePool.Give(*mine);
+    spent_[i] = std::move(spent_.back());
+    spent_.pop_back();
+  }
+}
 
 void MineSkill::UpgradeSkill() {
   if (const MineSkillUpgrades* record = UpgradeRecord(mineUpgrades)) {

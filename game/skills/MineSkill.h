@@ -6,8 +6,9 @@
 // were armed with. Cooldown reductions that arrive after the skill was taken do not reach it.
 //
 // The mines come from the skill's own pool (minePoolSize made when the skill starts, one more
-// whenever it is asked while empty) and come back to it after they went off, so dropping mines in
-// play makes nothing new; there is no limit on how many lie in the arena.
+// whenever it is asked while empty) and come back to it after they went off, once their blasts are
+// spent and back under them, so dropping mines in play makes nothing new; there is no limit on how
+// many lie in the arena. Mines lying when the skill goes (a won level) still go off, then go too.
 
 #include <vector>
 
@@ -45,11 +46,18 @@ class MineSkill : public Skill {
   void UpgradeSkill() override;
   const std::string& GetDescriptionText() override;
 
-  // A mine that went off, back to the pool (switched off).
-  void ReturnMine(engine::GameObject& mine);
+  void OnDestroy() override;
+
+  // A mine that went off (switched off): back in the pool as soon as its blast is back under it.
+  void MineWentOff(engine::GameObject& mine);
 
  private:
   void ShowFill(float rate);
+  // Takes back the mines whose blasts came home.
+  void CollectSpentMines();
+
+  // Mines that went off, waiting for their blasts.
+  std::vector<engine::Ref<engine::GameObject>> spent_;
 };
 
 }  // namespace game

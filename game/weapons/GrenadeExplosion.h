@@ -1,27 +1,29 @@
 #pragma once
-// The damaging blast of the skills' area weapons (mines, grenades, missiles). From the moment it is
-// switched on it lives autoDestroyAfterXSec seconds of game time; every collider tagged "Enemy"
-// that enters its trigger volume meanwhile takes `damage` once per entry (an enemy that stays
-// inside is not hit again). Then it is destroyed, or, when an owner that reuses it has said so
-// (a pooled mine), handed back to that owner instead; a reused blast lives its full time again
-// at every switch-on.
+// The damaging blast of missiles, grenades and mines: every collider tagged "Enemy" that enters its
+// trigger volume takes `damage` once per entry (not critical); one that stays inside is not hit
+// again. Its life starts each time it becomes active and lasts autoDestroyAfterXSec seconds of
+// game time. Then it is retired the way it came:
+//   - a blast from a pool's effect queue goes back to that pool (missile blasts);
+//   - a blast sent out by its carrier (ReturnUnder: a pooled grenade's child) goes back under the
+//     carrier, switched off, at the place it had there; destroyed instead once the carrier is gone;
+//   - any other blast is destroyed.
 
-#include "engine/core/Callback.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 class Collider;
-}
+class SphereCollider;
+}  // namespace engine
 
 namespace game {
+
+class ObjectPool;
 
 class GrenadeExplosion : public engine::Component {
  public:
   static void DescribeFields(engine::TypeBuilder<GrenadeExplosion>& r);
-
-  // Takes a spent blast back; false when the owner is gone (the blast is then destroyed).
-  using Keeper = engine::InplaceFunction<bool(GrenadeExplosion&), 32>;
 
   GrenadeExplosion() = default;
   // Designer fields only.
@@ -31,10 +33,10 @@ class GrenadeExplosion : public engine::Component {
         explosionCollider(other.explosionCollider),
         damage(other.damage) {}
 
-  // Seconds the blast lives once switched on.
-  float autoDestroyAfterXSec = 0.5f;
-  // The blast's trigger volume.
-  engine::Ref<engine::Collider> explosionCollider;
+  // Seconds the blast lives from each activation.
+  float autoDestroyAfterXSec = 0.4f;
+  // The blast's trigger volume; its radius is the blast's reach.
+  engine::Ref<engine::SphereCollider> explosionCollider;
   // Dealt to each enemy touched.
   int damage = 0;
 
@@ -42,14 +44,23 @@ class GrenadeExplosion : public engine::Component {
   void OnUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
-  // From now on the spent blast goes to `keeper` instead of being destroyed.
-  void KeepWhenSpent(Keeper keeper) { keeper_ = std::move(keeper); }
-  // Seconds left before the blast is spent.
-  float Remaining() const { return remaining_; }
+  // The reach, for the mine's area upgrades.
+  void SetRadius(float radius);
+  // Told by the pool that made it: the blast returns there when its time is up.
+  void SetObjectPoolObject(ObjectPool* pool);
+  // The carrier sends the blast out (already detached): when its time is up it goes back under
+  // `carrier` at `localPosition` / `localRotation`, switched off.
+  void ReturnUnder(engine::Transform& carrier, engine::Vec3 localPosition, engine::Quat localRotation);
+  // Ends the blast now, as its time running out would.
+  void Retire();
 
  private:
-  float remaining_ = 0.0f;
-  Keeper keeper_;
+  float age_ = 0.0f;
+  engine::Ref<ObjectPool> pool_;
+  engine::Ref<engine::GameObject> carrier_;
+  engine::Vec3 carrierLocalPosition_{0.0f};
+  engine::Quat carrierLocalRotation_{engine::kIdentity};
+  bool sentOut_ = false;
 };
 
 }  // namespace game

@@ -301,7 +301,8 @@ bool Resolves(const Json& doc, const std::string& pointer) {
   if (pointer.empty()) return true;
   try {
     const Json::json_pointer p(pointer);
-    if (doc.contains(p) || doc.contains(p.parent_pointer())) return true;
+    // The parent first: asking an array for a member that is no index throws.
+    if (doc.contains(p.parent_pointer()) || doc.contains(p)) return true;
     for (Json::json_pointer up = p.parent_pointer(); !up.empty(); up = up.parent_pointer()) {
       if (doc.contains(up) && doc[up].is_object() && doc[up].contains("template")) return true;
     }

@@ -44,8 +44,7 @@ const char* TypeName(const Json& j) {
 }
 
 void Reader::Problem(const std::string& path, std::string message) {
-  // An empty path is the whole file (the pointer "/" would name a key "" in it).
-  problems_.push_back({path, std::move(message)});
+  problems_.push_back({path.empty() ? "/" : path, std::move(message)});
 }
 
 bool Reader::Parse(std::string_view text, Json& out) {

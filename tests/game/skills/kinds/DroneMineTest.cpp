@@ -280,13 +280,13 @@ TEST_P(DronePitchTest, TheBodysPitchStaysWithinTheClampWhileTheGunAimsStraight) 
   EXPECT_GT(glm::dot(mount.Forward(), engine::Normalized(target - mount.Position())), 0.999f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, DronePitchTest,
-    // An upward look comes as a pitch in [0, 360) and so clamps to the top of the range.
-    ::testing::Values(PitchCase{"StraightAbove", Vec3(0.0f, 4.0f, 0.0f), 25.0f},
-                      PitchCase{"SteeplyBelow", Vec3(0.0f, -3.0f, 3.0f), 25.0f},
-                      PitchCase{"SlightlyBelow", Vec3(0.0f, -1.0f, 8.0f), glm::degrees(std::atan(1.0f / 8.0f))}),
-    [](const ::testing::TestParamInfo<PitchCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, DronePitchTest,
+                         // An upward look comes as a pitch in [0, 360) and so clamps to the top of the range.
+                         ::testing::Values(PitchCase{"StraightAbove", Vec3(0.0f, 4.0f, 0.0f), 25.0f},
+                                           PitchCase{"SteeplyBelow", Vec3(0.0f, -3.0f, 3.0f), 25.0f},
+                                           PitchCase{"SlightlyBelow", Vec3(0.0f, -1.0f, 8.0f),
+                                                     glm::degrees(std::atan(1.0f / 8.0f))}),
+                         [](const ::testing::TestParamInfo<PitchCase>& p) { return std::string(p.param.name); });
 
 TEST_F(DroneTest, UpgradesAddDamageRangeAndRateAndEachCooldownReductionIsTakenOnce) {
   skills_->UpdateCooldownMultiplier(0.1f);
@@ -453,6 +453,28 @@ TEST_F(MineTest, MinesComeBackToTheirPoolWithTheirBlastAndGoOffAgain) {
   std::vector<game::MineController*> all;
   for (engine::GameObject* root : world_->engine().scene().Roots()) root->GetComponentsInChildren(all, true);
   EXPECT_EQ(static_cast<int>(all.size()), made);
+}
+
+TEST_F(MineTest, AMineIsNotHandedOutAgainBeforeItsBlastIsBack) {
+  auto* skill = TakeMinesHeld();
+  ASSERT_NE(skill, nullptr);
+  // Every pooled mine lies in the arena, four units apart.
+  std::vector<game::MineController*> lying;
+  for (int i = 0; i < skill->minePool.Made(); ++i) lying.push_back(DropAt(*skill, Vec3(-30.0f + 4.0f * i, 0.0f, 8.0f)));
+  ASSERT_EQ(skill->minePool.Queued(), 0);
+  AddEnemy("Toucher", lying[0]->transform().Position() + Vec3(0.3f, 0.0f, 0.0f));
+  Step(3);
+  ASSERT_FALSE(lying[0]->gameObject().ActiveInHierarchy());
+  ASSERT_FALSE(lying[0]->HasBlast());
+  // Its blast is still out: the next drop is a new mine, armed.
+  game::MineController* next = DropAt(*skill, Vec3(0.0f, 0.0f, -8.0f));
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, lying[0]);
+  EXPECT_TRUE(next->HasBlast());
+  EXPECT_EQ(skill->minePool.Made(), 17);
+  StepSeconds(0.5f);
+  EXPECT_TRUE(lying[0]->HasBlast());
+  EXPECT_EQ(skill->minePool.Queued(), 1);
 }
 
 TEST_F(MineTest, AfterALossTheDroneBobsOnWithoutShootingNoMineDropsAndLyingMinesStillGoOff) {
