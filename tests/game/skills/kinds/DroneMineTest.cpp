@@ -434,10 +434,12 @@ TEST_F(MineTest, MinesComeBackToTheirPoolWithTheirBlastAndGoOffAgain) {
   auto* skill = TakeMinesHeld();
   ASSERT_NE(skill, nullptr);
   const int made = skill->minePool.Made();
-  EXPECT_EQ(made, 16);
+  EXPECT_EQ(made, skill->minePoolSize);
   const Vec3 at(0.0f, 0.0f, 5.0f);
   ProbeEnemy* toucher = AddEnemy("Toucher", at + Vec3(0.3f, 0.0f, 0.0f));
-  for (int round = 0; round < 20; ++round) {
+  // Past the pool's size: the first mines are handed out again.
+  const int rounds = made + 4;
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
     game::MineController* mine = DropAt(*skill, at);
     ASSERT_NE(mine, nullptr);
@@ -448,7 +450,7 @@ TEST_F(MineTest, MinesComeBackToTheirPoolWithTheirBlastAndGoOffAgain) {
     // The blast is spent and back under its mine.
     EXPECT_TRUE(mine->HasBlast());
   }
-  EXPECT_EQ(toucher->hits, std::vector<float>(20, 60.0f));
+  EXPECT_EQ(toucher->hits, std::vector<float>(static_cast<size_t>(rounds), 60.0f));
   EXPECT_EQ(skill->minePool.Made(), made);
   std::vector<game::MineController*> all;
   for (engine::GameObject* root : world_->engine().scene().Roots()) root->GetComponentsInChildren(all, true);
@@ -459,8 +461,9 @@ TEST_F(MineTest, AMineIsNotHandedOutAgainBeforeItsBlastIsBack) {
   auto* skill = TakeMinesHeld();
   ASSERT_NE(skill, nullptr);
   // Every pooled mine lies in the arena, four units apart.
+  const int made = skill->minePool.Made();
   std::vector<game::MineController*> lying;
-  for (int i = 0; i < skill->minePool.Made(); ++i) lying.push_back(DropAt(*skill, Vec3(-30.0f + 4.0f * i, 0.0f, 8.0f)));
+  for (int i = 0; i < made; ++i) lying.push_back(DropAt(*skill, Vec3(-30.0f + 4.0f * i, 0.0f, 8.0f)));
   ASSERT_EQ(skill->minePool.Queued(), 0);
   AddEnemy("Toucher", lying[0]->transform().Position() + Vec3(0.3f, 0.0f, 0.0f));
   Step(3);
@@ -471,7 +474,7 @@ TEST_F(MineTest, AMineIsNotHandedOutAgainBeforeItsBlastIsBack) {
   ASSERT_NE(next, nullptr);
   EXPECT_NE(next, lying[0]);
   EXPECT_TRUE(next->HasBlast());
-  EXPECT_EQ(skill->minePool.Made(), 17);
+  EXPECT_EQ(skill->minePool.Made(), made + 1);
   StepSeconds(0.5f);
   EXPECT_TRUE(lying[0]->HasBlast());
   EXPECT_EQ(skill->minePool.Queued(), 1);
