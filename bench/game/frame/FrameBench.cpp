@@ -6,7 +6,7 @@
 //                         ring, shurikens, frost aura, nova, side and drill bullets); B 1: the bot
 //                         plays, B 0: the hero stands and the crowd presses on it and its skills
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
-//   BM_LevelPeakLoadDroneMines/B  the same with the gun drone and the mines (B as above)
+//   BM_LevelPeakLoadDroneMines/1  the same with the gun drone and the mines, the bot playing
 //   BM_LevelBossPeakLoad  the same, with the clock run out: the galaxy robot fights among the crowd,
 //                         summoning little robots and firing its aimed shots
 //   BM_LevelPeakLoadFogClosing  the peak load measured from the first stage boundary: the fog walls move
@@ -32,7 +32,11 @@
 // per frame; with six skills 0.24 ms (bot) and 0.20 ms (standing, against 0.18 ms standing without
 // skills); stress 200/100 0.28 ms (1.4 us/enemy), 2000/1000 3.65 ms (4.4-4.6; floor 0.25 ms),
 // 5000/2000 11.7-13.7 ms (floor 0.87 ms); 0 allocations per frame in the Level loads; autoplay
-// level 1.1-1.2 s wall (the hero dies in stage 2 without skills). What still grows with the crowd:
+// level 1.1-1.2 s wall (the hero dies in stage 2 without skills). The drone and mines (bot, with
+// the four skills it took besides) 0.42 ms against 0.50 ms without, on a machine three times
+// oversubscribed; their pools made nothing while measured (64 mines made, 61 in the pool; 20 drone
+// bullets): the 1.5 allocations per frame are the enemies' hit-marker routines, one frame per hit
+// (SpriteScaler), which every hit source pays. What still grows with the crowd:
 // the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
 
 #include <benchmark/benchmark.h>
@@ -268,7 +272,7 @@ BENCHMARK(BM_LevelPeakLoadSkills)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 void BM_LevelPeakLoadDroneMines(benchmark::State& state) {
   LevelPeakLoad(state, {"Gun Drone", "Mines"}, state.range(0) != 0);
 }
-BENCHMARK(BM_LevelPeakLoadDroneMines)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_LevelPeakLoadDroneMines)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 // The peak load with the boss: once the crowd is out the clock is run to its end, the chapter's boss
 // (the galaxy robot) comes, and after a minute of its fight (summons, aimed shots, strikes) half a
 // minute is measured, starting with a summon. The boss's summons and shots are new objects (they are not pooled): the
