@@ -5,6 +5,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Transform.h"
 #include "game/enemies/PoolBudget.h"
+#include "game/skills/DroneBullet.h"
 
 namespace game {
 
@@ -14,7 +15,9 @@ DS_FIELDS(SkillBulletObjectPool) {
 }
 
 void SkillBulletObjectPool::OnStart() {
-  objectPool.Fill(*this, bulletPrefab, poolSize);
+  objectPool.Fill(*this, bulletPrefab, poolSize, [this](engine::GameObject& bullet) {
+    if (DroneBullet* b = bullet.GetComponent<DroneBullet>()) b->SetPoolObject(this);
+  });
   transform().SetParent(nullptr, true);
 }
 

@@ -4,10 +4,14 @@
 #include "game/skills/CooldownSkill.h"
 #include "game/skills/DamageIncreaseSkill.h"
 #include "game/skills/DrillBulletSkill.h"
+#include "game/skills/DroneBullet.h"
+#include "game/skills/DroneSkill.h"
 #include "game/skills/FireballRingSkill.h"
 #include "game/skills/FireballsController.h"
 #include "game/skills/FrostAuroSkill.h"
 #include "game/skills/LauncherSkill.h"
+#include "game/skills/MineController.h"
+#include "game/skills/MineSkill.h"
 #include "game/skills/MissileSkill.h"
 #include "game/skills/NovaSkill.h"
 #include "game/skills/RotatingFireball.h"
@@ -30,6 +34,10 @@ void RegisterKindTypes() {
   r.RegisterComponent<RotatingShiruken>();
   r.RegisterComponent<MissileSkill>();
   r.RegisterComponent<LauncherSkill>();
+  r.RegisterComponent<DroneSkill>();
+  r.RegisterComponent<DroneBullet>();
+  r.RegisterComponent<MineSkill>();
+  r.RegisterComponent<MineController>();
   r.RegisterComponent<FrostAuroSkill>();
   r.RegisterComponent<NovaSkill>();
   r.RegisterComponent<SideBulletScript>();

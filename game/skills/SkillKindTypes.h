@@ -1,6 +1,6 @@
 #pragma once
-// The skill kinds and their ring parts, registered with the content registry (called by
-// game::skills::RegisterTypes).
+// The skill kinds and their parts (rings, drone bullets, mines), registered with the content
+// registry (called by game::skills::RegisterTypes).
 
 namespace game::skills {
 

@@ -8,6 +8,7 @@
 //   BM_LevelPeakLoadLaunchers/B  the same with the missile backpack and the grenade launcher among
 //                         six skills (with the fireball ring, shurikens, frost aura and nova)
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
+//   BM_LevelPeakLoadDroneMines/1  the same with the gun drone and the mines, the bot playing
 //   BM_LevelPeakLoadItems/I  the peak load with 50 more coins lying about (I 1), pulled in by a
 //                         magnet as measuring starts (I 2)
 //   BM_LevelBossPeakLoad/C  the same, with the clock run out: chapter C's boss fights among the
@@ -45,7 +46,12 @@
 // item spawner in the level: Level peak 0.27-0.34 ms, with 50 more coins lying 0.26 ms, pulled in by
 // a magnet 0.24 ms; 2 allocations in the 600 frames of each (a level-up's skill grant); a chest
 // dropped or emptied inside the measured frames allocates in those frames (it is made from its
-// template and destroyed, about every 80 s). What still grows with the crowd:
+// template and destroyed, about every 80 s).
+// The drone and mines (bot, with
+// the four skills it took besides) 0.42 ms against 0.50 ms without, on a machine three times
+// oversubscribed; their pools made nothing while measured (64 mines made, 61 in the pool; 20 drone
+// bullets): the 1.5 allocations per frame are the enemies' hit-marker routines, one frame per hit
+// (SpriteScaler), which every hit source pays. What still grows with the crowd:
 // the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
 
 #include <benchmark/benchmark.h>
@@ -324,6 +330,11 @@ void BM_LevelPeakLoadLaunchers(benchmark::State& state) {
                 state.range(0) != 0);
 }
 BENCHMARK(BM_LevelPeakLoadLaunchers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+// The gun drone and the mines: pooled bullets, mines and their blasts at the peak load.
+void BM_LevelPeakLoadDroneMines(benchmark::State& state) {
+  LevelPeakLoad(state, {"Gun Drone", "Mines"}, state.range(0) != 0);
+}
+BENCHMARK(BM_LevelPeakLoadDroneMines)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 // The peak load with the boss: once the crowd is out the clock is run to its end, the boss of
 // chapter C comes (0 the spider, 1 the alien, 3 the galaxy robot), and after a minute of its fight
 // (summons, strikes, the robot's aimed shots) half a minute is measured, starting with a summon. The
