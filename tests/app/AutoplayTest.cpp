@@ -129,11 +129,14 @@ TEST_F(AutoplayTest, TheBotSurvivesAStageAndKills) {
 // In the level the bot walks to a fallen chest, stands by it until it opens and takes the reward
 // through the window's buttons, and a magnet it picked up pulls the loose items in.
 TEST_F(AutoplayTest, TheBotOpensAChestAndCollectsAMagnetTheSameWayTwice) {
-  constexpr long kFrames = 60 * 100;  // this seed's first chest opens at about 68 s, its magnet at 93 s
+  // A seed in whose first 100 s the bot opens a chest and picks up a magnet (found by trying seeds:
+  // the bot reaches a chest's box in few of them).
+  constexpr uint64_t kSeed = 14;
+  constexpr long kFrames = 60 * 100;
   app::RunSummary first, second;
   int magnets[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
-    Run run(7, "Level");
+    Run run(kSeed, "Level");
     (i == 0 ? first : second) = run.Play(kFrames);
     const game::CollectableController* controller = game::CollectableController::Instance.Get();
     ASSERT_NE(controller, nullptr);
