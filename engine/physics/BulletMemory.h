@@ -27,4 +27,8 @@ struct BulletMemoryStats {
 void InstallBulletMemory();
 BulletMemoryStats BulletMemory();
 
+// Bullet's own allocation entry points (btAlignedAlloc, btAlignedFree), for checks of the hook.
+void* BulletAlignedAlloc(size_t size, int alignment);
+void BulletAlignedFree(void* p);
+
 }  // namespace engine::physics

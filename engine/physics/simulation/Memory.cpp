@@ -153,6 +153,9 @@ void InstallBulletMemory() {
   });
 }
 
+void* BulletAlignedAlloc(size_t size, int alignment) { return btAlignedAlloc(size, alignment); }
+void BulletAlignedFree(void* p) { btAlignedFree(p); }
+
 BulletMemoryStats BulletMemory() {
   Pool& pool = ThePool();
   std::lock_guard<std::mutex> lock(pool.mutex);
