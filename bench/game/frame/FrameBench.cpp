@@ -48,9 +48,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -63,10 +63,13 @@
 #include "bench/support/AllocCounter.h"
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/core/ui/Text.h"
 #include "engine/core/ui/UiSystem.h"
+#include "engine/nav/Navigation.h"
 #include "game/GameSetup.h"
 #include "game/arena/CircleMeshGenerator.h"
 #include "game/bosses/BossEnemy.h"
@@ -517,7 +520,16 @@ void StressFrame(benchmark::State& state, bool walk) {
   std::string error;
   if (!app::StressLoad::Apply(*g.engine, load, 1, error)) return state.SkipWithError(error.c_str());
   if (!WarmUp(*g.engine, load, 30.0, 150.0)) return state.SkipWithError("the stress load was not reached");
+  // What the hero did while measured: how far it walked, how often the crowd's field followed it.
+  engine::GameObject* hero = g.engine->scene().FindWithTag("Player");
+  const engine::Navigation* nav = g.engine->GetSystem<engine::Navigation>();
+  if (!hero || !nav) return state.SkipWithError("the stress scene has no hero or no navigation");
+  const engine::Vec3 start = hero->transform().Position();
+  const int refreshesBefore = nav->Crowd().Stats().fieldRefreshes;
   MeasureFrames(state, *g.engine, load.enemies);
+  const double seconds = static_cast<double>(state.iterations()) * kFrame;
+  state.counters["hero_moved_m"] = glm::length(hero->transform().Position() - start);
+  state.counters["field_refreshes_per_s"] = (nav->Crowd().Stats().fieldRefreshes - refreshesBefore) / seconds;
 }
 
 void BM_StressFrame(benchmark::State& state) { StressFrame(state, false); }
@@ -550,8 +562,10 @@ void BM_FloorKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorKernel)
     ->Args({200, 100})
+    ->Args({1000, 500})
     ->Args({2000, 1000})
     ->Args({5000, 2000})
+    ->Args({10000, 4000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames * 2);
 
@@ -688,8 +702,8 @@ void BM_HudLayout(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench_support::AllocationCount() - allocsBefore) / static_cast<double>(state.iterations());
-  state.counters["c_allocs_per_frame"] = static_cast<double>(bench_support::CAllocationCount() - cAllocsBefore) /
-                                         static_cast<double>(state.iterations());
+  state.counters["c_allocs_per_frame"] =
+      static_cast<double>(bench_support::CAllocationCount() - cAllocsBefore) / static_cast<double>(state.iterations());
   state.counters["items"] = static_cast<double>(ui->DrawList().items.size());
   state.counters["us_per_frame"] =
       benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
