@@ -42,6 +42,12 @@
 // 5000/2000 11.7-13.7 ms (floor 0.87 ms); 0 allocations per frame in the Level loads; autoplay
 // level 1.1-1.2 s wall (the hero dies in stage 2 without skills). What still grows with the crowd:
 // the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
+// C allocations (c_allocs_per_frame), last measured with Bullet's allocations pooled and the
+// crowd grown at the level's start: 0 in the Level peak, the three bosses' peaks and every stress
+// load, standing or walking (before: 0.64 in the Level peak, 0.37-0.46 with a boss, 0.23 at
+// 200/100 walking up to 3.07 at 10000/4000). Walking, one core, a noisy run: 200/100 0.30-0.40 ms,
+// 1000/500 3.3 ms, 2000/1000 6.9 ms (standing 6.2), 5000/2000 22.8 ms, 10000/4000 49.6 ms (worst
+// frame 71 ms) with the full 4000 bullets (the keeper's old cap of 150 a frame held 1745).
 
 #include <benchmark/benchmark.h>
 
