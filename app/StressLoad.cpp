@@ -27,7 +27,8 @@ namespace app {
 namespace {
 
 constexpr int kEnemiesPerFrame = 250;
-constexpr int kBulletsPerFrame = 150;
+// Room in the bullet pool beyond M for the hero's own shots, which count as in flight.
+constexpr int kHeroShotsMargin = 150;
 constexpr float kNearRing = 25.0f;
 constexpr float kFarRing = 60.0f;
 constexpr float kArenaHalf = 76.0f;  // without a navigation grid: the stress scene's ground, less a margin
@@ -37,9 +38,9 @@ constexpr float kHeroHealth = 1e9f;
 constexpr int kSpawnerReserve = 20;
 
 static_assert(kMaxStressEnemies <= game::kMaxPoolSize, "one enemy pool may have to hold every stress enemy");
-static_assert(kMaxStressBullets + kBulletsPerFrame <= game::kMaxPoolSize && 2 * kMaxStressBullets <= game::kMaxPoolSize,
+static_assert(kMaxStressBullets + kHeroShotsMargin <= game::kMaxPoolSize && 2 * kMaxStressBullets <= game::kMaxPoolSize,
               "the bullet pool and its hit sparks must fit a pool");
-static_assert(int64_t{kMaxStressEnemies} + kMaxStressBullets + kBulletsPerFrame + 2 * kMaxStressBullets <
+static_assert(int64_t{kMaxStressEnemies} + kMaxStressBullets + kHeroShotsMargin + 2 * kMaxStressBullets <
                   game::kPooledObjectBudget,
               "the stress load must leave room in the budget for the scene's own pools");
 
@@ -136,7 +137,9 @@ class StressKeeper : public engine::Component {
     game::ObjectPool* pool = bulletPool.Get();
     if (!pool) return;
     const int inFlight = pool->objectPool.Made() - pool->objectPool.Queued();
-    const int missing = std::min(kBulletsPerFrame, target.bullets - inFlight);
+    // Every bullet missing, however many: in a dense crowd bullets die within a few frames, and a
+    // per-frame cap would hold the load far below M.
+    const int missing = target.bullets - inFlight;
     engine::Transform& muzzle = transform();
     for (int i = 0; i < missing; ++i) {
       const float angle = random.Range(0.0f, 6.2831853f);
@@ -188,7 +191,7 @@ bool StressLoad::Apply(engine::Engine& engine, StressCounts counts, uint64_t see
     shares.push_back(static_cast<int>(std::max<int64_t>(1, share)));
     pooled += sizeEnemyPools ? shares.back() : std::max(0, kind.poolSize);
   }
-  const int64_t bullets = std::max<int64_t>(bulletPool->poolSize, int64_t{counts.bullets} + kBulletsPerFrame);
+  const int64_t bullets = std::max<int64_t>(bulletPool->poolSize, int64_t{counts.bullets} + kHeroShotsMargin);
   const int64_t sparks = bulletPool->bulletExplosionPrefab
                              ? std::max<int64_t>(bulletPool->explosionPoolsize, 2 * int64_t{counts.bullets})
                              : bulletPool->explosionPoolsize;

@@ -11,9 +11,10 @@
 //   - hands out enemies (at most 250 a frame) until N are out: a kind drawn by ratio, placed
 //     25..60 units from the hero in a random direction, on walkable ground, facing it; they chase
 //     and fight as in a level, and killed ones go back to their pool and come out again;
-//   - fires bullets from the hero's bullet pool (at most 150 a frame) until M are in flight, the
-//     hero's own shots included: from the hero's chest height in a random direction, with a
-//     damage of 1, so hits are many and kills are few.
+//   - fires bullets from the hero's bullet pool until M are in flight (as many as are missing, so
+//     the load holds M even where bullets die within a few frames), the hero's own shots
+//     included: from the hero's chest height in a random direction, with a damage of 1, so hits
+//     are many and kills are few.
 // The same load on the Level scene (pool sizes kept; the keeper leaves 20 enemies in every pool
 // for the level's own spawner, which goes on spawning) is the game's peak-load benchmark.
 // Its draws come from its own generator, seeded from the run's seed: the game's stream is untouched.
@@ -34,7 +35,7 @@ struct StressCounts {
 
 // The largest counts a stress run takes (the flag parser refuses more). Enemies are shared out
 // over the pattern's pools, so one pool never needs more than all of them; the bullet pool holds
-// M and a frame's worth more, its hit sparks 2M; all of it stays within the pooled-object budget
+// M and 150 more for the hero's own shots, its hit sparks 2M; all of it stays within the pooled-object budget
 // (game/enemies/PoolBudget.h), with room left for the scene's own pools.
 inline constexpr int kMaxStressEnemies = 50000;
 inline constexpr int kMaxStressBullets = 20000;

@@ -19,7 +19,12 @@ float CornerReach(float radius) { return std::max(0.3f, radius * 0.5f); }
 NavCrowd::NavCrowd(const NavMesh* mesh, NavCrowdSettings settings) : settings_(settings) { SetNavMesh(mesh); }
 
 void NavCrowd::Reserve(int agents) {
-  const size_t n = static_cast<size_t>(std::max(0, agents));
+  reserved_ = std::max(reserved_, static_cast<size_t>(std::max(0, agents)));
+  const size_t n = reserved_;
+  for (SharedTarget& t : targets_) t.needed.reserve(n);
+  binPush_.reserve(n);
+  sortedAt_.reserve(n);
+  ReserveBins();
   agents_.reserve(n);
   paths_.reserve(n);
   freeSlots_.reserve(n);
@@ -33,8 +38,19 @@ void NavCrowd::Reserve(int agents) {
   from_.reserve(n);
 }
 
+void NavCrowd::ReserveBins() {
+  if (!mesh_ || reserved_ == 0) return;
+  // The most bins Separate can use: the whole grid at the smallest bin size (1 unit).
+  const NavGrid& grid = mesh_->Grid();
+  const auto side = [&](int cells) {
+    return static_cast<size_t>(std::ceil(static_cast<float>(cells) * grid.CellSize())) + 1;
+  };
+  binStart_.reserve(side(grid.Width()) * side(grid.Depth()) + 1);
+}
+
 void NavCrowd::SetNavMesh(const NavMesh* mesh) {
   mesh_ = (mesh && mesh->IsBuilt()) ? mesh : nullptr;
+  ReserveBins();
   for (SharedTarget& t : targets_) {
     t.field.Invalidate();
     t.fieldCell = -2;

@@ -74,6 +74,8 @@ class NavCrowd {
   // every path and field is planned again.
   void SetNavMesh(const NavMesh* mesh);
   const NavMesh* Mesh() const { return mesh_; }
+  // Grows every per-agent array (and the neighbour grid, for the current and later meshes) to hold
+  // `agents` at once, so that Update allocates nothing while the crowd builds up to that.
   void Reserve(int agents);
 
   // Adds an agent at `position`, placed on the nearest walkable point when there is a mesh.
@@ -172,6 +174,7 @@ class NavCrowd {
   void Separate(float dt);
   void FinishAgent(Agent& a, Vec2 from, float pushX, float pushZ, float dt);
   void StepWithoutMesh(float dt);
+  void ReserveBins();
 
   const NavMesh* mesh_ = nullptr;
   NavCrowdSettings settings_;
@@ -183,6 +186,7 @@ class NavCrowd {
   std::vector<uint32_t> activeIndex_;  // slot -> position in active_
   std::array<SharedTarget, kMaxSharedTargets> targets_{};
   uint32_t planCursor_ = 0;
+  size_t reserved_ = 0;
 
   // neighbour grid, rebuilt every update
   float binSize_ = 1.0f;

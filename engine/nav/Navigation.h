@@ -7,6 +7,7 @@
 // mesh, agents walk straight to their destinations on the ground plane. A scene unload drops the
 // mesh. Add it once: engine.AddSystem<Navigation>(engine).
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ class Navigation : public System {
   NavCrowd& Crowd() { return crowd_; }
   const NavCrowd& Crowd() const { return crowd_; }
   int AgentCount() const { return static_cast<int>(agents_.size()); }
+  // Makes room for `agents` live agents at once (the crowd's arrays and the agent list), as a
+  // level's pools are filled: the crowd's build-up in play then allocates nothing.
+  void ReserveAgents(int agents) {
+    agents_.reserve(static_cast<size_t>(std::max(0, agents)));
+    crowd_.Reserve(agents);
+  }
 
   void AfterRoutines(float dt) override;
   void BeforeSceneUnload() override;

@@ -5,8 +5,10 @@
 #include "engine/content/Fields.h"
 #include "engine/content/Registry.h"
 #include "engine/content/Template.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/Navigation.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyBulletObjectPool.h"
 #include "game/enemies/PoolBudget.h"
@@ -84,6 +86,9 @@ void EnemyPool::InitEnemyTypesAccordingToEnemyPattern() {
   for (const EnemyPatternForLevel& entry : copy.enemyPattern) {
     InitializeObjectPool(entry.poolName, entry.poolSize, entry.enemyPrefab);
   }
+  // Every pooled enemy may be out at once: the navigation crowd makes room for them now.
+  if (auto* nav = engine().GetSystem<engine::Navigation>())
+    nav->ReserveAgents(nav->AgentCount() + static_cast<int>(budgeted_));
 }
 
 void EnemyPool::InitializeObjectPool(const std::string& poolName, int initialPoolSize,

@@ -16,7 +16,10 @@
 //   BM_LevelDragonPeakLoad  the same in chapter 4: the dragon rains fireballs, summons dragonlings
 //                         and fires aimed shots among the crowd
 //   BM_LevelPeakLoadFogClosing  the peak load measured from the first stage boundary: the fog walls move
-//   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight
+//   BM_StressFrame/N/M    the stress scene with N enemies chasing the hero and M bullets in flight,
+//                         the hero standing (its distance field never refreshes; few new pairs)
+//   BM_StressWalkFrame/N/M  the same with the hero walking a circle through the crowd (about 20
+//                         units across): the field refreshes and new pairs form every frame
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
 //   BM_AutoplayLevel      one full level of autoplay from a fresh install's launch: wall time
 //   BM_HudLayout/T        the interface's layout and draw list of a Level frame in play (heads-up
@@ -26,9 +29,13 @@
 //                         the drone hovering; P 1 with the upgrade panel open
 //   BM_MainMenuLoad       from a level's end (LevelManager.OnLevelEnd after a minute of play) to the
 //                         hub's first frame run: the level torn down, the hub built and started
-// Counters: frame_ms (wall time per frame), us_per_enemy (frame time / N), allocs_per_frame (heap
-// allocations per measured frame, steady play), enemies and bullets (mean out per frame).
-// Each load is warmed up first: the drop-in, the pools' first hand-outs and the crowd's build-up.
+// Counters: cpu_frame_ms (the thread's CPU time per frame, what the benchmark's own time column
+// shows too), wall_frame_ms (steady-clock time per frame) and worst_wall_ms (the slowest measured
+// frame), us_per_enemy (CPU time per frame / N), allocs_per_frame (operator new calls per measured
+// frame, steady play) and c_allocs_per_frame (calls of the C allocator: Bullet, SDL, the C
+// library; see bench/support/AllocCounter.h), enemies and bullets (mean out per frame).
+// Each load is warmed up first: the drop-in, the pools' first hand-outs and the crowd's build-up;
+// the stress loads until the asked counts are out.
 // Profiling only the measured frames: DS_PERF_CTL names perf's control fifo, e.g.
 //   mkfifo /tmp/ctl && DS_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g ./bench_game_frame
 // and the frame benchmarks enable the profiler around their measured frames only.
@@ -53,6 +60,12 @@
 // bullets): the 1.5 allocations per frame are the enemies' hit-marker routines, one frame per hit
 // (SpriteScaler), which every hit source pays. What still grows with the crowd:
 // the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
+// C allocations (c_allocs_per_frame), last measured with Bullet's allocations pooled and the
+// crowd grown at the level's start: 0 in the Level peak, the three bosses' peaks and every stress
+// load, standing or walking (before: 0.64 in the Level peak, 0.37-0.46 with a boss, 0.23 at
+// 200/100 walking up to 3.07 at 10000/4000). Walking, one core, a noisy run: 200/100 0.30-0.40 ms,
+// 1000/500 3.3 ms, 2000/1000 6.9 ms (standing 6.2), 5000/2000 22.8 ms, 10000/4000 49.6 ms (worst
+// frame 71 ms) with the full 4000 bullets (the keeper's old cap of 150 a frame held 1745).
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +74,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -73,9 +87,13 @@
 #include "bench/support/AllocCounter.h"
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/core/ui/Text.h"
 #include "engine/core/ui/UiSystem.h"
+#include "engine/nav/Navigation.h"
 #include "game/GameSetup.h"
 #include "game/arena/CircleMeshGenerator.h"
 #include "game/bosses/BossEnemy.h"
@@ -179,14 +197,59 @@ void PerfControl(const char* command) {
   std::fflush(ctl);
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// One measured frame's clocks and allocation counters, read right around the frame itself (not
+// around the benchmark's pauses); Report sets the counters every frame benchmark shares.
+struct FrameMeter {
+  uint64_t allocs = 0, cAllocs = 0;
+  double cpu = 0.0, wall = 0.0, worstWall = 0.0;
+  long frames = 0;
+  // Per frame: whether it allocated (either counter).
+  bool lastAllocated = false;
+
+  template <class F>
+  void Frame(F&& run) {
+    const uint64_t a = bench_support::AllocationCount();
+    const uint64_t c = bench_support::CAllocationCount();
+    const double cpu0 = ThreadCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    run();
+    const double w = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    cpu += ThreadCpuSeconds() - cpu0;
+    const uint64_t da = bench_support::AllocationCount() - a;
+    const uint64_t dc = bench_support::CAllocationCount() - c;
+    allocs += da;
+    cAllocs += dc;
+    lastAllocated = da + dc != 0;
+    wall += w;
+    worstWall = std::max(worstWall, w);
+    ++frames;
+  }
+
+  void Report(benchmark::State& state, int enemiesForCost = 0) const {
+    const double n = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["c_allocs_per_frame"] = static_cast<double>(cAllocs) / n;
+    state.counters["cpu_frame_ms"] = 1e3 * cpu / n;
+    state.counters["wall_frame_ms"] = 1e3 * wall / n;
+    state.counters["worst_wall_ms"] = 1e3 * worstWall;
+    if (enemiesForCost > 0) state.counters["us_per_enemy"] = 1e6 * cpu / n / enemiesForCost;
+  }
+};
+
 // The measured frames, with the counters every frame benchmark reports.
 void MeasureFrames(benchmark::State& state, engine::Engine& e, int enemiesForCost) {
   double enemies = 0.0, bullets = 0.0;
   long frames = 0;
+  FrameMeter meter;
   PerfControl("enable\n");
-  const uint64_t allocsBefore = bench_support::AllocationCount();
   for (auto _ : state) {
-    e.RunFrame(kFrame);
+    meter.Frame([&] { e.RunFrame(kFrame); });
     state.PauseTiming();
     const app::StressCounts now = app::StressLoad::Current(e);
     enemies += now.enemies;
@@ -195,15 +258,9 @@ void MeasureFrames(benchmark::State& state, engine::Engine& e, int enemiesForCos
     state.ResumeTiming();
   }
   PerfControl("disable\n");
-  // PauseTiming itself allocates nothing; what is counted is the frames'.
-  const double allocs = static_cast<double>(bench_support::AllocationCount() - allocsBefore);
-  state.counters["allocs_per_frame"] = allocs / static_cast<double>(frames);
+  meter.Report(state, enemiesForCost);
   state.counters["enemies"] = enemies / static_cast<double>(frames);
   state.counters["bullets"] = bullets / static_cast<double>(frames);
-  state.counters["frame_ms"] =
-      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["us_per_enemy"] = benchmark::Counter(
-      1e-6 * enemiesForCost, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Grants the skills of the table's records named, as a level-up's choice does; false (with the
@@ -371,18 +428,16 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
   if (game::BossEnemy* b = bossRef.Get()) b->LittleEnemiesSpawnAttack();
   long allocFrames = 0;
   double littles = 0.0;
-  uint64_t last = bench_support::AllocationCount();
   std::vector<game::LittleEnemyController*> found;
   found.reserve(64);
+  FrameMeter meter;
   PerfControl("enable\n");
-  const uint64_t allocsBefore = last;
   double enemies = 0.0, bullets = 0.0;
   long frames = 0;
   for (auto _ : state) {
-    g.engine->RunFrame(kFrame);
+    meter.Frame([&] { g.engine->RunFrame(kFrame); });
     state.PauseTiming();
-    const uint64_t now = bench_support::AllocationCount();
-    if (now != last) ++allocFrames;
+    if (meter.lastAllocated) ++allocFrames;
     const app::StressCounts out = app::StressLoad::Current(*g.engine);
     enemies += out.enemies;
     bullets += out.bullets;
@@ -390,19 +445,15 @@ void BM_LevelBossPeakLoad(benchmark::State& state) {
     g.engine->scene().FindObjectsOfType(found);
     littles += static_cast<double>(found.size());
     ++frames;
-    last = bench_support::AllocationCount();
     state.ResumeTiming();
   }
   PerfControl("disable\n");
-  const double allocs = static_cast<double>(last - allocsBefore);
-  state.counters["allocs_per_frame"] = allocs / static_cast<double>(frames);
+  meter.Report(state);
   state.counters["alloc_frames"] = static_cast<double>(allocFrames);
   state.counters["enemies"] = enemies / static_cast<double>(frames);
   state.counters["little_enemies"] = littles / static_cast<double>(frames);
   state.counters["bullets"] = bullets / static_cast<double>(frames);
   state.counters["boss_alive"] = bossRef.Get() && !bossRef->dead ? 1.0 : 0.0;
-  state.counters["frame_ms"] =
-      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelBossPeakLoad)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
 
@@ -468,14 +519,13 @@ void BM_LevelDragonPeakLoad(benchmark::State& state) {
   Seen before = look();
   long eventFrames = 0, steadyAllocFrames = 0, fallingFrames = 0;
   double enemies = 0.0, bullets = 0.0;
-  uint64_t last = bench_support::AllocationCount();
-  const uint64_t allocsBefore = last;
+  FrameMeter meter;
   long frames = 0;
   PerfControl("enable\n");
   for (auto _ : state) {
-    g.engine->RunFrame(kFrame);
+    meter.Frame([&] { g.engine->RunFrame(kFrame); });
     state.PauseTiming();
-    const bool allocated = bench_support::AllocationCount() != last;
+    const bool allocated = meter.lastAllocated;
     const Seen now = look();
     if (!(now == before)) {
       ++eventFrames;
@@ -488,19 +538,16 @@ void BM_LevelDragonPeakLoad(benchmark::State& state) {
     bullets += out.bullets;
     before = now;
     ++frames;
-    last = bench_support::AllocationCount();
     state.ResumeTiming();
   }
   PerfControl("disable\n");
-  state.counters["allocs_per_frame"] = static_cast<double>(last - allocsBefore) / static_cast<double>(frames);
+  meter.Report(state);
   state.counters["enemies"] = enemies / static_cast<double>(frames);
   state.counters["bullets"] = bullets / static_cast<double>(frames);
   state.counters["event_frames"] = static_cast<double>(eventFrames);
   state.counters["steady_alloc_frames"] = static_cast<double>(steadyAllocFrames);
   state.counters["falling_frames"] = static_cast<double>(fallingFrames);
   state.counters["boss_alive"] = bossRef.Get() && !bossRef->dead ? 1.0 : 0.0;
-  state.counters["frame_ms"] =
-      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelDragonPeakLoad)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames * 3);
 
@@ -521,22 +568,52 @@ void BM_LevelPeakLoadFogClosing(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelPeakLoadFogClosing)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
-void BM_StressFrame(benchmark::State& state) {
+// The hero's walk in BM_StressWalkFrame: the stick turns a full circle every kWalkLap seconds.
+constexpr double kWalkLap = 12.0;
+
+void StressFrame(benchmark::State& state, bool walk) {
   std::string problems;
   engine::Content* content = LoadedContent(problems, true);
   if (!content) return state.SkipWithError(problems.c_str());
   const app::StressCounts load{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   Game g(*content, 1);
+  if (walk) {
+    // Walking from the start: the warm-up has seen the walk's pairs and field refreshes too.
+    g.engine->input().SetBackend(std::make_unique<engine::ScriptedInput>([](uint64_t frame, engine::InputFrame& in) {
+      const double angle = 6.283185307179586 * static_cast<double>(frame) * kFrame / kWalkLap;
+      in.moveAxis = engine::Vec2(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+    }));
+  }
   g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf(app::StressLoad::kSceneName));
   std::string error;
   if (!app::StressLoad::Apply(*g.engine, load, 1, error)) return state.SkipWithError(error.c_str());
   if (!WarmUp(*g.engine, load, 30.0, 150.0)) return state.SkipWithError("the stress load was not reached");
+  // What the hero did while measured: how far it walked, how often the crowd's field followed it.
+  engine::GameObject* hero = g.engine->scene().FindWithTag("Player");
+  const engine::Navigation* nav = g.engine->GetSystem<engine::Navigation>();
+  if (!hero || !nav) return state.SkipWithError("the stress scene has no hero or no navigation");
+  const engine::Vec3 start = hero->transform().Position();
+  const int refreshesBefore = nav->Crowd().Stats().fieldRefreshes;
   MeasureFrames(state, *g.engine, load.enemies);
+  const double seconds = static_cast<double>(state.iterations()) * kFrame;
+  state.counters["hero_moved_m"] = glm::length(hero->transform().Position() - start);
+  state.counters["field_refreshes_per_s"] = (nav->Crowd().Stats().fieldRefreshes - refreshesBefore) / seconds;
 }
+
+void BM_StressFrame(benchmark::State& state) { StressFrame(state, false); }
+void BM_StressWalkFrame(benchmark::State& state) { StressFrame(state, true); }
 BENCHMARK(BM_StressFrame)
     ->Args({200, 100})
     ->Args({2000, 1000})
     ->Args({5000, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames / 2);
+BENCHMARK(BM_StressWalkFrame)
+    ->Args({200, 100})
+    ->Args({1000, 500})
+    ->Args({2000, 1000})
+    ->Args({5000, 2000})
+    ->Args({10000, 4000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames / 2);
 
@@ -545,18 +622,18 @@ void BM_FloorKernel(benchmark::State& state) {
   bench_floor::FloorKernel kernel(n, static_cast<int>(state.range(1)));
   for (int i = 0; i < 600; ++i) kernel.Step(kFrame);  // the crowd closes in
   const long hitsBefore = kernel.Hits();
-  for (auto _ : state) kernel.Step(kFrame);
+  FrameMeter meter;
+  for (auto _ : state) meter.Frame([&] { kernel.Step(kFrame); });
   state.counters["hits_per_frame"] =
       static_cast<double>(kernel.Hits() - hitsBefore) / static_cast<double>(state.iterations());
-  state.counters["frame_ms"] =
-      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["us_per_enemy"] =
-      benchmark::Counter(1e-6 * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  meter.Report(state, n);
 }
 BENCHMARK(BM_FloorKernel)
     ->Args({200, 100})
+    ->Args({1000, 500})
     ->Args({2000, 1000})
     ->Args({5000, 2000})
+    ->Args({10000, 4000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames * 2);
 
@@ -574,16 +651,19 @@ void BM_AutoplayLevel(benchmark::State& state) {
     app::RunRecorder recorder(*g.engine, 1);
     const auto start = std::chrono::steady_clock::now();
     // Allocations in steady play: in the level, from its second minute to its end.
-    uint64_t steadyAllocs = 0;
+    uint64_t steadyAllocs = 0, steadyCAllocs = 0;
     long steadyFrames = 0;
     while (recorder.LevelsEnded() < 1 && recorder.Frames() < 60L * 60 * 20) {
       const uint64_t before = bench_support::AllocationCount();
+      const uint64_t cBefore = bench_support::CAllocationCount();
       g.engine->RunFrame(kFrame);
       const uint64_t after = bench_support::AllocationCount();
+      const uint64_t cAfter = bench_support::CAllocationCount();
       recorder.AfterFrame(0.0);
       const game::LevelManager* level = game::LevelManager::Instance.Get();
       if (level && level->CurrentTime() > 60.0f && g.engine->time().TimeScale() > 0.0f) {
         steadyAllocs += after - before;
+        steadyCAllocs += cAfter - cBefore;
         ++steadyFrames;
       }
     }
@@ -597,6 +677,8 @@ void BM_AutoplayLevel(benchmark::State& state) {
     state.counters["peak_enemies"] = s.outcome.peakEnemies;
     state.counters["steady_allocs_per_frame"] =
         steadyFrames ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames) : 0.0;
+    state.counters["steady_c_allocs_per_frame"] =
+        steadyFrames ? static_cast<double>(steadyCAllocs) / static_cast<double>(steadyFrames) : 0.0;
     std::fprintf(stderr, "%s\n", s.Line().c_str());
     state.ResumeTiming();
   }
@@ -677,6 +759,7 @@ void BM_HudLayout(benchmark::State& state) {
     ui->LayoutNow();
   }
   const uint64_t allocsBefore = bench_support::AllocationCount();
+  const uint64_t cAllocsBefore = bench_support::CAllocationCount();
   for (auto _ : state) {
     if (changing) {
       ++n;
@@ -687,6 +770,8 @@ void BM_HudLayout(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench_support::AllocationCount() - allocsBefore) / static_cast<double>(state.iterations());
+  state.counters["c_allocs_per_frame"] =
+      static_cast<double>(bench_support::CAllocationCount() - cAllocsBefore) / static_cast<double>(state.iterations());
   state.counters["items"] = static_cast<double>(ui->DrawList().items.size());
   state.counters["us_per_frame"] =
       benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/simulation/Broadphase.h"
 #include "engine/physics/simulation/Impl.h"
 #include "engine/physics/simulation/Records.h"
@@ -75,7 +76,14 @@ void World::performDiscreteCollisionDetection() {
 using namespace detail;
 
 Simulation::Impl::Impl(Vec3 g) : gravity(g) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  InstallBulletMemory();
+  // The dispatcher's own pools hold the collision algorithms and manifolds of the solid pairs
+  // (those with a body Bullet moves; trigger pairs have none). Beyond them Bullet asks its
+  // allocator one block at a time, which our pool serves from blocks given back before.
+  btDefaultCollisionConstructionInfo construction;
+  construction.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  construction.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  config = std::make_unique<btDefaultCollisionConfiguration>(construction);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   dispatcher->setNearCallback(NearCallback);
   broadphase = std::make_unique<Broadphase>(&filter);

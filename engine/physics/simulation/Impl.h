@@ -40,6 +40,10 @@ struct Simulation::Impl {
   using BodyRec = detail::BodyRec;
   using ObjInfo = detail::ObjInfo;
 
+  // The dispatcher's pools (Bullet's defaults): far above the solid pairs of the game's peak.
+  static constexpr int kManifoldPool = 4096;
+  static constexpr int kAlgorithmPool = 4096;
+
   explicit Impl(Vec3 g);  // BulletWorld.cpp
   ~Impl();
 
