@@ -91,7 +91,7 @@ class Canvas : public UiBehaviour {
   friend class UiSystem;
   int systemSlot_ = -1;
   uint64_t serial_ = 0;  // first registration: orders layers of equal sortingOrder
-  // World canvases: the last layout in canvas space, kept while disabled (pooled bars come back).
+  // World canvases while live: the last layout in canvas space (UiSystem.h).
   std::unique_ptr<CanvasLayoutCache> layoutCache_;
 };
 

@@ -96,7 +96,11 @@ void UiSystem::Register(Canvas& canvas) {
 
 void UiSystem::Unregister(Canvas& canvas) {
   // What changes while a canvas is away is not followed; it is laid out afresh when it returns.
-  if (canvas.layoutCache_) canvas.layoutCache_->valid = false;
+  // Its cache goes to the next world canvas shown (pooled bars come and go all the time).
+  if (canvas.layoutCache_) {
+    canvas.layoutCache_->valid = false;
+    spareCaches_.push_back(std::move(canvas.layoutCache_));
+  }
   const int slot = canvas.systemSlot_;
   if (slot < 0 || slot >= static_cast<int>(canvases_.size()) || canvases_[slot] != &canvas) return;
   canvases_.erase(canvases_.begin() + slot);
@@ -304,7 +308,14 @@ void UiSystem::Layout() {
         layers_.push_back(layer);
         continue;
       }
-      if (!canvas->layoutCache_) canvas->layoutCache_ = std::make_unique<CanvasLayoutCache>();
+      if (!canvas->layoutCache_) {
+        if (spareCaches_.empty()) {
+          canvas->layoutCache_ = std::make_unique<CanvasLayoutCache>();
+        } else {
+          canvas->layoutCache_ = std::move(spareCaches_.back());
+          spareCaches_.pop_back();
+        }
+      }
       recording_ = canvas->layoutCache_.get();
       recording_->valid = true;  // until something that cannot be kept turns up
       recording_->rootRect = layer.rect;

@@ -192,6 +192,7 @@ class UiSystem : public System {
   UiLayoutStats layoutStats_;
   CanvasLayoutCache* recording_ = nullptr;  // the world canvas being laid out, when it can be kept
   std::vector<CanvasLayoutCache::Key> keyScratch_;
+  std::vector<std::unique_ptr<CanvasLayoutCache>> spareCaches_;  // of canvases that were hidden
 };
 
 }  // namespace engine
