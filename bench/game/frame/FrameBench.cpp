@@ -519,7 +519,8 @@ void MeasureDrawnFrames(benchmark::State& state, engine::Engine& e) {
     draws += s.drawCalls;
     uiDraws += s.uiDrawCalls;
     most = std::max(most, s.drawCalls);
-    if (const engine::UiSystem* ui = engine::UiSystem::Of(e)) canvases += static_cast<double>(ui->DrawList().canvases.size());
+    if (const engine::UiSystem* ui = engine::UiSystem::Of(e))
+      canvases += static_cast<double>(ui->DrawList().canvases.size());
     ++frames;
   }
   const double n = static_cast<double>(std::max<long>(frames, 1));

@@ -613,19 +613,20 @@ void UiSystem::BuildKey(const Transform& root, std::vector<CanvasLayoutCache::Ke
     uint64_t h = 0;
     for (const auto& owned : go.Components()) {
       const Component* c = owned.get();
+      // Run every frame for every bar: the type's identity, not its name's hash, and no casts.
+      const std::type_info& type = typeid(*c);
       h = Mix(h, reinterpret_cast<uintptr_t>(c));
-      h = Mix(h, typeid(*c).hash_code());
+      h = Mix(h, reinterpret_cast<uintptr_t>(&type));
       h = Mix(h, c->IsActiveAndEnabled() ? 1u : 0u);
-      if (const auto* ui = dynamic_cast<const UiBehaviour*>(c)) {
-        if (ui->Role() == UiRole::RectTransform && !isRoot) {
-          const auto* rt = static_cast<const RectTransform*>(ui);
-          k.anchorMin = rt->AnchorMin();
-          k.anchorMax = rt->AnchorMax();
-          k.pivot = rt->Pivot();
-          k.sizeDelta = rt->SizeDelta();
-        } else if (ui->Role() == UiRole::Text) {
-          k.textVersion += static_cast<const Text*>(ui)->TextVersion();
-        }
+      if (type == typeid(RectTransform)) {
+        if (isRoot) continue;  // the canvas's own rectangle is compared whole
+        const auto* rt = static_cast<const RectTransform*>(c);
+        k.anchorMin = rt->AnchorMin();
+        k.anchorMax = rt->AnchorMax();
+        k.pivot = rt->Pivot();
+        k.sizeDelta = rt->SizeDelta();
+      } else if (type == typeid(Text)) {
+        k.textVersion += static_cast<const Text*>(c)->TextVersion();
       }
     }
     k.components = h;

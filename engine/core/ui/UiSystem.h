@@ -137,7 +137,7 @@ class UiSystem : public System {
   };
   struct Layer {
     Transform* root = nullptr;
-    LocalRect rect;  // the root's rectangle
+    LocalRect rect;             // the root's rectangle
     Mat4 planeFromWorld{1.0f};  // screen layers
     // World layers: items are placed from the local poses down from the canvas, so their plane
     // positions do not depend on where the canvas stands; rootToPlane places the layer's root.
@@ -157,8 +157,7 @@ class UiSystem : public System {
   bool RouteFocus();
   void Layout();
   void WalkLayer(Layer& layer);
-  void WalkNode(Transform& t, const LocalRect& parentRect, const Mat4& parentToPlane, Layer& layer,
-                bool isLayerRoot);
+  void WalkNode(Transform& t, const LocalRect& parentRect, const Mat4& parentToPlane, Layer& layer, bool isLayerRoot);
   void Emit(const NodeParts& parts, Transform& t, const LocalRect& rect, const Mat4& toPlane, Layer& layer);
   void EmitItems(const NodeParts& parts, const CanvasLayoutCache::Node& at, Layer& layer);
   // World canvases: draws the kept layout when it still holds; false when it must be redone.

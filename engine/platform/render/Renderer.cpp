@@ -837,7 +837,8 @@ void Renderer::Impl::UploadCanvasTable() {
   glBindTexture(GL_TEXTURE_2D, canvasTexture);
   if (rows > canvasRows) {
     canvasRows = std::max(rows, canvasRows * 2);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kCanvasesPerRow * 4, canvasRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kCanvasesPerRow * 4, canvasRows, 0, GL_RGBA, GL_FLOAT,
+                 nullptr);
   }
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kCanvasesPerRow * 4, rows, GL_RGBA, GL_FLOAT, canvasTable.data());
   glBindTexture(GL_TEXTURE_2D, 0);

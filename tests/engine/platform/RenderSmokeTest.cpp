@@ -206,7 +206,8 @@ TEST_F(RenderSmoke, WorldCanvasesDrawInOneCallAndBlendFarToNear) {
     const struct {
       float x, z;
       engine::Color color;
-    } bars[] = {{0.5f, -2.0f, {0, 0, 1, 0.5f}}, {0.0f, -1.0f, {0, 1, 0, 0.5f}}, {-0.5f, 0.0f, {1, 0, 0, 0.5f}}};
+    } bars[] = {
+        {0.5f, -2.0f, {0, 0, 1, 0.5f}}, {0.0f, -1.0f, {0, 1, 0, 0.5f}}, {-0.5f, 0.0f, {1, 0, 0, 0.5f}}};
     for (const auto& b : bars) {
       engine::GameObject* go = e.scene().CreateObject("Bar");
       go->AddComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::WorldSpace;

@@ -295,9 +295,17 @@ TEST_F(WorldLayoutTest, ChangesInsideTheCanvasLayItOutAgain) {
          ASSERT_NE(t, nullptr);
          EXPECT_EQ(t->glyphCount, 4u);
        }},
-      {"a child's anchors", [&] { fill->GetComponent<RectTransform>()->SetAnchorMax({0.75f, 1}); },
-       [&] { ExpectNear(ItemOf(fill, UiDrawKind::Image)->size, {150, 40}); }},
-      {"the canvas's size", [&] { barRect->SetSizeDelta({100, 20}); },
+      {"a child's anchors",
+       [&] {
+         fill->GetComponent<RectTransform>()->SetAnchorMax({0.75f, 1});
+       },
+       [&] {
+         ExpectNear(ItemOf(fill, UiDrawKind::Image)->size, {150, 40});
+       }},
+      {"the canvas's size",
+       [&] {
+         barRect->SetSizeDelta({100, 20});
+       },
        [&] {
          ExpectNear(ItemOf(fill, UiDrawKind::Image)->size, {75, 20});
          EXPECT_EQ(ui->DrawList().canvases[0].size, Vec2(100, 20));
@@ -314,7 +322,9 @@ TEST_F(WorldLayoutTest, ChangesInsideTheCanvasLayItOutAgain) {
       {"a graphic disabled", [&] { fillImage->SetEnabled(false); },
        [&] { EXPECT_EQ(ItemOf(fill, UiDrawKind::Image), nullptr); }},
       {"a child added",
-       [&] { MakeRect(bar, "Icon", {0, 0}, {0, 0}, {5, 5}, {10, 10})->AddComponent<Image>(); },
+       [&] {
+         MakeRect(bar, "Icon", {0, 0}, {0, 0}, {5, 5}, {10, 10})->AddComponent<Image>();
+       },
        [&] { EXPECT_EQ(ui->DrawList().items.size(), 3u); }},
       {"a child destroyed", [&] { scene.Destroy(label); },
        [&] { EXPECT_EQ(ItemOf(label, UiDrawKind::Text), nullptr); }},
