@@ -41,6 +41,9 @@
 // 5000/2000 11.7-13.7 ms (floor 0.87 ms); 0 allocations per frame in the Level loads; autoplay
 // level 1.1-1.2 s wall (the hero dies in stage 2 without skills). What still grows with the crowd:
 // the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
+// Drawn (llvmpipe): stress 2000/1000 65 draw calls a frame (79 at most), 1 of them the interface's
+// (236 and 173 while each world canvas was its own call); Level at peak 51 (58 at most), 2 of them
+// the interface's (159 and 110 before).
 
 #include <benchmark/benchmark.h>
 
