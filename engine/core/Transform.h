@@ -79,6 +79,9 @@ class Transform {
 
   // Changes whenever the world pose may have changed: a write to this transform or to an
   // ancestor, or a reparent. Systems compare it to sync only what moved.
+  // Changes with a write to this transform's own local pose or a reparent, not with an ancestor's
+  // (what a tree laid out in its root's own space compares).
+  uint64_t LocalStamp() const { return stamp_; }
   uint64_t Version() const {
     uint64_t v = stamp_;
     for (const Transform* p = parent_; p; p = p->parent_) v = p->stamp_ > v ? p->stamp_ : v;

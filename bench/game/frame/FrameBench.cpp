@@ -21,6 +21,9 @@
 //   BM_StressWalkFrame/N/M  the same with the hero walking a circle through the crowd (about 20
 //                         units across): the field refreshes and new pairs form every frame
 //   BM_FloorKernel/N/M    the structure-of-arrays reference (FloorKernel.h) at the same N and M
+//   BM_StressDraw/N/M     the stress scene as above, rendered offscreen at 540x960 (SDL's offscreen
+//                         driver, Mesa's software renderer here, as bench/platform): draw calls
+//   BM_LevelDraw          the Level scene at the game's peak load, the bot playing, rendered the same way
 //   BM_AutoplayLevel      one full level of autoplay from a fresh install's launch: wall time
 //   BM_HudLayout/T        the interface's layout and draw list of a Level frame in play (heads-up
 //                         display, the hero's and enemies' world canvases); T = 1: the kill counter
@@ -36,6 +39,9 @@
 // library; see bench/support/AllocCounter.h), enemies and bullets (mean out per frame).
 // Each load is warmed up first: the drop-in, the pools' first hand-outs and the crowd's build-up;
 // the stress loads until the asked counts are out.
+// Counters of the drawn ones: draw_calls (mean per frame), draw_calls_max, ui_draw_calls (the
+// interface's part: world canvases such as the health bars, and the screen canvases), ui_canvases,
+// and cpu_frame_ms including the render and the wait for the GPU.
 // Profiling only the measured frames: DS_PERF_CTL names perf's control fifo, e.g.
 //   mkfifo /tmp/ctl && DS_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g ./bench_game_frame
 // and the frame benchmarks enable the profiler around their measured frames only.
@@ -66,6 +72,9 @@
 // 200/100 walking up to 3.07 at 10000/4000). Walking, one core, a noisy run: 200/100 0.30-0.40 ms,
 // 1000/500 3.3 ms, 2000/1000 6.9 ms (standing 6.2), 5000/2000 22.8 ms, 10000/4000 49.6 ms (worst
 // frame 71 ms) with the full 4000 bullets (the keeper's old cap of 150 a frame held 1745).
+// Drawn (llvmpipe): stress 2000/1000 65 draw calls a frame (79 at most), 1 of them the interface's
+// (236 and 173 while each world canvas was its own call); Level at peak 51 (58 at most), 2 of them
+// the interface's (159 and 110 before).
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +103,8 @@
 #include "engine/core/ui/Text.h"
 #include "engine/core/ui/UiSystem.h"
 #include "engine/nav/Navigation.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/render/Renderer.h"
 #include "game/GameSetup.h"
 #include "game/arena/CircleMeshGenerator.h"
 #include "game/bosses/BossEnemy.h"
@@ -158,6 +169,17 @@ struct Game {
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<app::AutoplayBot> bot;
 };
+
+// The same, with the render phase on, for a PlatformSession to draw.
+std::unique_ptr<engine::Engine> DrawnEngine(engine::Content& content, uint64_t seed = 1) {
+  engine::EngineOptions o;
+  o.seed = seed;
+  o.echoLog = false;
+  o.headless = false;
+  auto e = std::make_unique<engine::Engine>(o);
+  game::SetUpEngine(*e, content);
+  return e;
+}
 
 // The game's peak load: 150 enemies out, 100 of the hero's bullets in flight.
 constexpr app::StressCounts kPeakLoad{150, 100};
@@ -616,6 +638,71 @@ BENCHMARK(BM_StressWalkFrame)
     ->Args({10000, 4000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames / 2);
+
+// Draws `engine`'s frames offscreen; the counters of the drawn benchmarks (see the top).
+void MeasureDrawnFrames(benchmark::State& state, engine::Engine& e) {
+  engine::PlatformOptions po;
+  po.offscreen = true;
+  po.audio = false;
+  po.sdlInput = false;
+  po.vsync = false;
+  std::string error;
+  auto session = engine::PlatformSession::Open(e, po, &error);
+  if (!session) return state.SkipWithError(("no OpenGL context: " + error).c_str());
+  // Buffers grow to their size.
+  for (int i = 0; i < 30; ++i) session->Frame(kFrame);
+  session->Finish();
+  double draws = 0.0, uiDraws = 0.0, canvases = 0.0;
+  int most = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    session->Frame(kFrame);
+    session->Finish();
+    const engine::RenderStats& s = session->Stats();
+    draws += s.drawCalls;
+    uiDraws += s.uiDrawCalls;
+    most = std::max(most, s.drawCalls);
+    if (const engine::UiSystem* ui = engine::UiSystem::Of(e))
+      canvases += static_cast<double>(ui->DrawList().canvases.size());
+    ++frames;
+  }
+  const double n = static_cast<double>(std::max<long>(frames, 1));
+  state.counters["draw_calls"] = draws / n;
+  state.counters["draw_calls_max"] = most;
+  state.counters["ui_draw_calls"] = uiDraws / n;
+  state.counters["ui_canvases"] = canvases / n;
+  // The thread's CPU time per frame (the render's own share of the GPU wait shows in wall time).
+  state.counters["cpu_frame_ms"] =
+      benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(session->GlDriver());
+}
+
+void BM_StressDraw(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems, true);
+  if (!content) return state.SkipWithError(problems.c_str());
+  const app::StressCounts load{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  auto e = DrawnEngine(*content);
+  e->scenes().LoadImmediately(e->scenes().IndexOf(app::StressLoad::kSceneName));
+  std::string error;
+  if (!app::StressLoad::Apply(*e, load, 1, error)) return state.SkipWithError(error.c_str());
+  if (!WarmUp(*e, load, 30.0, 150.0)) return state.SkipWithError("the stress load was not reached");
+  MeasureDrawnFrames(state, *e);
+}
+BENCHMARK(BM_StressDraw)->Args({2000, 1000})->Unit(benchmark::kMillisecond)->Iterations(120);
+
+void BM_LevelDraw(benchmark::State& state) {
+  std::string problems;
+  engine::Content* content = LoadedContent(problems);
+  if (!content) return state.SkipWithError(problems.c_str());
+  Game g(*content, 1);
+  g.engine = DrawnEngine(*content);
+  std::string error;
+  if (!StartLevelAtPeak(g, true, error)) return state.SkipWithError(error.c_str());
+  if (!WarmUp(*g.engine, kPeakLoad, 20.0, 120.0)) return state.SkipWithError("the peak load was not reached");
+  MeasureDrawnFrames(state, *g.engine);
+}
+BENCHMARK(BM_LevelDraw)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 void BM_FloorKernel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+Canvas::Canvas() : UiBehaviour(UiRole::Canvas) {}
+
 Canvas::Canvas(const Canvas& other)
     : UiBehaviour(other),
       renderMode(other.renderMode),
@@ -17,6 +19,8 @@ Canvas::Canvas(const Canvas& other)
       matchWidthOrHeight(other.matchWidthOrHeight),
       sortingOrder(other.sortingOrder),
       overrideSorting(other.overrideSorting) {}
+
+Canvas::~Canvas() = default;
 
 void Canvas::OnEnable() {
   if (UiSystem* ui = UiSystem::Of(engine())) ui->Register(*this);

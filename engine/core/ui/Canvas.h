@@ -17,11 +17,16 @@
 // own Transform (which the game places and turns, e.g. toward the camera); its world scale turns
 // canvas units into world units (scale 0.01: 100 canvas units per world unit). The canvas is seen
 // from its −Z side, so its forward should point away from the viewer (along the camera's forward).
-// World canvases take no pointer input.
+// World canvases take no pointer input. Their layout is done in canvas space, so moving or turning
+// the canvas (a bar kept facing the camera) only moves the picture: the rectangles are laid out
+// again when something inside changes (a transform below the canvas, a rectangle's anchors, size
+// or pivot, the canvas's own rectangle, a text, what is active or enabled), never for its pose.
 //
 // A Canvas below another is a nested layer: laid out like any rectangle; with overrideSorting it
 // is drawn as its own layer ordered by sortingOrder among all screen layers, else it belongs to
 // the enclosing layer. Showing and hiding a canvas is activating its object.
+
+#include <memory>
 
 #include "engine/core/Math.h"
 #include "engine/core/ui/RectTransform.h"
@@ -30,6 +35,7 @@
 namespace engine {
 
 class UiSystem;
+struct CanvasLayoutCache;
 
 enum class CanvasRenderMode : uint8_t { ScreenSpace, WorldSpace };
 enum class ScreenMatchMode : uint8_t { MatchWidthOrHeight, Expand, Shrink };
@@ -49,8 +55,9 @@ class Canvas : public UiBehaviour {
   // Nested canvases only: draw as an own layer at sortingOrder.
   bool overrideSorting = false;
 
-  Canvas() : UiBehaviour(UiRole::Canvas) {}
+  Canvas();
   Canvas(const Canvas& other);
+  ~Canvas() override;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -84,6 +91,8 @@ class Canvas : public UiBehaviour {
   friend class UiSystem;
   int systemSlot_ = -1;
   uint64_t serial_ = 0;  // first registration: orders layers of equal sortingOrder
+  // World canvases while live: the last layout in canvas space (UiSystem.h).
+  std::unique_ptr<CanvasLayoutCache> layoutCache_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@ void Text::SetText(std::string_view text) {
   if (!needsParse_ && text == text_) return;
   text_.assign(text);
   needsParse_ = true;
+  ++textVersion_;
 }
 
 Text::LayoutKey Text::KeyFor(const TextFonts& fonts, Vec2 size) const {

@@ -40,6 +40,8 @@ class Text : public Graphic {
 
   const std::string& GetText() const { return text_; }
   void SetText(std::string_view text);
+  // Grows with every SetText that changed the text.
+  uint32_t TextVersion() const { return textVersion_; }
 
   // Lays the text out for a rectangle of `size` canvas units unless nothing changed since the last
   // time. The UI system calls it every frame for live labels.
@@ -71,6 +73,7 @@ class Text : public Graphic {
   float sizeUsed_ = 0.0f;
   bool needsParse_ = true;  // also for text a content file wrote straight into text_
   bool layoutDirty_ = true;
+  uint32_t textVersion_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -42,6 +43,20 @@ Mat4 PixelsFromWorld(Vec2 screen) {
   return m;
 }
 
+// Canvas units (top-left origin, y down) from the canvas's own space: the inverse of the plane
+// matrix in Canvas::PlaneToWorld, without the canvas's pose.
+Mat4 PlaneFromCanvas(const LocalRect& r) {
+  Mat4 m(1.0f);
+  m[1][1] = -1.0f;
+  m[3] = Vec4(-r.min.x, r.min.y + r.size.y, 0.0f, 1.0f);
+  return m;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine, UiSystemOptions options) : engine_(engine) {
@@ -80,6 +95,12 @@ void UiSystem::Register(Canvas& canvas) {
 }
 
 void UiSystem::Unregister(Canvas& canvas) {
+  // What changes while a canvas is away is not followed; it is laid out afresh when it returns.
+  // Its cache goes to the next world canvas shown (pooled bars come and go all the time).
+  if (canvas.layoutCache_) {
+    canvas.layoutCache_->valid = false;
+    spareCaches_.push_back(std::move(canvas.layoutCache_));
+  }
   const int slot = canvas.systemSlot_;
   if (slot < 0 || slot >= static_cast<int>(canvases_.size()) || canvases_[slot] != &canvas) return;
   canvases_.erase(canvases_.begin() + slot);
@@ -281,7 +302,25 @@ void UiSystem::Layout() {
     if (layer.worldSpace) {
       layer.rect = canvas->RootRectFor(screen);
       if (RectTransform* rt = canvas->gameObject().GetComponent<RectTransform>()) rt->SetRootRect(layer.rect);
-      layer.planeFromWorld = glm::inverse(canvas->PlaneToWorld());
+      layer.rootToPlane = PlaneFromCanvas(layer.rect);
+      layer.planeToWorld = canvas->PlaneToWorld();
+      if (DrawFromCache(*canvas, layer)) {
+        layers_.push_back(layer);
+        continue;
+      }
+      if (!canvas->layoutCache_) {
+        if (spareCaches_.empty()) {
+          canvas->layoutCache_ = std::make_unique<CanvasLayoutCache>();
+        } else {
+          canvas->layoutCache_ = std::move(spareCaches_.back());
+          spareCaches_.pop_back();
+        }
+      }
+      recording_ = canvas->layoutCache_.get();
+      recording_->valid = true;  // until something that cannot be kept turns up
+      recording_->rootRect = layer.rect;
+      recording_->nodes.clear();
+      ++layoutStats_.worldLayouts;
     } else {
       canvas->ApplyScreenPose(screen);
       layer.rect = canvas->RootRectFor(screen);
@@ -295,6 +334,11 @@ void UiSystem::Layout() {
       Layer current = pendingLayers_[i];
       WalkLayer(current);
       layers_.push_back(current);
+    }
+    if (recording_) {
+      // Taken after the walk, which may itself have moved rectangles into place.
+      if (recording_->valid) BuildKey(canvas->transform(), recording_->key);
+      recording_ = nullptr;
     }
   }
 
@@ -323,7 +367,7 @@ void UiSystem::Layout() {
     c.source = layer.source;
     if (layer.worldSpace) {
       c.size = layer.rect.size;
-      c.planeToWorld = glm::inverse(layer.planeFromWorld);
+      c.planeToWorld = layer.planeToWorld;
     } else {
       c.size = screen;
       const Canvas* canvas = layer.root->gameObject().GetComponent<Canvas>();
@@ -345,12 +389,13 @@ void UiSystem::Layout() {
 void UiSystem::WalkLayer(Layer& layer) {
   layer.firstItem = static_cast<uint32_t>(drawList_.items.size());
   layer.firstReceiver = static_cast<uint32_t>(receivers_.size());
-  WalkNode(*layer.root, layer.rect, layer, true);
+  WalkNode(*layer.root, layer.rect, layer.rootToPlane, layer, true);
   layer.itemCount = static_cast<uint32_t>(drawList_.items.size()) - layer.firstItem;
   layer.receiverCount = static_cast<uint32_t>(receivers_.size()) - layer.firstReceiver;
 }
 
-void UiSystem::WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer, bool isLayerRoot) {
+void UiSystem::WalkNode(Transform& t, const LocalRect& parentRect, const Mat4& parentToPlane, Layer& layer,
+                        bool isLayerRoot) {
   GameObject& go = t.gameObject();
   NodeParts parts;
   for (const auto& owned : go.Components()) {
@@ -395,7 +440,14 @@ void UiSystem::WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer,
     rect = {parentRect.min - Vec2(p.x, p.y), parentRect.size};
   }
 
+  // World layers: down the local poses from the canvas (after the rectangle has placed this node).
+  Mat4 toPlane(1.0f);
+  if (layer.worldSpace) {
+    toPlane = isLayerRoot ? parentToPlane : parentToPlane * TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+  }
+
   if (!isLayerRoot && parts.canvas && parts.canvas->overrideSorting) {
+    if (recording_) recording_->valid = false;  // a nested layer is laid out every frame
     Layer nested;
     nested.root = &t;
     nested.rect = rect;
@@ -404,47 +456,71 @@ void UiSystem::WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer,
     nested.serial = layer.serial;
     nested.worldSpace = layer.worldSpace;
     nested.planeFromWorld = layer.planeFromWorld;
+    nested.rootToPlane = toPlane;
+    nested.planeToWorld = layer.planeToWorld;
     pendingLayers_.push_back(nested);
     return;
   }
 
+  // A slider moves its fill's anchors and a joystick may hide parts of itself: such canvases
+  // are laid out every frame.
+  if (recording_ && (parts.slider || parts.joystick)) recording_->valid = false;
   if (parts.slider) parts.slider->ApplyVisuals();
   if (parts.button) parts.button->ApplyTint();
   if (parts.joystick) parts.joystick->Tidy();
   if (parts.text) parts.text->UpdateLayout(fonts_, rect.size, layouter_);
-  Emit(parts, t, rect, layer);
+  Emit(parts, t, rect, toPlane, layer);
 
   for (int i = 0; i < t.ChildCount(); ++i) {
     Transform* child = t.GetChild(i);
     const GameObject& c = child->gameObject();
     if (!c.ActiveInHierarchy() || c.IsDestroyed()) continue;
-    WalkNode(*child, rect, layer, false);
+    WalkNode(*child, rect, toPlane, layer, false);
   }
 }
 
-void UiSystem::Emit(const NodeParts& parts, Transform& t, const LocalRect& rect, Layer& layer) {
+void UiSystem::Emit(const NodeParts& parts, Transform& t, const LocalRect& rect, const Mat4& canvasToPlane,
+                    Layer& layer) {
   if (!parts.image && !parts.text && !parts.button && !parts.joystick) return;
-  const Mat4 toPlane = layer.planeFromWorld * t.LocalToWorld();
+  const Mat4 toPlane = layer.worldSpace ? canvasToPlane : layer.planeFromWorld * t.LocalToWorld();
   const Vec4 topLeft = toPlane * Vec4(rect.min.x, rect.min.y + rect.size.y, 0.0f, 1.0f);
   const Vec2 origin(topLeft.x, topLeft.y);
   const Vec2 axisX(toPlane[0].x, toPlane[0].y);
   const Vec2 axisY(-toPlane[1].x, -toPlane[1].y);
 
+  CanvasLayoutCache::Node at;
+  at.source = t.gameObject().GetHandle();
+  at.image = parts.image;
+  at.text = parts.text;
+  at.button = parts.button;
+  at.rect = rect;
+  at.origin = origin;
+  at.axisX = axisX;
+  at.axisY = axisY;
+  {
+    const Vec2 corners[4] = {origin, origin + axisX * rect.size.x, origin + axisY * rect.size.y,
+                             origin + axisX * rect.size.x + axisY * rect.size.y};
+    at.boundsMin = at.boundsMax = corners[0];
+    for (const Vec2& c : corners) {
+      at.boundsMin = glm::min(at.boundsMin, c);
+      at.boundsMax = glm::max(at.boundsMax, c);
+    }
+  }
+  if (recording_) recording_->nodes.push_back(at);
+  EmitItems(parts, at, layer);
+}
+
+void UiSystem::EmitItems(const NodeParts& parts, const CanvasLayoutCache::Node& at, Layer& layer) {
+  const Vec2 origin = at.origin, axisX = at.axisX, axisY = at.axisY;
+  const LocalRect& rect = at.rect;
   UiDrawItem item;
   item.origin = origin;
   item.axisX = axisX;
   item.axisY = axisY;
   item.size = rect.size;
-  item.source = t.gameObject().GetHandle();
-  {
-    const Vec2 corners[4] = {origin, origin + axisX * rect.size.x, origin + axisY * rect.size.y,
-                             origin + axisX * rect.size.x + axisY * rect.size.y};
-    item.boundsMin = item.boundsMax = corners[0];
-    for (const Vec2& c : corners) {
-      item.boundsMin = glm::min(item.boundsMin, c);
-      item.boundsMax = glm::max(item.boundsMax, c);
-    }
-  }
+  item.source = at.source;
+  item.boundsMin = at.boundsMin;
+  item.boundsMax = at.boundsMax;
 
   if (const Image* image = parts.image) {
     UiDrawItem quad = item;
@@ -499,6 +575,71 @@ void UiSystem::Emit(const NodeParts& parts, Transform& t, const LocalRect& rect,
   r.size = rect.size;
   r.rect = rect;
   receivers_.push_back(r);
+}
+
+bool UiSystem::DrawFromCache(Canvas& canvas, Layer& layer) {
+  CanvasLayoutCache* cache = canvas.layoutCache_.get();
+  if (!cache || !cache->valid || !(cache->rootRect == layer.rect)) return false;
+  if (!KeyHolds(canvas.transform(), cache->key)) return false;
+  layer.firstItem = static_cast<uint32_t>(drawList_.items.size());
+  layer.firstReceiver = static_cast<uint32_t>(receivers_.size());
+  for (const CanvasLayoutCache::Node& at : cache->nodes) {
+    NodeParts parts;
+    parts.image = at.image;
+    parts.text = at.text;
+    parts.button = at.button;
+    if (parts.button) parts.button->ApplyTint();
+    if (parts.text) parts.text->UpdateLayout(fonts_, at.rect.size, layouter_);
+    EmitItems(parts, at, layer);
+  }
+  layer.itemCount = static_cast<uint32_t>(drawList_.items.size()) - layer.firstItem;
+  layer.receiverCount = 0;
+  ++layoutStats_.worldReused;
+  return true;
+}
+
+// The state a canvas-space layout is made from, node by node in tree order: each node's own pose
+// writes (not the canvas's: its pose is not part of its layout), its rectangle's settings, its
+// components (by address, type and liveness), its text's version and which children are live.
+void UiSystem::BuildKey(const Transform& root, std::vector<CanvasLayoutCache::Key>& out) const {
+  out.clear();
+  const auto visit = [&](const auto& self, const Transform& t, bool isRoot) -> void {
+    CanvasLayoutCache::Key k;
+    const GameObject& go = t.gameObject();
+    k.node = &t;
+    k.stamp = isRoot ? 0 : t.LocalStamp();
+    k.live = go.ActiveInHierarchy() && !go.IsDestroyed();
+    k.childCount = t.ChildCount();
+    uint64_t h = 0;
+    for (const auto& owned : go.Components()) {
+      const Component* c = owned.get();
+      // Run every frame for every bar: the type's identity, not its name's hash, and no casts.
+      const std::type_info& type = typeid(*c);
+      h = Mix(h, reinterpret_cast<uintptr_t>(c));
+      h = Mix(h, reinterpret_cast<uintptr_t>(&type));
+      h = Mix(h, c->IsActiveAndEnabled() ? 1u : 0u);
+      if (type == typeid(RectTransform)) {
+        if (isRoot) continue;  // the canvas's own rectangle is compared whole
+        const auto* rt = static_cast<const RectTransform*>(c);
+        k.anchorMin = rt->AnchorMin();
+        k.anchorMax = rt->AnchorMax();
+        k.pivot = rt->Pivot();
+        k.sizeDelta = rt->SizeDelta();
+      } else if (type == typeid(Text)) {
+        k.textVersion += static_cast<const Text*>(c)->TextVersion();
+      }
+    }
+    k.components = h;
+    out.push_back(k);
+    if (!k.live) return;
+    for (int i = 0; i < t.ChildCount(); ++i) self(self, *t.GetChild(i), false);
+  };
+  visit(visit, root, true);
+}
+
+bool UiSystem::KeyHolds(const Transform& root, const std::vector<CanvasLayoutCache::Key>& key) {
+  BuildKey(root, keyScratch_);
+  return keyScratch_ == key;
 }
 
 }  // namespace engine

@@ -16,6 +16,9 @@
 //               as the camera rig) every live canvas tree, parents first: root screen canvases
 //               placed on the screen, rectangles, sliders' fill anchors, button tints, text layout
 //               when it changed.
+//               World canvases are laid out in their own canvas space and keep that layout while
+//               only their pose changes (see Canvas.h); such a canvas's items are drawn again from
+//               the kept layout, with the widgets' current colours, fills and texts.
 //   3. drawing  (Late) the draw list (UiDrawList.h) and the receivers for the next frame's pointer.
 // Front-most means last drawn: a later layer (higher sortingOrder; equal orders: the root canvas
 // enabled first is behind, a nested layer after its root's), and within a layer later in tree
@@ -48,6 +51,43 @@ class Joystick;
 class Transform;
 class UiBehaviour;
 
+class Image;
+class Text;
+
+// How often world canvases were laid out, and drawn from a kept layout, since the system began.
+struct UiLayoutStats {
+  uint64_t worldLayouts = 0;
+  uint64_t worldReused = 0;
+};
+
+// A world canvas's layout in canvas space: what each drawing node is and where it lies on the
+// canvas plane, and the state it was made from (compared before it is used again). The pointers
+// are used only after `key` matched the live tree, so they are the same live components.
+struct CanvasLayoutCache {
+  struct Node {
+    Handle source;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Button* button = nullptr;
+    LocalRect rect;
+    Vec2 origin{0.0f}, axisX{1.0f, 0.0f}, axisY{0.0f, 1.0f}, boundsMin{0.0f}, boundsMax{0.0f};
+  };
+  struct Key {
+    const Transform* node = nullptr;
+    uint64_t stamp = 0;       // the node's own pose writes
+    uint64_t components = 0;  // which components, of which type, live or not
+    uint32_t textVersion = 0;
+    int childCount = 0;
+    bool live = false;  // active in the hierarchy and not being destroyed
+    Vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f};
+    bool operator==(const Key&) const = default;
+  };
+  bool valid = false;
+  LocalRect rootRect;
+  std::vector<Node> nodes;
+  std::vector<Key> key;
+};
+
 struct UiSystemOptions {
   std::string regularFont = Font::kRegularPath;
   std::string boldFont = Font::kBoldPath;
@@ -67,6 +107,7 @@ class UiSystem : public System {
   void LayoutNow();
 
   const UiDrawList& DrawList() const { return drawList_; }
+  const UiLayoutStats& LayoutStats() const { return layoutStats_; }
   // Null faces when the font files could not be read (reported once as an error).
   const TextFonts& Fonts() const { return fonts_; }
   // The glyph table icon sprites draw their symbols from (content's); null: icons draw nothing.
@@ -96,8 +137,12 @@ class UiSystem : public System {
   };
   struct Layer {
     Transform* root = nullptr;
-    LocalRect rect;  // the root's rectangle
-    Mat4 planeFromWorld{1.0f};
+    LocalRect rect;             // the root's rectangle
+    Mat4 planeFromWorld{1.0f};  // screen layers
+    // World layers: items are placed from the local poses down from the canvas, so their plane
+    // positions do not depend on where the canvas stands; rootToPlane places the layer's root.
+    Mat4 rootToPlane{1.0f};
+    Mat4 planeToWorld{1.0f};
     int sortingOrder = 0;
     uint64_t serial = 0;  // of the root canvas
     bool worldSpace = false;
@@ -112,8 +157,13 @@ class UiSystem : public System {
   bool RouteFocus();
   void Layout();
   void WalkLayer(Layer& layer);
-  void WalkNode(Transform& t, const LocalRect& parentRect, Layer& layer, bool isLayerRoot);
-  void Emit(const NodeParts& parts, Transform& t, const LocalRect& rect, Layer& layer);
+  void WalkNode(Transform& t, const LocalRect& parentRect, const Mat4& parentToPlane, Layer& layer, bool isLayerRoot);
+  void Emit(const NodeParts& parts, Transform& t, const LocalRect& rect, const Mat4& toPlane, Layer& layer);
+  void EmitItems(const NodeParts& parts, const CanvasLayoutCache::Node& at, Layer& layer);
+  // World canvases: draws the kept layout when it still holds; false when it must be redone.
+  bool DrawFromCache(Canvas& canvas, Layer& layer);
+  void BuildKey(const Transform& root, std::vector<CanvasLayoutCache::Key>& out) const;
+  bool KeyHolds(const Transform& root, const std::vector<CanvasLayoutCache::Key>& key);
   const Receiver* FindReceiver(const Component* target) const;
   static bool HitLocal(const Receiver& r, Vec2 screenPoint, Vec2& uv);
 
@@ -138,6 +188,10 @@ class UiSystem : public System {
   Ref<Component> captured_;
   ReceiverKind capturedKind_ = ReceiverKind::Blocker;
   const IconGlyphs* icons_ = nullptr;
+  UiLayoutStats layoutStats_;
+  CanvasLayoutCache* recording_ = nullptr;  // the world canvas being laid out, when it can be kept
+  std::vector<CanvasLayoutCache::Key> keyScratch_;
+  std::vector<std::unique_ptr<CanvasLayoutCache>> spareCaches_;  // of canvases that were hidden
 };
 
 }  // namespace engine

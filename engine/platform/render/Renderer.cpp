@@ -48,7 +48,11 @@ struct UiVertex {
   float shape[4];
   float mode[4];
   float radial[2];  // start (radians clockwise from up), direction (1 clockwise, -1 not)
+  float canvas;     // row in the canvas table (see kUiVertex)
 };
+
+// The canvas table's layout: four RGBA32F texels (a matrix's columns) per canvas.
+constexpr int kCanvasesPerRow = 256;
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 void PackColor(const glm::vec4& c, uint8_t out[4]) {
@@ -164,7 +168,7 @@ struct Renderer::Impl {
     GLint viewProj;
     FinishUniforms finish;
   } line{};
-  GLint uiCanvas = -1, uiImage = -1, uiFont = -1;
+  GLint uiCanvases = -1, uiImage = -1, uiFont = -1;
 
   // The primitives share one vertex and one index buffer; ranges locate each.
   GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
@@ -189,6 +193,8 @@ struct Renderer::Impl {
   size_t uiCapacity = 0;
   size_t uiIndexQuads = 0;
   GLuint fontTexture = 0;
+  GLuint canvasTexture = 0;
+  int canvasRows = 0;  // allocated texture rows of the canvas table
 
   struct RuntimeMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -213,13 +219,16 @@ struct Renderer::Impl {
   std::vector<LineVertex> lineVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<GlyphQuad> glyphs;
+  // A run of quads drawn in one call: consecutive canvases (in drawing order) of one depth mode
+  // whose items share a texture. Each vertex finds its canvas's matrix in the canvas table.
   struct UiBatch {
-    int canvas;
+    bool world;
     GLuint texture;
     uint32_t firstQuad, quadCount;
   };
   std::vector<UiBatch> uiBatches;
   std::vector<Sorted> worldCanvasOrder;
+  std::vector<glm::mat4> canvasTable;  // plane to clip, by drawing order
   std::vector<Sorted> pointOrder;
   std::vector<uint32_t> indexScratch;  // runtime mesh uploads
 
@@ -240,6 +249,8 @@ struct Renderer::Impl {
                int height);
   void AddUiQuad(const UiItem& frame, glm::vec2 uv0, glm::vec2 uv1, glm::vec2 texMin, glm::vec2 texMax,
                  const glm::vec4& color, const UiItem* shape, float kind);
+  void UploadCanvasTable();
+  float uiCanvasSlot = 0.0f;  // the canvas AddUiQuad's quads belong to
   void SetFinish(const FinishUniforms& u, const RenderList& list, float exposure);
   void Render(const RenderList& list, int width, int height);
 };
@@ -291,7 +302,7 @@ bool Renderer::Impl::Init(std::string* error) {
   billboard.finish.Find(billboardProgram);
   line.viewProj = u(lineProgram, "uViewProj");
   line.finish.Find(lineProgram);
-  uiCanvas = u(uiProgram, "uCanvas");
+  uiCanvases = u(uiProgram, "uCanvases");
   uiImage = u(uiProgram, "uImage");
   uiFont = u(uiProgram, "uFont");
 
@@ -408,8 +419,9 @@ bool Renderer::Impl::Init(std::string* error) {
                    {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, local)},
                    {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, shape)},
                    {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, mode)},
-                   {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, radial)}};
-  for (GLuint a = 0; a < 7; ++a) {
+                   {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, radial)},
+                   {1, GL_FLOAT, GL_FALSE, offsetof(UiVertex, canvas)}};
+  for (GLuint a = 0; a < std::size(uiAttribs); ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, uiAttribs[a].size, uiAttribs[a].type, uiAttribs[a].norm, sizeof(UiVertex),
                           reinterpret_cast<void*>(uiAttribs[a].offset));
@@ -424,6 +436,14 @@ bool Renderer::Impl::Init(std::string* error) {
                font->Pixels().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  // Float texels are not filterable everywhere; the table is read with texelFetch only.
+  glGenTextures(1, &canvasTexture);
+  glBindTexture(GL_TEXTURE_2D, canvasTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
@@ -450,7 +470,7 @@ void Renderer::Impl::Release() {
   glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
   const GLuint vaos[] = {meshVao, billboardVao, lineVao, uiVao};
   glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
-  const GLuint tex[] = {shadowTexture, fontTexture, whiteTexture};
+  const GLuint tex[] = {shadowTexture, fontTexture, whiteTexture, canvasTexture};
   glDeleteTextures(static_cast<GLsizei>(std::size(tex)), tex);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   for (GLuint p : {litProgram, shadowProgram, billboardProgram, lineProgram, uiProgram})
@@ -699,6 +719,7 @@ void Renderer::Impl::AddUiQuad(const UiItem& frame, glm::vec2 uv0, glm::vec2 uv1
     v.shape[1] = std::abs(centre.y);
     v.mode[0] = kind;
     v.radial[1] = 1.0f;
+    v.canvas = uiCanvasSlot;
     if (shape) {
       v.shape[2] = std::max(shape->cornerRadius, 0.0f);
       v.shape[3] = std::max(shape->outline, 0.0f);
@@ -719,6 +740,7 @@ void Renderer::Impl::BuildUi(const RenderList& list, const glm::mat4& viewProj, 
   (void)height;
   uiVertices.clear();
   uiBatches.clear();
+  canvasTable.clear();
   // World canvases far to near, then screen canvases in the order given.
   worldCanvasOrder.clear();
   for (uint32_t c = 0; c < list.canvases.size(); ++c) {
@@ -727,9 +749,18 @@ void Renderer::Impl::BuildUi(const RenderList& list, const glm::mat4& viewProj, 
     worldCanvasOrder.push_back({canvas.worldSpace ? glm::dot(d, d) : -1.0f, c});
   }
   std::sort(worldCanvasOrder.begin(), worldCanvasOrder.end(), FarFirst);
-  (void)viewProj;
+  // Batches run across canvases: the quads stay in drawing order (canvases far to near, items in
+  // list order), so one call blends exactly as one call per canvas did, and the only breaks left
+  // are a texture change and the step from world canvases (depth-tested) to screen ones.
   for (const Sorted& entry : worldCanvasOrder) {
     const UiCanvas& canvas = list.canvases[entry.index];
+    if (canvas.worldSpace) {
+      canvasTable.push_back(viewProj * canvas.world);
+    } else {
+      const glm::vec2 size = glm::max(canvas.size, glm::vec2(1.0f));
+      canvasTable.push_back(glm::orthoRH_NO(0.0f, size.x, size.y, 0.0f, -1.0f, 1.0f));
+    }
+    uiCanvasSlot = static_cast<float>(canvasTable.size() - 1);
     const uint32_t end =
         std::min<uint32_t>(canvas.firstItem + canvas.itemCount, static_cast<uint32_t>(list.uiItems.size()));
     for (uint32_t i = canvas.firstItem; i < end; ++i) {
@@ -770,15 +801,16 @@ void Renderer::Impl::BuildUi(const RenderList& list, const glm::mat4& viewProj, 
       }
       const uint32_t quads = static_cast<uint32_t>(uiVertices.size() / 4) - firstQuad;
       if (!quads) continue;
-      if (!uiBatches.empty() && uiBatches.back().canvas == static_cast<int>(entry.index) &&
+      if (!uiBatches.empty() && uiBatches.back().world == canvas.worldSpace &&
           uiBatches.back().texture == texture) {
         uiBatches.back().quadCount += quads;
       } else {
-        uiBatches.push_back({static_cast<int>(entry.index), texture, firstQuad, quads});
+        uiBatches.push_back({canvas.worldSpace, texture, firstQuad, quads});
       }
     }
   }
   Upload(GL_ARRAY_BUFFER, uiVbo, uiCapacity, uiVertices.data(), uiVertices.size() * sizeof(UiVertex));
+  UploadCanvasTable();
   const size_t quads = uiVertices.size() / 4;
   if (quads > uiIndexQuads) {
     uiIndexQuads = std::max<size_t>(quads, uiIndexQuads * 2);
@@ -795,6 +827,21 @@ void Renderer::Impl::BuildUi(const RenderList& list, const glm::mat4& viewProj, 
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
   }
+}
+
+void Renderer::Impl::UploadCanvasTable() {
+  if (canvasTable.empty()) return;
+  const int rows = static_cast<int>((canvasTable.size() + kCanvasesPerRow - 1) / kCanvasesPerRow);
+  // Whole rows are sent; the padding past the last canvas is never read.
+  canvasTable.resize(static_cast<size_t>(rows) * kCanvasesPerRow, glm::mat4(1.0f));
+  glBindTexture(GL_TEXTURE_2D, canvasTexture);
+  if (rows > canvasRows) {
+    canvasRows = std::max(rows, canvasRows * 2);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kCanvasesPerRow * 4, canvasRows, 0, GL_RGBA, GL_FLOAT,
+                 nullptr);
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kCanvasesPerRow * 4, rows, GL_RGBA, GL_FLOAT, canvasTable.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::Impl::SetFinish(const FinishUniforms& u, const RenderList& list, float exposure) {
@@ -1017,30 +1064,27 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
     glBindVertexArray(uiVao);
     glUniform1i(uiImage, 0);
     glUniform1i(uiFont, 1);
+    glUniform1i(uiCanvases, 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, canvasTexture);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, fontTexture);
     glActiveTexture(GL_TEXTURE0);
-    int currentCanvas = -1;
     for (const UiBatch& b : uiBatches) {
-      if (b.canvas != currentCanvas) {
-        currentCanvas = b.canvas;
-        const UiCanvas& c = list.canvases[b.canvas];
-        glm::mat4 m;
-        if (c.worldSpace) {
-          m = viewProj * c.world;
-          glEnable(GL_DEPTH_TEST);
-        } else {
-          const glm::vec2 size = glm::max(c.size, glm::vec2(1.0f));
-          m = glm::orthoRH_NO(0.0f, size.x, size.y, 0.0f, -1.0f, 1.0f);
-          glDisable(GL_DEPTH_TEST);
-        }
-        glUniformMatrix4fv(uiCanvas, 1, GL_FALSE, glm::value_ptr(m));
+      if (b.world) {
+        glEnable(GL_DEPTH_TEST);
+      } else {
+        glDisable(GL_DEPTH_TEST);
       }
       glBindTexture(GL_TEXTURE_2D, b.texture);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
       ++stats.drawCalls;
+      ++stats.uiDrawCalls;
     }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
   }
 
   glBindVertexArray(0);

@@ -31,6 +31,7 @@ struct RenderStats {
   int billboards = 0;
   int lineSegments = 0;
   int uiQuads = 0;
+  int uiDrawCalls = 0;  // of drawCalls: the interface's (world and screen canvases)
 };
 
 class Renderer {

@@ -210,7 +210,10 @@ layout(location = 3) in vec2 aLocal;    // position relative to the rect's centr
 layout(location = 4) in vec4 aShape;    // half width, half height, corner radius, outline
 layout(location = 5) in vec4 aMode;     // kind (0 rect, 1 image, 2 text), fill kind, amount, origin
 layout(location = 6) in vec2 aRadial;   // radial fill: start (radians clockwise from up), direction
-uniform mat4 uCanvas;
+layout(location = 7) in float aCanvas;  // the canvas's row in the canvas table
+// The canvas table: per canvas, its plane-to-clip matrix in four texels (columns), 256 canvases
+// to a texture row. One draw covers every canvas that shares a texture and a depth mode.
+uniform highp sampler2D uCanvases;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
@@ -224,7 +227,11 @@ void main() {
   vLocal = aLocal;
   vShape = aShape;
   vMode = aMode;
-  gl_Position = uCanvas * vec4(aPosition, 0.0, 1.0);
+  int slot = int(aCanvas + 0.5);
+  ivec2 at = ivec2((slot % 256) * 4, slot / 256);
+  mat4 canvas = mat4(texelFetch(uCanvases, at, 0), texelFetch(uCanvases, at + ivec2(1, 0), 0),
+                     texelFetch(uCanvases, at + ivec2(2, 0), 0), texelFetch(uCanvases, at + ivec2(3, 0), 0));
+  gl_Position = canvas * vec4(aPosition, 0.0, 1.0);
 }
 )";
 

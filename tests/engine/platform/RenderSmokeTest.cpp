@@ -22,6 +22,10 @@
 #include "engine/core/render/Material.h"
 #include "engine/core/render/RenderWorld.h"
 #include "engine/core/render/Renderers.h"
+#include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/Image.h"
+#include "engine/core/ui/RectTransform.h"
+#include "engine/core/ui/UiSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/demo/Demo.h"
 #include "engine/platform/render/Renderer.h"
@@ -187,6 +191,55 @@ TEST_F(RenderSmoke, DrawCallsDoNotGrowWithTheCrowd) {
   const int many = session_->Stats().drawCalls;
   EXPECT_GT(session_->Stats().meshInstances, fewInstances * 3);
   EXPECT_LE(many, few + 2);
+}
+
+// Three see-through world canvases stacked in depth, listed near to far, and a screen canvas: one
+// call draws all the world canvases, another the screen one, and where the three overlap the
+// colour is theirs blended far to near, exactly as drawn one call per canvas.
+TEST_F(RenderSmoke, WorldCanvasesDrawInOneCallAndBlendFarToNear) {
+  OpenWith([](Engine& e) {
+    e.AddSystem<engine::RenderWorld>(e);
+    e.AddSystem<engine::UiSystem>(e);
+    engine::GameObject* cam = e.scene().CreateObject("Main Camera");
+    cam->transform().SetPosition(engine::Vec3(0.0f, 0.0f, -10.0f));  // looking along +z
+    cam->AddComponent<engine::Camera>()->backgroundColor = {0.2f, 0.2f, 0.2f, 1.0f};
+    const struct {
+      float x, z;
+      engine::Color color;
+    } bars[] = {
+        {0.5f, -2.0f, {0, 0, 1, 0.5f}}, {0.0f, -1.0f, {0, 1, 0, 0.5f}}, {-0.5f, 0.0f, {1, 0, 0, 0.5f}}};
+    for (const auto& b : bars) {
+      engine::GameObject* go = e.scene().CreateObject("Bar");
+      go->AddComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::WorldSpace;
+      go->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 200});
+      go->transform().SetPosition({b.x, 0.0f, b.z});
+      go->transform().SetLocalScale(engine::Vec3(0.01f));
+      engine::GameObject* fill = e.scene().BeginBuild("Fill");
+      fill->AddComponent<engine::RectTransform>();  // fills the canvas
+      fill->AddComponent<engine::Image>()->color = b.color;
+      e.scene().EndBuild(*fill, &go->transform());
+    }
+    engine::GameObject* hud = e.scene().CreateObject("Hud");
+    hud->AddComponent<engine::Canvas>();
+    engine::GameObject* corner = e.scene().BeginBuild("Corner");
+    auto* rt = corner->AddComponent<engine::RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetSizeDelta({100, 100});
+    rt->SetAnchoredPosition({100, 100});
+    corner->AddComponent<engine::Image>()->color = {1, 1, 1, 1};
+    e.scene().EndBuild(*corner, &hud->transform());
+  });
+  if (IsSkipped()) return;
+  const Picture p = RenderFrames(3);
+  EXPECT_EQ(session_->Stats().uiDrawCalls, 2);
+  const uint8_t* bg = p.At(p.width / 2, 20);
+  const uint8_t* c = p.At(p.width / 2, p.height / 2);
+  // Straight alpha 0.5 each, red first, then green, then blue.
+  const double want[3] = {bg[0] * 0.125 + 255 * 0.125, bg[1] * 0.125 + 255 * 0.25, bg[2] * 0.125 + 255 * 0.5};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], want[k], 3.0) << "channel " << k;
+  // The screen canvas's corner (bottom-left, 100 units in: about 50 pixels) is on top, opaque.
+  const uint8_t* w = p.At(50, p.height - 50);
+  EXPECT_GT(w[0] + w[1] + w[2], 3 * 250);
 }
 
 TEST_F(RenderSmoke, ScreenshotIsAPngOfTheLastFrame) {

@@ -2,6 +2,7 @@
 // layout, drawing order with nested layers, world-space canvases, and hiding by activation.
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,164 @@ TEST_F(LayoutTest, WorldCanvasesMapTheirPlaneIntoTheWorld) {
   // World canvases take no pointer.
   Tap({540, 960});
   EXPECT_EQ(ui->PointerOwner(), nullptr);
+}
+
+// A health bar over an enemy: a world canvas with a backdrop, a fill and a label.
+class WorldLayoutTest : public UiFixture {
+ protected:
+  WorldLayoutTest() {
+    holder = scene.CreateObject("Enemy");
+    holder->transform().SetPosition({10, 0, 5});
+    bar = scene.BeginBuild("HealthBar");
+    canvas = bar->AddComponent<Canvas>();
+    canvas->renderMode = CanvasRenderMode::WorldSpace;
+    barRect = bar->AddComponent<RectTransform>();
+    barRect->SetSizeDelta({200, 40});
+    bar->transform().SetLocalPosition({0, 2.3f, 0});
+    bar->transform().SetLocalScale(Vec3(0.01f));
+    scene.EndBuild(*bar, &holder->transform());
+    MakeRect(bar, "Back", {0, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<Image>()->color = {0, 0, 0, 0.7f};
+    fill = MakeRect(bar, "Fill", {0, 0}, {0.5f, 1}, {0, 0}, {0, 0});
+    fillImage = fill->AddComponent<Image>();
+    fillImage->fillMethod = FillMethod::Horizontal;
+    label = MakeRect(bar, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    text = label->AddComponent<Text>();
+    text->SetText("12");
+    engine.Step();
+  }
+  uint64_t Layouts() const { return ui->LayoutStats().worldLayouts; }
+  // The bar turned toward a camera that moves, and carried along: its pose alone changes.
+  void Turn(int frame) {
+    bar->transform().SetRotation(Euler({-60.0f + frame, 180.0f, 0.0f}));
+    holder->transform().SetPosition({10.0f + 0.1f * frame, 0, 5});
+  }
+
+  GameObject* holder = nullptr;
+  GameObject* bar = nullptr;
+  GameObject* fill = nullptr;
+  GameObject* label = nullptr;
+  Canvas* canvas = nullptr;
+  RectTransform* barRect = nullptr;
+  Image* fillImage = nullptr;
+  Text* text = nullptr;
+};
+
+TEST_F(WorldLayoutTest, ACanvasTurnedEveryFrameIsLaidOutOnceAndFollowsItsPose) {
+  ASSERT_EQ(Layouts(), 1u);
+  const std::vector<UiDrawItem> first = ui->DrawList().items;
+  const std::vector<UiDrawGlyph> glyphs = ui->DrawList().glyphs;
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_FALSE(glyphs.empty());
+  for (int frame = 1; frame <= 10; ++frame) {
+    Turn(frame);
+    if (frame == 6) {
+      // What is drawn without a new layout still shows: fill and colour.
+      fillImage->SetFillAmount(0.25f);
+      fillImage->color = {0, 1, 0, 1};
+    }
+    engine.Step();
+    const UiDrawList& list = ui->DrawList();
+    ASSERT_EQ(list.canvases.size(), 1u);
+    // The picture moves with the canvas...
+    const Mat4 expected = canvas->PlaneToWorld();
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row) EXPECT_NEAR(list.canvases[0].planeToWorld[col][row], expected[col][row], 1e-5f);
+    // ...and on the canvas plane nothing moved.
+    ASSERT_EQ(list.items.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(list.items[i].origin, first[i].origin);
+      EXPECT_EQ(list.items[i].axisX, first[i].axisX);
+      EXPECT_EQ(list.items[i].axisY, first[i].axisY);
+      EXPECT_EQ(list.items[i].size, first[i].size);
+    }
+    ASSERT_EQ(list.glyphs.size(), glyphs.size());
+    EXPECT_EQ(list.glyphs[0].position, glyphs[0].position);
+  }
+  EXPECT_EQ(Layouts(), 1u);
+  EXPECT_EQ(ui->LayoutStats().worldReused, 10u);
+  const UiDrawItem* f = ItemOf(fill, UiDrawKind::Image);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FLOAT_EQ(f->fillAmount, 0.25f);
+  EXPECT_EQ(f->color, Color(0, 1, 0, 1));
+}
+
+TEST_F(WorldLayoutTest, ChangesInsideTheCanvasLayItOutAgain) {
+  Vec2 was{0.0f};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"a text", [&] { text->SetText("3456"); },
+       [&] {
+         const UiDrawItem* t = ItemOf(label, UiDrawKind::Text);
+         ASSERT_NE(t, nullptr);
+         EXPECT_EQ(t->glyphCount, 4u);
+       }},
+      {"a child's anchors",
+       [&] {
+         fill->GetComponent<RectTransform>()->SetAnchorMax({0.75f, 1});
+       },
+       [&] {
+         ExpectNear(ItemOf(fill, UiDrawKind::Image)->size, {150, 40});
+       }},
+      {"the canvas's size",
+       [&] {
+         barRect->SetSizeDelta({100, 20});
+       },
+       [&] {
+         ExpectNear(ItemOf(fill, UiDrawKind::Image)->size, {75, 20});
+         EXPECT_EQ(ui->DrawList().canvases[0].size, Vec2(100, 20));
+       }},
+      {"a child moved",
+       [&] {
+         was = ItemOf(fill, UiDrawKind::Image)->origin;
+         const Vec3 p = fill->transform().LocalPosition();
+         fill->transform().SetLocalPosition(p + Vec3(-10, 0, 0));
+       },
+       [&] { ExpectNear(ItemOf(fill, UiDrawKind::Image)->origin, was + Vec2(-10, 0)); }},
+      {"a child hidden", [&] { fill->SetActive(false); }, [&] { EXPECT_EQ(ItemOf(fill, UiDrawKind::Image), nullptr); }},
+      {"a child shown", [&] { fill->SetActive(true); }, [&] { EXPECT_NE(ItemOf(fill, UiDrawKind::Image), nullptr); }},
+      {"a graphic disabled", [&] { fillImage->SetEnabled(false); },
+       [&] { EXPECT_EQ(ItemOf(fill, UiDrawKind::Image), nullptr); }},
+      {"a child added",
+       [&] {
+         MakeRect(bar, "Icon", {0, 0}, {0, 0}, {5, 5}, {10, 10})->AddComponent<Image>();
+       },
+       [&] { EXPECT_EQ(ui->DrawList().items.size(), 3u); }},
+      {"a child destroyed", [&] { scene.Destroy(label); },
+       [&] { EXPECT_EQ(ItemOf(label, UiDrawKind::Text), nullptr); }},
+  };
+  int frame = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = Layouts();
+    Turn(++frame);
+    c.change();
+    engine.Step();
+    // A destroyed child is gone at the end of the frame it was destroyed in; the layout follows.
+    if (std::string(c.what) == "a child destroyed") engine.Step();
+    EXPECT_GE(Layouts(), before + 1);
+    c.check();
+    // Then kept again while only the pose changes.
+    const uint64_t after = Layouts();
+    Turn(++frame);
+    engine.Step();
+    EXPECT_EQ(Layouts(), after);
+    c.check();
+  }
+}
+
+TEST_F(WorldLayoutTest, AHiddenCanvasIsLaidOutAfreshWhenShownAgain) {
+  bar->SetActive(false);
+  engine.Step();
+  EXPECT_TRUE(ui->DrawList().canvases.empty());
+  fill->GetComponent<RectTransform>()->SetAnchorMax({1, 1});
+  bar->SetActive(true);
+  engine.Step();
+  EXPECT_EQ(Layouts(), 2u);
+  ExpectNear(ItemOf(fill, UiDrawKind::Image)->size, {200, 40});
 }
 
 }  // namespace
