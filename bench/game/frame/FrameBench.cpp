@@ -9,6 +9,8 @@
 //                         six skills (with the fireball ring, shurikens, frost aura and nova)
 //   BM_LevelPeakLoadStanding  the standing hero without skills (the reference for B 0)
 //   BM_LevelPeakLoadDroneMines/1  the same with the gun drone and the mines, the bot playing
+//   BM_LevelPeakLoadHeaviestSkills  the same with the six heaviest skills (drone, mines, missiles,
+//                         launcher, frost aura, fireball ring)
 //   BM_LevelPeakLoadItems/I  the peak load with 50 more coins lying about (I 1), pulled in by a
 //                         magnet as measuring starts (I 2)
 //   BM_LevelBossPeakLoad/C  the same, with the clock run out: chapter C's boss fights among the
@@ -414,6 +416,13 @@ void BM_LevelPeakLoadDroneMines(benchmark::State& state) {
   LevelPeakLoad(state, {"Gun Drone", "Mines"}, state.range(0) != 0);
 }
 BENCHMARK(BM_LevelPeakLoadDroneMines)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+// The six heaviest skills at once (the gun drone, mines, missiles, the grenade launcher, the frost
+// aura and the fireball ring), every slot taken, the bot playing.
+void BM_LevelPeakLoadHeaviestSkills(benchmark::State& state) {
+  LevelPeakLoad(state, {"Gun Drone", "Mines", "Homing Missiles", "Grenade Launcher", "Frost Aura", "Fireball Ring"},
+                true);
+}
+BENCHMARK(BM_LevelPeakLoadHeaviestSkills)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 // The peak load with the boss: once the crowd is out the clock is run to its end, the boss of
 // chapter C comes (0 the spider, 1 the alien, 3 the galaxy robot), and after a minute of its fight
 // (summons, strikes, the robot's aimed shots) half a minute is measured, starting with a summon. The
