@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/content/Fields.h"
@@ -36,9 +37,19 @@ DamagePopup& DamageNumbers::Spawn(Engine& e, Vec3 worldPosition, float value, bo
   DamagePopup& p = fx.AddDamagePopup();
   p.position = worldPosition;
   p.value = value;
-  std::string text = FormatFloat(value);
-  size_t n = std::min(text.size(), sizeof(p.text) - 1);
-  std::memcpy(p.text, text.data(), n);
+  // Shown to a hundredth at most: float arithmetic leaves values such as 23.59999 that no one should
+  // have to read. Written straight into the popup's own text.
+  size_t n = 0;
+  if (std::isfinite(value)) {
+    double shown = std::round(static_cast<double>(value) * 100.0) / 100.0;
+    if (shown == 0.0) shown = 0.0;  // no "-0"
+    const int written = std::snprintf(p.text, sizeof(p.text), "%.10g", shown);
+    n = written < 0 ? 0 : std::min(static_cast<size_t>(written), sizeof(p.text) - 1);
+  } else {
+    const std::string text = FormatFloat(value);
+    n = std::min(text.size(), sizeof(p.text) - 1);
+    std::memcpy(p.text, text.data(), n);
+  }
   p.text[n] = '\0';
   p.textLength = static_cast<uint8_t>(n);
   p.critical = critical;

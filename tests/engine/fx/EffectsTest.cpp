@@ -289,6 +289,14 @@ TEST_F(EffectsTest, DamageNumbersSpawnWhereAskedRiseFadeAndGo) {
   Vec3 p = Effects::Of(engine).DamagePopups()[0].position;
   EXPECT_LE(glm::length(Vec2(p.x, p.z)), 1.0f);
   EXPECT_EQ(p.y, 0.0f);
+  // Shown to a hundredth: what float arithmetic leaves (27.6 - 4.0000005) reads as a player expects.
+  const struct {
+    float value;
+    const char* shown;
+  } shown[] = {{23.59999f, "23.6"}, {-0.004f, "0"}, {1e9f, "1000000000"}, {2.0f / 3.0f, "0.67"}};
+  for (const auto& c : shown) {
+    EXPECT_STREQ(numbers->Spawn(enemy, c.value, false).text, c.shown) << c.value;
+  }
 }
 
 struct EdgeCase {
