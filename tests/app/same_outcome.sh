@@ -7,9 +7,13 @@ set -euo pipefail
 dir="$1"
 shift
 mkdir -p "$dir"
+# Whatever is preloaded (CI preloads the sanitizer runtime) is for the game, not for grep and sed.
+preload="${LD_PRELOAD:-}"
+unset LD_PRELOAD
 run() {
   rm -f "$dir/settings.json"
-  "$@" --settings "$dir/settings.json" 2>&1 | grep '^summary: ' | sed 's/ | .*//'
+  LD_PRELOAD="$preload" "$@" --settings "$dir/settings.json" > "$dir/run.log" 2>&1
+  grep '^summary: ' "$dir/run.log" | sed 's/ | .*//'
 }
 first="$(run "$@")"
 second="$(GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.mmap_threshold=4096 run "$@")"

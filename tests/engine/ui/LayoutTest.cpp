@@ -327,7 +327,10 @@ TEST_F(WorldLayoutTest, ChangesInsideTheCanvasLayItOutAgain) {
        },
        [&] { EXPECT_EQ(ui->DrawList().items.size(), 3u); }},
       {"a child destroyed", [&] { scene.Destroy(label); },
-       [&] { EXPECT_EQ(ItemOf(label, UiDrawKind::Text), nullptr); }},
+       [&] {
+         // The label's object is gone: no text item is left in the list.
+         for (const engine::UiDrawItem& item : ui->DrawList().items) EXPECT_NE(item.kind, UiDrawKind::Text);
+       }},
   };
   int frame = 0;
   for (const Case& c : cases) {

@@ -241,9 +241,13 @@ TEST(LittleEnemyTest, ExplodesNearTheCharacterAndLeavesTheExplosionBehind) {
   w.engine.Step();
   EXPECT_TRUE(little->ActiveSelf());
   w.player->transform().SetPosition({3.3f, 0, 0});
+  // A little enemy from no pool is switched off as it goes off and removed at the frame's end: seen
+  // through a reference.
+  const engine::Ref<game::LittleEnemyController> ref(controller);
+  const engine::Ref<GameObject> littleRef(little);
   w.engine.Step();
-  EXPECT_TRUE(controller->fire);
-  EXPECT_FALSE(little->ActiveSelf());
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(littleRef.Get(), nullptr);
   EXPECT_TRUE(explosion->ActiveSelf());
   EXPECT_EQ(explosion->transform().Parent(), nullptr);
   EXPECT_EQ(explosion->transform().Position(), engine::Vec3(5, 0, 0));
