@@ -18,6 +18,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/arena/CircleMeshGenerator.h"
+#include "game/bosses/BossAimStrip.h"
 #include "game/bosses/BossSpawnPool.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/LittleEnemyController.h"
@@ -25,6 +26,7 @@
 #include "game/enemies/WholePointHit.h"
 #include "game/flow/EventManager.h"
 #include "game/player/PlayerController.h"
+#include "game/weapons/BossBullet.h"
 
 namespace game {
 
@@ -267,6 +269,45 @@ engine::Routine BossEnemy::SpawnLittleEnemies(std::vector<engine::Vec3>* points,
   SetTrigger(travelTrigger);
   SummonFinished();
   performing = false;
+}
+
+void BossEnemy::BeginAimedShot(bool& aiming, float& aimTimer, engine::Component* strip, engine::GameObject* indicator) {
+  if (dead) return;
+  performing = true;
+  SetAgentStopped(true);
+  aiming = true;
+  aimTimer = 0.0f;
+  SetTrigger("Aim");
+  bosses::ResetAimStrip(strip);
+  if (indicator) indicator->SetActive(true);
+}
+
+void BossEnemy::AimedShotStep(bool& aiming, float& aimTimer, float aimTime, engine::Component* strip) {
+  TurnTowardsCharacter();
+  aimTimer += engine().time().DeltaTime();
+  if (aimTimer > aimTime) {
+    aiming = false;
+    aimTimer = 0.0f;
+    SetTrigger("RangeAttack");
+    bosses::SetAimStripFollowing(strip, false);
+  }
+}
+
+void BossEnemy::FireAimedShot(const engine::Template* bullet, const engine::GameObject* muzzle, float damage) {
+  // A boss killed before its shot frame never fires.
+  if (dead || !bullet) return;
+  const engine::Transform& from = muzzle ? muzzle->transform() : transform();
+  engine::GameObject* shot = SpawnFromPool(bullet, from.Position(), from.Rotation());
+  if (BossBullet* b = shot ? shot->GetComponent<BossBullet>() : nullptr) b->SetBullet(damage, playerController.Get());
+}
+
+void BossEnemy::EndAimedShot(engine::Component* strip, engine::GameObject* indicator) {
+  // After death the agent stays stopped; the death's end hides the indicator.
+  if (dead) return;
+  performing = false;
+  SetAgentStopped(false);
+  if (indicator) indicator->SetActive(false);
+  bosses::SetAimStripFollowing(strip, true);
 }
 
 void BossEnemy::TurnTowardsCharacter() {

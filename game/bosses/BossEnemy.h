@@ -137,6 +137,15 @@ class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
   // Turns toward the character about the vertical only, by spherical interpolation with factor
   // frame time x 10.
   void TurnTowardsCharacter();
+  // The aimed shot that the robot and the dragon share, on their own fields: the aim starts (stop,
+  // "Aim", the strip reset and shown), each aiming frame turns toward the character and after
+  // `aimTime` sets "RangeAttack" and holds the strip still; the shot frame fires one `bullet` from
+  // the spawn pool at `muzzle` (or the boss) unless dead; the animation's end resumes and hides the
+  // strip unless dead.
+  void BeginAimedShot(bool& aiming, float& aimTimer, engine::Component* strip, engine::GameObject* indicator);
+  void AimedShotStep(bool& aiming, float& aimTimer, float aimTime, engine::Component* strip);
+  void FireAimedShot(const engine::Template* bullet, const engine::GameObject* muzzle, float damage);
+  void EndAimedShot(engine::Component* strip, engine::GameObject* indicator);
   void SetTrigger(std::string_view name);
   void SetAgentStopped(bool stopped);
 

@@ -186,47 +186,13 @@ void DragonBoss::LittleEnemiesSpawnAttack() {
          kTravelTrigger);
 }
 
-void DragonBoss::RangeAttack() {
-  if (dead) return;
-  performing = true;
-  SetAgentStopped(true);
-  aiming = true;
-  aimTimer = 0.0f;
-  SetTrigger("Aim");
-  bosses::ResetAimStrip(meshGenerator.Get());
-  ShowAimIndicator(true);
-}
+void DragonBoss::RangeAttack() { BeginAimedShot(aiming, aimTimer, meshGenerator.Get(), aimIndicator.Get()); }
 
-void DragonBoss::AimStep() {
-  TurnTowardsCharacter();
-  aimTimer += engine().time().DeltaTime();
-  if (aimTimer > aimTime) {
-    aiming = false;
-    aimTimer = 0.0f;
-    SetTrigger("RangeAttack");
-    bosses::SetAimStripFollowing(meshGenerator.Get(), false);
-  }
-}
+void DragonBoss::AimStep() { AimedShotStep(aiming, aimTimer, aimTime, meshGenerator.Get()); }
 
-void DragonBoss::RangeAttackAnimationCallback() {
-  // A dragon killed before its shot frame never fires.
-  if (dead || !bossBullet) return;
-  const engine::GameObject* muzzle = muzzleTransform.Get();
-  const engine::Transform& from = muzzle ? muzzle->transform() : transform();
-  engine::GameObject* bullet = SpawnFromPool(bossBullet, from.Position(), from.Rotation());
-  if (BossBullet* b = bullet ? bullet->GetComponent<BossBullet>() : nullptr) {
-    b->SetBullet(projectileDamage, playerController.Get());
-  }
-}
+void DragonBoss::RangeAttackAnimationCallback() { FireAimedShot(bossBullet, muzzleTransform.Get(), projectileDamage); }
 
-void DragonBoss::RangeAttackEnd() {
-  // After death the agent stays stopped; the indicator goes with the dragon.
-  if (dead) return;
-  performing = false;
-  SetAgentStopped(false);
-  ShowAimIndicator(false);
-  bosses::SetAimStripFollowing(meshGenerator.Get(), true);
-}
+void DragonBoss::RangeAttackEnd() { EndAimedShot(meshGenerator.Get(), aimIndicator.Get()); }
 
 void DragonBoss::OnAttackAnimationCallback() { StrikeHit(); }
 

@@ -122,47 +122,15 @@ void GalaxyRobotBoss::LittleEnemiesSpawnAttack() {
          kTravelTrigger);
 }
 
-void GalaxyRobotBoss::RangeAttack() {
-  if (dead) return;
-  performing = true;
-  SetAgentStopped(true);
-  aiming = true;
-  aimTimer = 0.0f;
-  SetTrigger("Aim");
-  bosses::ResetAimStrip(meshGenerator.Get());
-  ShowAimIndicator(true);
-}
+void GalaxyRobotBoss::RangeAttack() { BeginAimedShot(aiming, aimTimer, meshGenerator.Get(), aimIndicator.Get()); }
 
-void GalaxyRobotBoss::AimStep() {
-  TurnTowardsCharacter();
-  aimTimer += engine().time().DeltaTime();
-  if (aimTimer > aimTime) {
-    aiming = false;
-    aimTimer = 0.0f;
-    SetTrigger("RangeAttack");
-    bosses::SetAimStripFollowing(meshGenerator.Get(), false);
-  }
-}
+void GalaxyRobotBoss::AimStep() { AimedShotStep(aiming, aimTimer, aimTime, meshGenerator.Get()); }
 
 void GalaxyRobotBoss::RangeAttackAnimationCallback() {
-  // A robot killed before its shot frame never fires.
-  if (dead || !bossBullet) return;
-  const engine::GameObject* muzzle = muzzleTransform.Get();
-  const engine::Transform& from = muzzle ? muzzle->transform() : transform();
-  engine::GameObject* bullet = SpawnFromPool(bossBullet, from.Position(), from.Rotation());
-  if (BossBullet* b = bullet ? bullet->GetComponent<BossBullet>() : nullptr) {
-    b->SetBullet(projectileDamage, playerController.Get());
-  }
+  FireAimedShot(bossBullet, muzzleTransform.Get(), projectileDamage);
 }
 
-void GalaxyRobotBoss::RangeAttackEnd() {
-  // After death the agent stays stopped; the death's end hides the indicator.
-  if (dead) return;
-  performing = false;
-  SetAgentStopped(false);
-  ShowAimIndicator(false);
-  bosses::SetAimStripFollowing(meshGenerator.Get(), true);
-}
+void GalaxyRobotBoss::RangeAttackEnd() { EndAimedShot(meshGenerator.Get(), aimIndicator.Get()); }
 
 void GalaxyRobotBoss::OnAttackAnimationCallback() { StrikeHit(); }
 
