@@ -73,13 +73,8 @@ void AlienBoss::OnStart() {
 void AlienBoss::OnUpdate() {
   if (performing) return;
   if (!dead) ChaseAndStrikeStep(kStrikeReach, kTravelTrigger, forwardWalkClipName);
-  if (coolDownLittleEnemies && !dead) {
-    cooldownCounterlittleEnemies += engine().time().DeltaTime();
-    if (cooldownCounterlittleEnemies > cooldownForLittleEnemies) {
-      cooldownCounterlittleEnemies = 0.0f;
-      LittleEnemiesSpawnAttack();
-      coolDownLittleEnemies = false;
-    }
+  if (SummonCooldownElapsed(coolDownLittleEnemies, cooldownCounterlittleEnemies, cooldownForLittleEnemies)) {
+    LittleEnemiesSpawnAttack();
   }
 }
 

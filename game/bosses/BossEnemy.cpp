@@ -310,6 +310,15 @@ void BossEnemy::EndAimedShot(engine::Component* strip, engine::GameObject* indic
   bosses::SetAimStripFollowing(strip, true);
 }
 
+bool BossEnemy::SummonCooldownElapsed(bool& coolingDown, float& counter, float cooldown) {
+  if (!coolingDown || dead) return false;
+  counter += engine().time().DeltaTime();
+  if (counter <= cooldown) return false;
+  counter = 0.0f;
+  coolingDown = false;
+  return true;
+}
+
 void BossEnemy::TurnTowardsCharacter() {
   const engine::GameObject* character = character_.Get();
   if (!character) return;

@@ -122,6 +122,9 @@ class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
   bool Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
               const engine::Template* marker, const engine::Template* littleEnemy, std::string_view travelTrigger,
               float markerRadius = kMarkerAsMade);
+  // A summon's cooldown, counted while `coolingDown`: true once `counter` passes `cooldown`, which
+  // restarts the counter and ends the cooldown (the spider's and the alien's summons).
+  bool SummonCooldownElapsed(bool& coolingDown, float& counter, float cooldown);
   // Called when a summon's spawn routine has finished (before performing is cleared).
   virtual void SummonFinished() {}
   // The spawn pool holds at least `count` copies of `prefab` (null: nothing), made now rather than

@@ -55,13 +55,8 @@ void SpiderBoss::OnStart() {
 void SpiderBoss::OnUpdate() {
   if (performing) return;
   if (!dead) ChaseAndStrikeStep(kStrikeReach, kTravelTrigger, {});
-  if (coolDownLittleEnemies && !dead) {
-    cooldownCounterlittleEnemies += engine().time().DeltaTime();
-    if (cooldownCounterlittleEnemies > cooldownForLittleEnemies) {
-      cooldownCounterlittleEnemies = 0.0f;
-      LittleEnemiesSpawnAttack();
-      coolDownLittleEnemies = false;
-    }
+  if (SummonCooldownElapsed(coolDownLittleEnemies, cooldownCounterlittleEnemies, cooldownForLittleEnemies)) {
+    LittleEnemiesSpawnAttack();
   }
 }
 
