@@ -7,20 +7,9 @@
 #include "engine/core/Transform.h"
 #include "game/flow/EventManager.h"
 #include "game/hud/UIManager.h"
-#include "game/player/PlayerDropFromDrone.h"
+#include "game/player/DroneFlight.h"
 
 namespace game {
-
-namespace {
-// Arrival slack of the approach and of the pick-up, units.
-constexpr float kArrivalDistance = 0.1f;
-// The drone takes the character from this far above it.
-constexpr float kPickUpHeight = 3.0f;
-constexpr float kClimbSpeedFactor = 1.5f;
-// The fly-away: forward at 10 units per second, levelling out at 10 units.
-constexpr float kFlyAwaySpeed = 10.0f;
-constexpr float kFlyAwayHeight = 10.0f;
-}  // namespace
 
 DS_FIELDS(LevelStartDrone) {
   r.Field("moveSpeed", &LevelStartDrone::moveSpeed).Min(0).Doc("units per second");
@@ -42,49 +31,34 @@ void LevelStartDrone::EnableDroneToTakePlayer() { goToPlayer = true; }
 void LevelStartDrone::EnableMoveAwayMovement() { moveAway = true; }
 
 void LevelStartDrone::FlyToDropPoint(float dt) {
-  engine::Transform& t = transform();
-  const engine::Vec3 target(t.Position().x, targetPosition.y, targetPosition.z);
-  t.SetPosition(engine::MoveTowards(t.Position(), target, moveSpeed * dt));
-  if (engine::Distance(t.Position(), target) >= kArrivalDistance) return;
+  // Only the drop point's y and z count: the drone keeps its own x.
+  if (!drone_flight::Approach(transform(), engine::Vec3(transform().Position().x, targetPosition.y, targetPosition.z),
+                              moveSpeed, dt))
+    return;
   playerDropped = true;
-  if (PlayerDropFromDrone* drop = scene().FindObjectOfType<PlayerDropFromDrone>()) {
-    drop->DropDrone();
-  } else {
-    log().Warning("LevelStartDrone '" + gameObject().name + "': no PlayerDropFromDrone in the scene to drop");
-  }
+  drone_flight::Drop(*this, "LevelStartDrone");
   Invoke(
       [self = engine::Ref<LevelStartDrone>(this)] {
         if (LevelStartDrone* drone = self.Get()) drone->EnableMoveAwayMovement();
       },
-      kMoveAwayDelay);
+      drone_flight::kMoveAwayDelay);
 }
 
 void LevelStartDrone::ClimbAway(float dt) {
-  engine::Transform& t = transform();
-  t.SetPosition(engine::MoveTowards(t.Position(), t.Position() + engine::kUp, kClimbSpeedFactor * moveSpeed * dt));
-  if (t.Position().y > kSwitchOffHeight) {
-    moveAway = false;
-    gameObject().SetActive(false);
-  }
+  if (!drone_flight::Climb(transform(), moveSpeed, dt)) return;
+  moveAway = false;
+  gameObject().SetActive(false);
 }
 
 void LevelStartDrone::FlyToPlayer(float dt) {
   engine::GameObject* player = playerTransform.Get();
-  if (!player) return;
-  engine::Transform& t = transform();
-  const engine::Vec3 target = player->transform().Position() + engine::kUp * kPickUpHeight;
-  t.SetPosition(engine::MoveTowards(t.Position(), target, moveSpeed * dt));
-  if (engine::Distance(t.Position(), target) >= kArrivalDistance) return;
+  if (!player || !drone_flight::ReachCharacter(transform(), *player, moveSpeed, dt)) return;
   goToPlayer = false;
   flyAway = true;
-  player->transform().SetParent(&t, true);
 }
 
 void LevelStartDrone::FlyAwayWithPlayer(float dt) {
-  engine::Transform& t = transform();
-  const engine::Vec3 p = t.Position();
-  const engine::Vec3 f = t.Forward();
-  t.SetPosition(engine::MoveTowards(p, engine::Vec3(p.x + f.x, f.y + kFlyAwayHeight, p.z + f.z), kFlyAwaySpeed * dt));
+  drone_flight::FlyOff(transform(), dt);
   if (levelEndRaised_) return;
   levelEndRaised_ = true;
   if (UIManager* display = UIManager::instance.Get()) display->EnableEndGamePanel();

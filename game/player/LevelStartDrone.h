@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/player/DroneFlight.h"
 
 namespace game {
 
@@ -30,9 +31,9 @@ class LevelStartDrone : public engine::Component {
   bool flyAway = false;
 
   // Above this height the climbing drone switches itself off.
-  static constexpr float kSwitchOffHeight = 40.0f;
+  static constexpr float kSwitchOffHeight = drone_flight::kSwitchOffHeight;
   // Seconds after the drop at which the climb begins.
-  static constexpr float kMoveAwayDelay = 0.5f;
+  static constexpr float kMoveAwayDelay = drone_flight::kMoveAwayDelay;
 
   void OnUpdate() override;
 
