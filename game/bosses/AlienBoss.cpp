@@ -15,12 +15,6 @@
 
 namespace game {
 
-namespace {
-// The first summon comes a whole number of seconds after the alien arrives: 2, 3 or 4.
-constexpr int kFirstSummonMinSeconds = 2;
-constexpr int kFirstSummonMaxSecondsExclusive = 5;
-}  // namespace
-
 DS_FIELDS(AlienBoss) {
   r.Doc("The alien boss: runs after the hero and strikes when close, and summons little aliens on a cooldown.");
   r.Base<BossEnemy>();
@@ -37,23 +31,14 @@ DS_FIELDS(AlienBoss) {
       .Required()
       .Doc("clip of the travel state: while travelling, \"Run\" is set again whenever another clip plays");
   r.Check([](const AlienBoss& b, engine::CheckContext& c) {
-    if (b.minLittleEnemies > b.maxLittleEnemies) {
-      c.Error("/minLittleEnemies", "must not exceed maxLittleEnemies (got " + std::to_string(b.minLittleEnemies) +
-                                       " > " + std::to_string(b.maxLittleEnemies) + ")");
-    }
+    CheckNotAboveItsMaximum(c, "minLittleEnemies", b.minLittleEnemies, "maxLittleEnemies", b.maxLittleEnemies);
   });
 }
 
 void AlienBoss::OnStart() {
   BossEnemy::OnStart();
   enemySpawner = scene().FindObjectOfType<EnemySpawner>();
-  // Kept for the whole fight, so a summon only writes into it.
-  spawnPoints.reserve(static_cast<size_t>(maxLittleEnemies > 0 ? maxLittleEnemies : 0));
-  // Made now rather than in the fight: markers last a second, little enemies until they burst.
-  WarmPool(circleMeshGenerator, maxLittleEnemies * 2);
-  WarmPool(littleEnemyPrefab, maxLittleEnemies * 3);
-  const int delay = engine().random().Range(kFirstSummonMinSeconds, kFirstSummonMaxSecondsExclusive);
-  Invoke([this] { LittleEnemiesSpawnAttack(); }, static_cast<float>(delay));
+  PrepareSummons(spawnPoints, maxLittleEnemies, circleMeshGenerator, littleEnemyPrefab);
   // A name no state plays would set "Run" in every frame of travel, restarting the run each time:
   // the alien would glide in a frozen pose.
   const engine::Animator* a = anim.Get();

@@ -310,6 +310,24 @@ void BossEnemy::EndAimedShot(engine::Component* strip, engine::GameObject* indic
   bosses::SetAimStripFollowing(strip, true);
 }
 
+void CheckNotAboveItsMaximum(engine::CheckContext& c, std::string_view minName, int min, std::string_view maxName,
+                             int max) {
+  if (min <= max) return;
+  c.Error("/" + std::string(minName), "must not exceed " + std::string(maxName) + " (got " + std::to_string(min) +
+                                          " > " + std::to_string(max) + ")");
+}
+
+void BossEnemy::PrepareSummons(std::vector<engine::Vec3>& points, int maxLittleEnemies, const engine::Template* marker,
+                               const engine::Template* littleEnemy) {
+  // Kept for the whole fight, so a summon only writes into it.
+  points.reserve(static_cast<size_t>(std::max(maxLittleEnemies, 0)));
+  // Markers last a second, little enemies until they burst.
+  WarmPool(marker, maxLittleEnemies * 2);
+  WarmPool(littleEnemy, maxLittleEnemies * 3);
+  const int delay = engine().random().Range(kFirstSummonMinSeconds, kFirstSummonMaxSecondsExclusive);
+  Invoke([this] { LittleEnemiesSpawnAttack(); }, static_cast<float>(delay));
+}
+
 bool BossEnemy::SummonCooldownElapsed(bool& coolingDown, float& counter, float cooldown) {
   if (!coolingDown || dead) return false;
   counter += engine().time().DeltaTime();

@@ -25,6 +25,7 @@
 #include "game/flow/OwnedEvent.h"
 
 namespace engine {
+class CheckContext;
 class Animator;
 class CirclingDestinationSetter;
 class Collider;
@@ -41,6 +42,11 @@ class BossSpawnPool;
 class EnemySpawner;
 class PlayerController;
 class SpriteScaler;
+
+// A content check the bosses share: reports `minName` when it is above `maxName` (a summon count, a
+// rain's circles), at the field's path.
+void CheckNotAboveItsMaximum(engine::CheckContext& c, std::string_view minName, int min, std::string_view maxName,
+                             int max);
 
 class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
  public:
@@ -122,6 +128,13 @@ class BossEnemy : public Enemy, public engine::AnimationEventReceiver {
   bool Summon(EnemySpawner* spawner, std::vector<engine::Vec3>& points, int count, float radius,
               const engine::Template* marker, const engine::Template* littleEnemy, std::string_view travelTrigger,
               float markerRadius = kMarkerAsMade);
+  // The set-up of a boss that summons on a cooldown (the spider, the alien): room for the largest
+  // summon, its markers and little enemies made now rather than in the fight, and the first summon
+  // a delayed call 2, 3 or 4 whole seconds later.
+  static constexpr int kFirstSummonMinSeconds = 2;
+  static constexpr int kFirstSummonMaxSecondsExclusive = 5;
+  void PrepareSummons(std::vector<engine::Vec3>& points, int maxLittleEnemies, const engine::Template* marker,
+                      const engine::Template* littleEnemy);
   // A summon's cooldown, counted while `coolingDown`: true once `counter` passes `cooldown`, which
   // restarts the counter and ends the cooldown (the spider's and the alien's summons).
   bool SummonCooldownElapsed(bool& coolingDown, float& counter, float cooldown);

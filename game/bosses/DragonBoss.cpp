@@ -53,14 +53,8 @@ DS_FIELDS(DragonBoss) {
       .Doc("radius of each fireball's ground circle, units");
   r.Field("fireballPrefab", &DragonBoss::fireballPrefab).Doc("the falling fireball (FireballController)");
   r.Check([](const DragonBoss& b, engine::CheckContext& c) {
-    if (b.minLittleEnemies > b.maxLittleEnemies) {
-      c.Error("/minLittleEnemies", "must not exceed maxLittleEnemies (got " + std::to_string(b.minLittleEnemies) +
-                                       " > " + std::to_string(b.maxLittleEnemies) + ")");
-    }
-    if (b.minFall > b.maxFall) {
-      c.Error("/minFall",
-              "must not exceed maxFall (got " + std::to_string(b.minFall) + " > " + std::to_string(b.maxFall) + ")");
-    }
+    CheckNotAboveItsMaximum(c, "minLittleEnemies", b.minLittleEnemies, "maxLittleEnemies", b.maxLittleEnemies);
+    CheckNotAboveItsMaximum(c, "minFall", b.minFall, "maxFall", b.maxFall);
     for (size_t i = 0; i < b.availableAttacks.size(); ++i) {
       // The dragon has no area attack: drawing one would leave it performing for good.
       if (b.availableAttacks[i] == AttackType::AreaAttack) {

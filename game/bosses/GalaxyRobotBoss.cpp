@@ -47,10 +47,7 @@ DS_FIELDS(GalaxyRobotBoss) {
   r.Field("bossBullet", &GalaxyRobotBoss::bossBullet).Doc("the shot's template (BossBullet)");
   r.Field("projectileDamage", &GalaxyRobotBoss::projectileDamage).Min(0).Doc("exact damage of a shot");
   r.Check([](const GalaxyRobotBoss& b, engine::CheckContext& c) {
-    if (b.minLittleEnemies > b.maxLittleEnemies) {
-      c.Error("/minLittleEnemies", "must not exceed maxLittleEnemies (got " + std::to_string(b.minLittleEnemies) +
-                                       " > " + std::to_string(b.maxLittleEnemies) + ")");
-    }
+    CheckNotAboveItsMaximum(c, "minLittleEnemies", b.minLittleEnemies, "maxLittleEnemies", b.maxLittleEnemies);
     for (size_t i = 0; i < b.availableAttacks.size(); ++i) {
       const AttackType t = b.availableAttacks[i];
       // Kinds the robot does not implement would leave it performing for good.

@@ -43,10 +43,7 @@ DS_FIELDS(MimicBoss) {
       .Min(0)
       .Doc("seconds between summon attempts");
   r.Check([](const MimicBoss& b, engine::CheckContext& c) {
-    if (b.minLittleEnemies > b.maxLittleEnemies) {
-      c.Error("/minLittleEnemies", "must not exceed maxLittleEnemies (got " + std::to_string(b.minLittleEnemies) +
-                                       " > " + std::to_string(b.maxLittleEnemies) + ")");
-    }
+    CheckNotAboveItsMaximum(c, "minLittleEnemies", b.minLittleEnemies, "maxLittleEnemies", b.maxLittleEnemies);
     if (b.littleEnemyPrefab && b.littleEnemiesPoolName.empty()) {
       c.Error("/littleEnemiesPoolName", "needs the name of the enemy pool the little mimics come from");
     }

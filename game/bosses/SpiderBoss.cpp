@@ -12,12 +12,6 @@
 
 namespace game {
 
-namespace {
-// The first summon comes a whole number of seconds after the spider arrives: 2, 3 or 4.
-constexpr int kFirstSummonMinSeconds = 2;
-constexpr int kFirstSummonMaxSecondsExclusive = 5;
-}  // namespace
-
 DS_FIELDS(SpiderBoss) {
   r.Doc(
       "The spider boss: walks after the hero and strikes with a long reach, and summons little spiders on a "
@@ -33,23 +27,14 @@ DS_FIELDS(SpiderBoss) {
       .Min(0)
       .Doc("seconds from the end of one summon to the start of the next");
   r.Check([](const SpiderBoss& b, engine::CheckContext& c) {
-    if (b.minLittleEnemies > b.maxLittleEnemies) {
-      c.Error("/minLittleEnemies", "must not exceed maxLittleEnemies (got " + std::to_string(b.minLittleEnemies) +
-                                       " > " + std::to_string(b.maxLittleEnemies) + ")");
-    }
+    CheckNotAboveItsMaximum(c, "minLittleEnemies", b.minLittleEnemies, "maxLittleEnemies", b.maxLittleEnemies);
   });
 }
 
 void SpiderBoss::OnStart() {
   BossEnemy::OnStart();
   enemySpawner = scene().FindObjectOfType<EnemySpawner>();
-  // Kept for the whole fight, so a summon only writes into it.
-  spawnPoints.reserve(static_cast<size_t>(maxLittleEnemies > 0 ? maxLittleEnemies : 0));
-  // Made now rather than in the fight: markers last a second, little enemies until they burst.
-  WarmPool(circleMeshGenerator, maxLittleEnemies * 2);
-  WarmPool(littleEnemyPrefab, maxLittleEnemies * 3);
-  const int delay = engine().random().Range(kFirstSummonMinSeconds, kFirstSummonMaxSecondsExclusive);
-  Invoke([this] { LittleEnemiesSpawnAttack(); }, static_cast<float>(delay));
+  PrepareSummons(spawnPoints, maxLittleEnemies, circleMeshGenerator, littleEnemyPrefab);
 }
 
 void SpiderBoss::OnUpdate() {

@@ -41,7 +41,8 @@ bool ReachCharacter(engine::Transform& drone, engine::GameObject& character, flo
 void FlyOff(engine::Transform& drone, float dt) {
   const engine::Vec3 p = drone.Position();
   const engine::Vec3 f = drone.Forward();
-  drone.SetPosition(engine::MoveTowards(p, engine::Vec3(p.x + f.x, f.y + kFlyAwayHeight, p.z + f.z), kFlyAwaySpeed * dt));
+  drone.SetPosition(
+      engine::MoveTowards(p, engine::Vec3(p.x + f.x, f.y + kFlyAwayHeight, p.z + f.z), kFlyAwaySpeed * dt));
 }
 
 }  // namespace game::drone_flight
