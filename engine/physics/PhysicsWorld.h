@@ -91,6 +91,10 @@ class PhysicsWorld : public System {
   // Nearest solid collider on the segment from start to end.
   bool Linecast(Vec3 start, Vec3 end, uint32_t layerMask, RaycastHit& hit);
 
+  // Makes room for `members` more colliders on the crowd grid (a level's pooled enemies), so that
+  // their coming out in play allocates nothing.
+  void ReserveCrowd(size_t members) { simulation_.ReserveCrowd(members); }
+
   // Fixed steps run so far.
   uint64_t StepCount() const { return stepCount_; }
   Engine& engine() const { return engine_; }

@@ -122,15 +122,18 @@ struct RayHit {
   float distance = 0.0f;
 };
 
-// Broadphase feeding. Each collider is registered with a fattened box that reaches `margin`
-// beyond it and `lookaheadSteps` times its last displacement ahead of it; the broadphase tree is
-// only touched when the collider leaves that box.
 // How far beyond its shape a proxy's box is registered with the broadphase: `margin` units plus
 // `lookaheadSteps` times its last motion. The tree is touched only when the shape leaves that box,
 // so a crowd walking a little every step rarely moves a leaf.
+// `crowdGrid`: small solid colliders (spheres and capsules) on kinematic or carried bodies are
+// kept on a uniform grid instead of in the broadphase tree (an agent-moved crowd costs one dense
+// write per move); their pairs with triggers, projectiles and moving bodies, and the queries that
+// find them, are answered from that grid. Contacts, queries and rays are the same either way. Read
+// when a collider is placed: set the tuning before play.
 struct Tuning {
   float margin = 0.5f;
   float lookaheadSteps = 4.0f;
+  bool crowdGrid = true;
 };
 
 struct StepStats {
@@ -231,6 +234,11 @@ class Simulation {
   // current still is.
   uint64_t LeaveCount() const;
   const StepStats& Stats() const;
+  // Makes room for `members` more colliders on the crowd grid (see Tuning).
+  void ReserveCrowd(size_t members);
+  // Colliders on the crowd grid now, and how many of them are mirrored for a moving body.
+  size_t CrowdSize() const;
+  size_t MirroredCount() const;
 
   // Colliders overlapping the sphere on layers in `layerMask`, each once, ordered by creation.
   // Exact shapes are tested, so a collider whose centre is outside the sphere is found.

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/enemies/EnemyBulletObjectPool.h"
 #include "game/enemies/PoolBudget.h"
@@ -86,9 +87,11 @@ void EnemyPool::InitEnemyTypesAccordingToEnemyPattern() {
   for (const EnemyPatternForLevel& entry : copy.enemyPattern) {
     InitializeObjectPool(entry.poolName, entry.poolSize, entry.enemyPrefab);
   }
-  // Every pooled enemy may be out at once: the navigation crowd makes room for them now.
+  // Every pooled enemy may be out at once: the navigation crowd and the physics' crowd grid make
+  // room for them now.
   if (auto* nav = engine().GetSystem<engine::Navigation>())
     nav->ReserveAgents(nav->AgentCount() + static_cast<int>(budgeted_));
+  if (auto* physics = engine().GetSystem<engine::PhysicsWorld>()) physics->ReserveCrowd(static_cast<size_t>(budgeted_));
 }
 
 void EnemyPool::InitializeObjectPool(const std::string& poolName, int initialPoolSize,

@@ -20,7 +20,7 @@ inline uint64_t Simulation::Impl::GroupOf(const ColliderRec& c) const {
 // An inactive collider's object stays in the Bullet world (leaving it costs a walk over every
 // pair), but out of the broadphase's trees: pooled objects waiting in their pool, however many and
 // wherever they wait, cost no pair search and no query anything.
-inline void Simulation::Impl::Park(ColliderRec& c) {
+void Simulation::Impl::Park(ColliderRec& c) {
   if (!c.objectInWorld || Broadphase::IsParked(c.proxy)) return;
   broadphase->Park(c.proxy);
   // The near callback drops the manifold of a pair that stopped being solid when the moving body
@@ -48,6 +48,8 @@ void Simulation::Impl::ApplyStandalone(ColliderRec& c, bool fast) {
   c.object->setCollisionFlags(flags);
   if (fast && c.enabled) {
     c.active = false;
+    SensorSet(c, false);
+    GridSet(c, false);
     Park(c);
     FastAdd(c);
     c.object->setWorldTransform(btTransform(Bt(c.objectPose.rotation), Bt(c.worldCentre)));
@@ -56,6 +58,8 @@ void Simulation::Impl::ApplyStandalone(ColliderRec& c, bool fast) {
   FastRemove(c);
   c.active = c.enabled;
   if (!c.active) {
+    SensorSet(c, false);
+    GridSet(c, false);
     Park(c);
     return;
   }
@@ -67,6 +71,14 @@ void Simulation::Impl::ApplyStandalone(ColliderRec& c, bool fast) {
     c.proxy = c.object->getBroadphaseHandle();
   }
   c.proxy->m_collisionFilterMask = c.trigger ? Broadphase::kOtherMask : Broadphase::kPassiveMask;
+  SensorSet(c, c.trigger);
+  GridSet(c, CrowdEligible(c));
+  if (c.grid && !c.mirrored) {
+    // Off the tree: the grid answers for it until a body Bullet moves comes near.
+    Park(c);
+    FeedAabb(c, false, true);
+    return;
+  }
   broadphase->Unpark(c.proxy, !c.trigger);
   broadphase->SetPassive(c.proxy, !c.trigger);
   FeedAabb(c, false, true);
@@ -76,6 +88,8 @@ void Simulation::Impl::ApplyStandalone(ColliderRec& c, bool fast) {
 void Simulation::Impl::Deactivate(ColliderRec& c) {
   c.active = false;
   FastRemove(c);
+  SensorSet(c, false);
+  GridSet(c, false);
   ++c.epoch;
   ++leaves;
 }
@@ -121,6 +135,8 @@ void Simulation::Impl::RebuildBody(BodyRec& b) {
     UpdateCentre(c);
     if (simulated && c.enabled && !c.isTrigger) {
       c.active = false;  // its own object stays out; the compound stands for it
+      SensorSet(c, false);
+      GridSet(c, false);
       Park(c);
       c.inCompound = true;
       b.compound->addChildShape(ChildTransform(c), c.shape);

@@ -107,6 +107,8 @@ Simulation::Impl::Impl(Vec3 g) : gravity(g) {
   sortedEvents.reserve(256);
   eventOrder.reserve(256);
   fastColliders.reserve(256);
+  sensors.reserve(256);
+  mirrors.reserve(64);
   fastBoxes.reserve(64);
   work.resize(4096);
   fastGroups.reserve(256);

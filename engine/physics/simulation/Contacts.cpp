@@ -19,6 +19,7 @@ void Simulation::Impl::DetectContacts() {
     ObjInfo* a = Info(p.m_pProxy0);
     ObjInfo* b = Info(p.m_pProxy1);
     if (!a->active || !b->active || (!a->trigger && !b->trigger)) continue;
+    if (a->grid || b->grid) continue;  // DetectCrowd's
     if (a->group != 0 && a->group == b->group) continue;
     ForEachCollider(a, [&](ColliderRec& ca) {
       ForEachCollider(b, [&](ColliderRec& cb) {
@@ -28,6 +29,7 @@ void Simulation::Impl::DetectContacts() {
     });
   }
   DetectFast();
+  DetectCrowd();
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);

@@ -14,6 +14,8 @@
 //   Sync.cpp           the step, and placing things: poses, following bodies, broadphase feeding
 //   Contacts.cpp       the contact pass after the step and the events it makes
 //   Projectiles.cpp    colliders on free dynamic bodies, found along their sweep each step
+//   CrowdGrid.*        the crowd grid: small solid colliders of kinematic bodies, off the tree
+//   Crowd.cpp          who goes on the crowd grid, and the pairs, mirrors and queries it answers
 //   Queries.cpp        sphere overlaps and rays
 //   ../Simulation.cpp  the world's settings: gravity, tuning, the layer table
 
@@ -31,6 +33,7 @@
 #include "engine/physics/detail/Geometry.h"
 #include "engine/physics/simulation/Broadphase.h"
 #include "engine/physics/simulation/BulletWorld.h"
+#include "engine/physics/simulation/CrowdGrid.h"
 #include "engine/physics/simulation/Records.h"
 
 namespace engine::physics {
@@ -164,7 +167,7 @@ struct Simulation::Impl {
   // Places c in the world as its own object (no body, a kinematic or carried body, or a trigger
   // on a dynamic body), active when enabled. `fast`: c rides a free dynamic body.
   void ApplyStandalone(ColliderRec& c, bool fast = false);
-  inline void Park(ColliderRec& c);
+  void Park(ColliderRec& c);
   void Deactivate(ColliderRec& c);
   inline void ListRemove(BodyRec& b);
   // Rebuilds how a body and its colliders sit in Bullet after any change of its kind, state or
@@ -200,6 +203,22 @@ struct Simulation::Impl {
   inline static bool Reaches(const btVector3& bmin, const btVector3& bmax, const btDbvtVolume& v);
   void Walk(const btDbvtNode* node, size_t first, size_t last);
   void DetectFast();
+
+  // ---- the crowd grid (Crowd.cpp)
+
+  static float Reach(const ColliderRec& c) {
+    return c.kind == ShapeKind::Capsule ? c.effRadius + c.effHalfSegment : c.effRadius;
+  }
+  // An active standalone solid on a body (kinematic or carried: a simulated body's solids are its
+  // compound), a sphere or capsule within the grid's reach.
+  bool CrowdEligible(const ColliderRec& c) const;
+  void GridSet(ColliderRec& c, bool on);
+  void SensorSet(ColliderRec& c, bool on);
+  // Before Bullet's step: the crowd members near a body Bullet moves go into the passive tree (the
+  // solver needs them as Bullet objects), and those no longer near leave it.
+  void UpdateMirrors(float dt);
+  // After the step: the pairs of the sensors and projectiles with the crowd.
+  void DetectCrowd();
 
   // ---- contacts (Contacts.cpp), and what the contact pass shares with projectiles and queries
 
@@ -287,6 +306,11 @@ struct Simulation::Impl {
   std::vector<FastGroup> fastGroups;
   std::vector<uint64_t> fastOrder;
   mutable btSphereShape querySphere{1.0f};
+
+  // Mutable: a query after a move sorts it first.
+  mutable detail::CrowdGrid crowd;
+  std::vector<uint32_t> sensors;  // see ColliderRec::sensorIndex
+  std::vector<uint32_t> mirrors;  // crowd members now also in the passive tree
 };
 
 }  // namespace engine::physics

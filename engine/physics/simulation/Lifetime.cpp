@@ -64,6 +64,8 @@ void Simulation::DestroyCollider(ColliderId id) {
   if (c->body != kNone) Detach(id);
   c->active = false;
   m.FastRemove(*c);
+  m.SensorSet(*c, false);
+  m.GridSet(*c, false);
   if (c->objectInWorld) m.world->removeCollisionObject(c->object);
   c->proxy = nullptr;
   delete c->object;

@@ -76,7 +76,7 @@ void Simulation::Impl::Walk(const btDbvtNode* node, size_t first, size_t last) {
           resolved = true;
         }
         ObjInfo* other = cand.info;
-        if (!other->active) return;
+        if (!other->active || other->grid) return;  // a mirrored crowd member: DetectCrowd's
         ColliderRec& c = *colliders[box.index];
         if ((Bit(c.layer) & other->maskBits) == 0 || (c.group != 0 && c.group == other->group)) continue;
         ++stats.pairs;

@@ -40,12 +40,16 @@ void Simulation::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, st
   m.broadphase->aabbTest(Bt(centre) - r, Bt(centre) + r, collect);
   for (btCollisionObject* o : m.scratchObjects) {
     ObjInfo* info = Info(o);
-    if (!info->active) continue;
+    if (!info->active || info->grid) continue;  // a mirrored crowd member: the grid's below
     m.ForEachCollider(info, [&](ColliderRec& c) {
       if ((layerMask & Bit(c.layer)) == 0) return;
       if (m.SphereTouches(c, centre, radius)) out.push_back(m.Id(c));
     });
   }
+  m.crowd.ForEach(centre - Vec3(radius), centre + Vec3(radius), layerMask, [&](uint32_t ci) {
+    const ColliderRec& c = *m.colliders[ci];
+    if (m.SphereTouches(c, centre, radius)) out.push_back(m.Id(c));
+  });
   uint32_t fastMask = 0;
   for (int l = 0; l < 32; ++l) {
     if (m.fastPerLayer[l] > 0) fastMask |= Bit(l);
@@ -78,7 +82,7 @@ bool Simulation::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_
         : ClosestRayResultCallback(f, t), layerMask(mask), impl(sim) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       ObjInfo* info = Info(proxy);
-      if (!info->active || info->trigger || (info->groupBits & layerMask) == 0) return false;
+      if (!info->active || info->grid || info->trigger || (info->groupBits & layerMask) == 0) return false;
       RefreshObject(info);
       return true;
     }
@@ -96,6 +100,19 @@ bool Simulation::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_
   };
   RayCallback cb(from, to, layerMask, impl_.get());
   impl_->world->rayTest(from, to, cb);
+  Impl& m = *impl_;
+  if (layerMask & m.crowd.LayerBits()) {
+    // The crowd's members along the ray, each tested as Bullet's ray test would test it.
+    const Vec3 a = origin, b = origin + dir * maxDistance;
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    m.crowd.ForEach(glm::min(a, b), glm::max(a, b), layerMask, [&](uint32_t ci) {
+      ColliderRec& c = *m.colliders[ci];
+      const float reach = Impl::Reach(c);
+      if (detail::SegmentPointDistanceSqr(a, b, c.worldCentre) > reach * reach) return;
+      RefreshObject(&c);
+      btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.shape, c.object->getWorldTransform(), cb);
+    });
+  }
   if (!cb.hasHit() || !cb.hit) return false;
   hit.collider = impl_->Id(*cb.hit);
   hit.point = Glm(cb.m_hitPointWorld);

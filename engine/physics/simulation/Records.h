@@ -55,6 +55,7 @@ struct ObjInfo {
   bool active = false;   // takes part: an enabled standalone collider, or a body in the world
   bool trigger = false;  // a standalone trigger collider
   bool dynamic = false;  // a body in the world (its solid colliders are the compound's children)
+  bool grid = false;     // a collider kept on the crowd grid: the grid answers for its pairs
   uint32_t groupBits = 1;
   uint32_t maskBits = ~0u;
   uint64_t group = 0;
@@ -122,6 +123,16 @@ struct alignas(64) ColliderRec : ObjInfo {
   btCollisionObject* object = nullptr;
   bool inCompound = false;
   int fastLayer = 0;  // the layer it was counted under in Impl::fastPerLayer
+  // An active standalone trigger that is no projectile: each step it asks the crowd grid for its
+  // pairs. Position in Impl::sensors, or -1.
+  int sensorIndex = -1;
+  // On the crowd grid (ObjInfo::grid): its slot there. Mirrored: in the broadphase's passive tree
+  // as well, because a body Bullet moves is near (the solver needs it); mirrorStamp is the last
+  // step that wanted it there.
+  uint32_t gridSlot = 0;
+  int gridLayer = 0;  // the layer it was counted under on the grid
+  bool mirrored = false;
+  uint32_t mirrorStamp = 0;
 
   // Derived from the settings and the scale.
   float effHalfSegment = 0.0f;

@@ -18,6 +18,10 @@ void Simulation::Impl::FeedAabb(ColliderRec& c, bool swept, bool force) {
   const Vec3 motion = c.worldCentre - (swept ? c.sweepFrom : c.lastCentre);
   c.lastCentre = c.worldCentre;
   if (!c.objectInWorld || c.fastIndex >= 0) return;
+  if (c.grid) {
+    crowd.Place(c.gridSlot, c.worldCentre, Reach(c));
+    if (!c.mirrored) return;
+  }
   btVector3 mn, mx;
   if (c.kind == ShapeKind::Sphere) {
     const btVector3 r(c.effRadius, c.effRadius, c.effRadius);
@@ -151,6 +155,7 @@ void Simulation::Impl::Step(float dt) {
   for (uint32_t bi : freeBodies) IntegrateFree(*bodies[bi], dt);
   if (!worldBodies.empty()) {
     for (uint32_t bi : worldBodies) MarkSweepStart(*bodies[bi]);
+    UpdateMirrors(dt);
     world->stepSimulation(dt, 0, dt);
     for (uint32_t bi : worldBodies) {
       BodyRec& b = *bodies[bi];
