@@ -137,14 +137,22 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
       Mat4 m = t.LocalToWorld() * glm::rotate(Mat4(1.0f), glm::radians(-90.0f), kRight);
       Primitive p = Primitive::Plane;
       Vec3 size(s->size.x, 1.0f, s->size.y);
-      if (s->shape == SpriteRenderer::Shape::Ring) p = Primitive::Ring;
-      if (s->shape == SpriteRenderer::Shape::Disc) {
+      uint8_t flags = kDrawUnlit | kDrawNoShadow | kDrawDoubleSided;
+      if (s->color.w < 1.0f) {
+        // Blended: a flat box (seen from either side, like the sprite) with its shape cut in the
+        // alpha, so flat sprites batch whatever their shape, and with the other blended boxes.
+        p = Primitive::Box;
+        size.y = 0.001f;
+        flags = kDrawUnlit | kDrawNoShadow | kDrawTransparent;
+        if (s->shape == SpriteRenderer::Shape::Ring) flags |= kDrawShapeRing;
+        if (s->shape == SpriteRenderer::Shape::Disc) flags |= kDrawShapeDisc;
+      } else if (s->shape == SpriteRenderer::Shape::Ring) {
+        p = Primitive::Ring;
+      } else if (s->shape == SpriteRenderer::Shape::Disc) {
         p = Primitive::Cylinder;
         size.y = 0.001f;
       }
       m = glm::scale(m, size);
-      uint8_t flags = kDrawUnlit | kDrawNoShadow | kDrawDoubleSided;
-      if (s->color.w < 1.0f) flags |= kDrawTransparent;
       list.AddMesh(p, m, s->color, flags);
     }
   }

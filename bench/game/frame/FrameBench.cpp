@@ -661,7 +661,8 @@ void MeasureDrawnFrames(benchmark::State& state, engine::Engine& e) {
   // Buffers grow to their size.
   for (int i = 0; i < 30; ++i) session->Frame(kFrame);
   session->Finish();
-  double draws = 0.0, uiDraws = 0.0, canvases = 0.0;
+  double draws = 0.0, uiDraws = 0.0, canvases = 0.0, shadowDraws = 0.0, opaqueDraws = 0.0, transparentDraws = 0.0,
+         effectDraws = 0.0;
   int most = 0;
   long frames = 0;
   for (auto _ : state) {
@@ -670,6 +671,10 @@ void MeasureDrawnFrames(benchmark::State& state, engine::Engine& e) {
     const engine::RenderStats& s = session->Stats();
     draws += s.drawCalls;
     uiDraws += s.uiDrawCalls;
+    shadowDraws += s.shadowDrawCalls;
+    opaqueDraws += s.opaqueDrawCalls;
+    transparentDraws += s.transparentDrawCalls;
+    effectDraws += s.effectDrawCalls;
     most = std::max(most, s.drawCalls);
     if (const engine::UiSystem* ui = engine::UiSystem::Of(e))
       canvases += static_cast<double>(ui->DrawList().canvases.size());
@@ -679,6 +684,10 @@ void MeasureDrawnFrames(benchmark::State& state, engine::Engine& e) {
   state.counters["draw_calls"] = draws / n;
   state.counters["draw_calls_max"] = most;
   state.counters["ui_draw_calls"] = uiDraws / n;
+  state.counters["shadow_draw_calls"] = shadowDraws / n;
+  state.counters["opaque_draw_calls"] = opaqueDraws / n;
+  state.counters["transparent_draw_calls"] = transparentDraws / n;
+  state.counters["effect_draw_calls"] = effectDraws / n;
   state.counters["ui_canvases"] = canvases / n;
   // The thread's CPU time per frame (the render's own share of the GPU wait shows in wall time).
   state.counters["cpu_frame_ms"] =

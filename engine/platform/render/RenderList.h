@@ -69,6 +69,12 @@ enum DrawFlags : uint8_t {
   kDrawUnlit = 1 << 2,        // colour as given: markers, glows
   kDrawDoubleSided = 1 << 3,  // no back-face culling; back faces are lit from their side
   kDrawScrolling = 1 << 4,    // banded surface that moves with textureOffset (a scrolling material)
+  // The primitive's x-z square (a Plane, a Box's top and bottom) cut to a disc (diameter 1) or a
+  // ring (diameters 1 and 0.8, the Ring primitive's) with smooth edges; transparent draws only (the
+  // cut is in the alpha). Flat sprites of every shape then share one primitive, so the far-to-near
+  // order of transparent draws no longer breaks into a call per change of shape.
+  kDrawShapeDisc = 1 << 5,
+  kDrawShapeRing = 1 << 6,
 };
 
 struct MeshDraw {

@@ -516,7 +516,11 @@ void FillInstance(const glm::mat4& m, const glm::vec4& color, uint8_t flags, Ins
   out.params[0] = (flags & kDrawUnlit) ? 255 : 0;
   out.params[1] = ToByte(textureOffset.y - std::floor(textureOffset.y));
   out.params[2] = ToByte(textureOffset.x - std::floor(textureOffset.x));
-  out.params[3] = (flags & kDrawScrolling) ? 255 : 0;
+  // w: 255 scrolling bands, 85 a disc cut, 170 a ring cut (kDrawShape*), 0 plain.
+  out.params[3] = (flags & kDrawScrolling)   ? 255
+                  : (flags & kDrawShapeDisc) ? 85
+                  : (flags & kDrawShapeRing) ? 170
+                                             : 0;
 }
 
 float MaxScale(const glm::mat4& m) {
@@ -873,6 +877,11 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  int callsBefore = stats.drawCalls;
+  auto countSince = [&](int& into) {
+    into += stats.drawCalls - callsBefore;
+    callsBefore = stats.drawCalls;
+  };
   if (shadows) {
     lightViewProj = ShadowMatrix(list, aspect);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -899,6 +908,7 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
+  countSince(stats.shadowDrawCalls);
   glViewport(0, 0, width, height);
   const glm::vec4& clear = list.settings.clearColor;
   glClearColor(clear.x, clear.y, clear.z, clear.w);
@@ -975,6 +985,7 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
     }
   };
   drawRuntime(false);
+  countSince(stats.opaqueDrawCalls);
 
   // Transparent meshes, far to near, in runs of the same primitive and culling.
   glEnable(GL_BLEND);
@@ -1000,6 +1011,7 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
   }
   drawRuntime(true);
   glDisable(GL_CULL_FACE);
+  countSince(stats.transparentDrawCalls);
 
   // Billboards: blended ones, then additive ones, all in one buffer.
   BuildBillboards(list, cameraPos);
@@ -1056,6 +1068,8 @@ void Renderer::Impl::Render(const RenderList& list, int width, int height) {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
   }
+
+  countSince(stats.effectDrawCalls);
 
   // Interface: world canvases depth-tested, then screen canvases on top.
   BuildUi(list, viewProj, cameraPos, width, height);

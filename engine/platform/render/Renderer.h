@@ -32,6 +32,12 @@ struct RenderStats {
   int lineSegments = 0;
   int uiQuads = 0;
   int uiDrawCalls = 0;  // of drawCalls: the interface's (world and screen canvases)
+  // Of drawCalls: the shadow pass's, the opaque meshes' (primitives and runtime meshes), the
+  // transparent meshes', the billboards' and lines' (effects).
+  int shadowDrawCalls = 0;
+  int opaqueDrawCalls = 0;
+  int transparentDrawCalls = 0;
+  int effectDrawCalls = 0;
 };
 
 class Renderer {

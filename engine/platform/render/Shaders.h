@@ -16,11 +16,12 @@ layout(location = 2) in vec4 iRow0;
 layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
-layout(location = 6) in vec4 iParams;  // x: unlit, y/z: texture offset v/u, w: scrolling bands
+layout(location = 6) in vec4 iParams;  // x: unlit, y/z: texture offset v/u, w: bands or shape cut
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
-out vec2 vBand;  // scrolling bands: phase, on
+out vec2 vBand;  // phase of the scrolling bands; iParams.w: 1 bands, 1/3 disc cut, 2/3 ring cut
+out vec2 vLocal;  // the primitive's own x-z, for the shape cuts of a Plane
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vShadow;
@@ -40,6 +41,7 @@ void main() {
   vUnlit = iParams.x;
   // Scrolling material: bands along the primitive's own y, moved by the texture offset; 0 = plain.
   vBand = vec2(aPosition.y * 3.0 + iParams.y, iParams.w);
+  vLocal = aPosition.xz;
   vShadow = uLightViewProj * vec4(world, 1.0);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -74,6 +76,7 @@ in vec4 vColor;
 in vec4 vShadow;
 in float vUnlit;
 in vec2 vBand;
+in vec2 vLocal;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -99,7 +102,15 @@ float Shadow(float ndl) {
 }
 void main() {
   vec3 base = ToLinear(vColor.rgb);
-  if (vBand.y > 0.5) base *= 0.8 + 0.2 * sin(6.28318531 * vBand.x);
+  if (vBand.y > 0.9) base *= 0.8 + 0.2 * sin(6.28318531 * vBand.x);
+  // Shape cuts of transparent Planes: coverage from the distance to the centre, one pixel soft.
+  float cover = 1.0;
+  if (vBand.y > 0.2 && vBand.y < 0.9) {
+    float r = length(vLocal) * 2.0;
+    float w = max(fwidth(r), 1e-4);
+    cover = clamp((1.0 - r) / w + 0.5, 0.0, 1.0);
+    if (vBand.y > 0.5) cover *= clamp((r - 0.8) / w + 0.5, 0.0, 1.0);
+  }
   vec3 lit = base;
   if (vUnlit < 0.5) {
     vec3 n = normalize(vNormal);
@@ -116,7 +127,7 @@ void main() {
     }
     lit = base * light;
   }
-  fragColor = vec4(Finish(lit, vWorld), vColor.a);
+  fragColor = vec4(Finish(lit, vWorld), vColor.a * cover);
 }
 )";
 

@@ -242,6 +242,52 @@ TEST_F(RenderSmoke, WorldCanvasesDrawInOneCallAndBlendFarToNear) {
   EXPECT_GT(w[0] + w[1] + w[2], 3 * 250);
 }
 
+// See-through flat sprites of every shape, at many depths, are drawn in one call; each keeps its
+// shape: a square fills its corners, a disc its middle but not its corners, a ring its rim only.
+TEST_F(RenderSmoke, SeeThroughSpritesOfEveryShapeDrawInOneCallAndKeepTheirShapes) {
+  using Shape = engine::SpriteRenderer::Shape;
+  const struct {
+    Shape shape;
+    bool middle, rim, corner;  // covered there
+  } cases[] = {
+      {Shape::Square, true, true, true}, {Shape::Disc, true, true, false}, {Shape::Ring, false, true, false}};
+  for (const auto& c : cases) {
+    OpenWith([&](Engine& e) {
+      e.AddSystem<engine::RenderWorld>(e);
+      engine::GameObject* cam = e.scene().CreateObject("Main Camera");
+      cam->transform().SetPosition(engine::Vec3(0.0f, 0.0f, -10.0f));  // looking along +z
+      cam->AddComponent<engine::Camera>()->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+      auto sprite = [&](Shape shape, engine::Vec3 at, float size) {
+        engine::GameObject* go = e.scene().CreateObject("Sprite");
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<engine::SpriteRenderer>();
+        r->shape = shape;
+        r->size = {size, size};
+        r->color = {1.0f, 0.0f, 0.0f, 0.8f};
+      };
+      sprite(c.shape, engine::Vec3(0.0f), 4.0f);
+      // Small ones of every shape along the top edge, near and far in turn.
+      for (int i = 0; i < 12; ++i)
+        sprite(static_cast<Shape>(i % 3),
+               engine::Vec3(-3.0f + 0.5f * static_cast<float>(i), 4.5f, (i % 2) * 3.0f), 0.3f);
+    });
+    if (IsSkipped()) return;
+    const Picture p = RenderFrames(3);
+    EXPECT_EQ(session_->Stats().transparentDrawCalls, 1);
+    // Pixels per unit at the big sprite's depth (60 degrees vertical field of view, 10 units away).
+    const double perUnit = (p.height / 2.0) / (std::tan(3.14159265 / 6.0) * 10.0);
+    auto red = [&](double x, double y) {
+      const uint8_t* px =
+          p.At(static_cast<int>(p.width / 2.0 + x * perUnit), static_cast<int>(p.height / 2.0 - y * perUnit));
+      return px[0] > 150;
+    };
+    EXPECT_EQ(red(0.0, 0.0), c.middle) << "middle, shape " << static_cast<int>(c.shape);
+    EXPECT_EQ(red(1.8, 0.0), c.rim) << "rim, shape " << static_cast<int>(c.shape);
+    EXPECT_EQ(red(1.8, 1.8), c.corner) << "corner, shape " << static_cast<int>(c.shape);
+    TearDown();
+  }
+}
+
 TEST_F(RenderSmoke, ScreenshotIsAPngOfTheLastFrame) {
   Open(20);
   if (IsSkipped()) return;
