@@ -110,7 +110,7 @@ void RenderSystem::Collect(RenderList& list, Vec2 screen) {
           culledParts_ += static_cast<int>(model->parts.size());
           continue;
         }
-        AppendModel(*model, m, r->color, r->pose, flags, poseScratch_, list, r->textureOffset);
+        AppendModel(*model, m, r->color, r->CurrentPose(), flags, poseScratch_, list, r->textureOffset);
       } else {
         if (const MeshFilter* f = r->gameObject().GetComponent<MeshFilter>()) {
           if (f->mesh.Triangles().empty()) continue;

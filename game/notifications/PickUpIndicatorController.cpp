@@ -144,13 +144,31 @@ engine::GameObject* PickUpLabelStock::Take(const engine::Template& label, engine
     root->SetActive(true);
     return root;
   }
+  return Make(label, position);
+}
+
+engine::GameObject* PickUpLabelStock::Make(const engine::Template& label, engine::Vec3 position) {
   engine::GameObject* root = label.Instantiate(scene(), position, engine::kIdentity);
   if (!root) return nullptr;
   if (auto* popup = root->GetComponentInChildren<PickUpIndicatorController>()) {
     popup->stock_ = this;
     popup->label_ = &label;
   }
+  // Room for a pick-up's name and description as laid out.
+  std::vector<engine::Text*> texts;
+  root->GetComponentsInChildren<engine::Text>(texts, true);
+  for (engine::Text* t : texts) t->ReserveGlyphs(kGlyphRoom);
   return root;
+}
+
+void PickUpLabelStock::Warm(const engine::Template& label, int count) {
+  free_.reserve(free_.size() + static_cast<size_t>(std::max(0, count)) + kSpareSlots);
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* root = Make(label, engine::Vec3(0.0f));
+    if (!root) return;
+    root->SetActive(false);
+    free_.push_back({&label, root});
+  }
 }
 
 void PickUpLabelStock::Give(PickUpIndicatorController& popup) {

@@ -75,9 +75,14 @@ class PickUpIndicatorController : public engine::Component {
 class PickUpLabelStock : public engine::Component {
  public:
   static constexpr const char* kObjectName = "PickUpLabels";
+  static constexpr size_t kGlyphRoom = 48;
+  static constexpr size_t kSpareSlots = 8;
 
   static PickUpLabelStock& Of(engine::Scene& scene);
   engine::GameObject* Take(const engine::Template& label, engine::Vec3 position);
+  // Makes `count` popups of `label` ahead of play (and room to keep them), so that popups shown
+  // together in play are taken from the stock rather than made.
+  void Warm(const engine::Template& label, int count);
   void Give(PickUpIndicatorController& popup);
 
  private:
@@ -85,6 +90,8 @@ class PickUpLabelStock : public engine::Component {
     const engine::Template* label = nullptr;
     engine::Ref<engine::GameObject> root;
   };
+  engine::GameObject* Make(const engine::Template& label, engine::Vec3 position);
+
   std::vector<Kept> free_;
   static inline engine::Ref<PickUpLabelStock> current_;
 };

@@ -101,6 +101,8 @@ void PlayerController::OnStart() {
                   "': no player-stats record; the character starts with 0 health");
   }
   SetExperienceNeedToLevelUp();
+  // Pick-ups come in bursts (a magnet, a chest): their popups are made now, not in play.
+  if (pickUpIndicatorPrefab) PickUpLabelStock::Of(scene()).Warm(*pickUpIndicatorPrefab, kWarmPickUpLabels);
   if (engine::Slider* bar = playerHealthSlider.Get()) {
     bar->SetMaxValue(playerStatsRuntime->health);
     bar->SetValue(playerStatsRuntime->health);

@@ -95,6 +95,7 @@ class PlayerController : public engine::Component {
   static inline engine::Ref<PlayerController> Instance;
 
   static constexpr float kDamagePopupHeight = 3.0f;
+  static constexpr int kWarmPickUpLabels = 40;
   static constexpr float kExplosionDamage = 10.0f;
   static constexpr float kBossExplosionDamage = 20.0f;
 

@@ -44,15 +44,12 @@ void Animation::Animate(float dt) {
   // Only those present when the phase began; later joiners wait for the next frame.
   const size_t animatorCount = animators_.size();
   // Animators are scattered in memory and each update is short: fetch an animator a few turns
-  // ahead, and what its update writes a little later (once the animator itself is in).
+  // ahead. An update touches nothing outside the animator (its models ask for their pose when
+  // drawn) unless it fires an event.
   constexpr size_t kFetchAhead = 8;
-  constexpr size_t kPoseAhead = 4;
   for (size_t i = 0; i < animatorCount; ++i) {
     if (i + kFetchAhead < animatorCount) {
       PrefetchBytes(animators_[i + kFetchAhead], 3 * kCacheLine);
-    }
-    if (i + kPoseAhead < animatorCount) {
-      if (const Animator* next = animators_[i + kPoseAhead]) next->PrefetchUpdate();
     }
     Animator* a = animators_[i];
     // Objects destroyed this frame are still listed until the frame ends; they are done.

@@ -73,7 +73,7 @@ void Animator::OnEnable() {
       moreRenderers_.emplace_back(r);
     }
   }
-  PushPose();
+  PoseModels();
   system_ = &Animation::Of(engine());
   system_->Add(this);
 }
@@ -88,19 +88,33 @@ void Animator::RefreshPoseKind() {
 }
 
 void Animator::PushPose() {
-  const Pose pose{poseKind_, StateTime()};
-  if (MeshRenderer* m = renderer_.Get()) {
-    m->pose = pose;
-    poseHint_ = &m->pose;
-  }
+  const Pose pose = CurrentPose();
+  if (MeshRenderer* m = renderer_.Get()) m->pose = pose;
   for (const Ref<MeshRenderer>& r : moreRenderers_) {
     if (MeshRenderer* m = r.Get()) m->pose = pose;
+  }
+}
+
+void Animator::PoseModels() {
+  PushPose();
+  if (MeshRenderer* m = renderer_.Get()) m->posedBy_ = this;
+  for (const Ref<MeshRenderer>& r : moreRenderers_) {
+    if (MeshRenderer* m = r.Get()) m->posedBy_ = this;
+  }
+}
+
+void Animator::ReleaseModels() {
+  PushPose();
+  if (MeshRenderer* m = renderer_.Get(); m && m->posedBy_ == this) m->posedBy_ = nullptr;
+  for (const Ref<MeshRenderer>& r : moreRenderers_) {
+    if (MeshRenderer* m = r.Get(); m && m->posedBy_ == this) m->posedBy_ = nullptr;
   }
 }
 
 void Animator::OnDisable() {
   if (system_) system_->Remove(this);
   Restart();
+  ReleaseModels();
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> machine) {
@@ -367,7 +381,6 @@ void Animator::Advance(float dt) {
   const double after = before + step * s.speed;
   stateTime_ = after;
   if (!s.blendClips.empty()) UpdateBlend();
-  PushPose();
   if (s.events.empty() || after <= before) return;
 
   const double length = s.length;

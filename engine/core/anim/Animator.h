@@ -82,6 +82,8 @@ class Animator : public Component {
   bool IsInState(std::string_view stateName) const { return CurrentStateName() == stateName; }
   // Seconds since the state was entered (already multiplied by the speeds).
   float StateTime() const { return static_cast<float>(stateTime_); }
+  // The pose of the models it poses: its playing clip's pose family and the time in its state.
+  Pose CurrentPose() const { return Pose{poseKind_, StateTime()}; }
   // StateTime / length: counts loops (1.5 = half-way through the second loop); keeps growing past
   // 1 on a held clip.
   float NormalizedTime() const;
@@ -102,13 +104,6 @@ class Animator : public Component {
 
  private:
   friend class Animation;
-  // Asks the memory system for what the next update touches outside the animator (the system
-  // runs this a few animators ahead).
-  void PrefetchUpdate() const {
-    if (const HandleTable* table = HandleTable::Find(renderer_.GetHandle().table))
-      table->Prefetch(renderer_.GetHandle());
-    __builtin_prefetch(poseHint_, 1);
-  }
 
   int Param(std::string_view name, AnimatorParameterKind kind, const char* operation) const;
   bool WritesAllowed() const;
@@ -124,7 +119,12 @@ class Animator : public Component {
   // Sizes the per-animator state for `controller` when it changed (content writes the field).
   void Bind(bool force);
   void RefreshPoseKind();
+  // Writes the current pose into the models' own `pose` (what they show once released).
   void PushPose();
+  // Makes the models it found ask it for their pose (MeshRenderer::CurrentPose), or, on Release,
+  // leaves them the pose they had.
+  void PoseModels();
+  void ReleaseModels();
   void Latch(int trigger, bool on);
 
   // Read by every update, kept together (the fade's and the blend's fields only while fading or
@@ -140,7 +140,6 @@ class Animator : public Component {
   PoseKind poseKind_ = PoseKind::Still;
   // The models posed: nearly always one, held here; any others after it.
   Ref<MeshRenderer> renderer_;
-  Pose* poseHint_ = nullptr;  // where renderer_'s pose was last written: a cache hint, never read
   std::vector<Ref<MeshRenderer>> moreRenderers_;
   double previousTime_ = 0.0;
   std::vector<float> blendWeights_;

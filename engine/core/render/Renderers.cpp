@@ -5,10 +5,13 @@
 #include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/anim/Animator.h"
 #include "engine/core/render/Material.h"
 #include "engine/core/render/RenderWorld.h"
 
 namespace engine {
+
+Pose MeshRenderer::CurrentPose() const { return posedBy_ ? posedBy_->CurrentPose() : pose; }
 
 DS_FIELDS(MeshRenderer) {
   r.Doc("Draws a procedural model (or the object's MeshFilter mesh when no model is set).");

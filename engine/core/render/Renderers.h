@@ -17,6 +17,7 @@ template <class C>
 class TypeBuilder;
 struct ModelDesc;
 class Material;
+class Animator;
 
 // Draws a procedural model from the library (by name), or the MeshFilter's runtime mesh on the same object
 // when `model` is empty. Switching it off (the enabled switch) hides it at once.
@@ -33,9 +34,12 @@ class MeshRenderer : public Component {
   bool unlit = false;
   Vec2 textureOffset{0.0f};  // the material's main-texture offset (scrolling effects)
 
-  // The pose to draw: the Animator on this object or an ancestor writes it after each update
-  // (the pose family of its playing clip and the time in its state); code may set it otherwise.
+  // The pose of a model no Animator poses: code sets it.
   Pose pose;
+  // The pose to draw: while an Animator on this object or an ancestor poses the model, its playing
+  // clip's pose family and the time in its state, asked when drawn (a crowd's models off screen
+  // cost nothing); otherwise `pose`.
+  Pose CurrentPose() const;
 
   MeshRenderer() = default;
   MeshRenderer(const MeshRenderer& other);
@@ -60,7 +64,9 @@ class MeshRenderer : public Component {
  private:
   template <class T>
   friend class LiveList;
+  friend class Animator;
   int renderSlot_ = -1;
+  const Animator* posedBy_ = nullptr;  // set and cleared by the Animator
 };
 
 // Holds a mesh built at run time; a MeshRenderer with an empty model on the same object draws it.

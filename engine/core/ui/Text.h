@@ -40,6 +40,12 @@ class Text : public Graphic {
 
   const std::string& GetText() const { return text_; }
   void SetText(std::string_view text);
+  // Room for texts of up to `glyphs` glyphs, so that setting one lays it out without allocating
+  // (pooled labels, reserved as they are made).
+  void ReserveGlyphs(size_t glyphs) {
+    parsed_.reserve(glyphs);
+    glyphs_.reserve(glyphs);
+  }
   // Grows with every SetText that changed the text.
   uint32_t TextVersion() const { return textVersion_; }
 

@@ -431,11 +431,20 @@ TEST_F(AnimatorTest, PosesTheModelsBelowItFromThePlayingClip) {
   enemy->SetActive(false);  // renderers are gathered when the animator is enabled
   enemy->SetActive(true);
   engine.Step();
-  EXPECT_EQ(mesh->pose.kind, PoseKind::Run) << "\"Run Forward\"";
+  EXPECT_EQ(mesh->CurrentPose().kind, PoseKind::Run) << "\"Run Forward\"";
   anim->SetTrigger("Die");
   engine.Step(10);
-  EXPECT_EQ(mesh->pose.kind, PoseKind::Die) << "\"Death\"";
-  EXPECT_FLOAT_EQ(mesh->pose.seconds, anim->StateTime());
+  EXPECT_EQ(mesh->CurrentPose().kind, PoseKind::Die) << "\"Death\"";
+  EXPECT_FLOAT_EQ(mesh->CurrentPose().seconds, anim->StateTime());
+  // Switched off, the animator starts over and leaves the model its first pose; the model's own
+  // pose is what it shows from then on, and code may set it.
+  anim->SetEnabled(false);
+  EXPECT_EQ(mesh->CurrentPose().kind, PoseKind::Run);
+  EXPECT_FLOAT_EQ(mesh->CurrentPose().seconds, 0.0f);
+  mesh->pose = {PoseKind::Idle, 1.5f};
+  engine.Step(3);
+  EXPECT_EQ(mesh->CurrentPose().kind, PoseKind::Idle);
+  EXPECT_FLOAT_EQ(mesh->CurrentPose().seconds, 1.5f);
 }
 
 TEST_F(AnimatorTest, ClonesShareTheMachineAndStartOver) {

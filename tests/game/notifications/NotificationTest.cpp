@@ -292,6 +292,28 @@ TEST(PickUpPopups, APopupRisesAtItsSpeedGoesAboveItsLimitAndIsReusedForTheNextPi
   EXPECT_EQ(again->pickupLogo->sprite, "icon_heart");
 }
 
+// Popups made ahead of play are the ones a burst of pick-ups shows: nothing is made, and their
+// texts are laid out in the room kept for them.
+TEST(PickUpPopups, WarmedPopupsServeABurstWithoutMakingAny) {
+  Popups p;
+  engine::Scene& scene = p.world.engine().scene();
+  game::PickUpLabelStock::Of(scene).Warm(*p.label, 3);
+  const size_t objects = scene.ObjectCount();
+  std::vector<game::PickUpIndicatorController*> shown;
+  for (const char* text : {"+ %10 DAMAGE", "+ %12.5 FIRE RATE", "+40 HP"}) shown.push_back(p.Show("damage", text));
+  p.world.engine().Step();
+  EXPECT_EQ(scene.ObjectCount(), objects);
+  for (game::PickUpIndicatorController* popup : shown) {
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->gameObject().ActiveInHierarchy());
+    EXPECT_FALSE(popup->pickupDescription->Glyphs().empty());
+  }
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_NE(shown[1], shown[2]);
+  p.Show("heart", "+1 HP");
+  EXPECT_GT(scene.ObjectCount(), objects) << "a fourth at once is made";
+}
+
 TEST(PickUpPopups, TheCharactersBonusesShowTheirLabels) {
   testing_support::GameWorld world;
   engine::Scene& scene = world.engine().scene();
