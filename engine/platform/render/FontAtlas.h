@@ -4,10 +4,10 @@
 // metrics and the kerning of every pair of baked glyphs. GL-free: the renderer uploads Pixels()
 // as a texture.
 //
-// Generating the distance fields takes most of a second, so it happens at build time:
-// tools/font_bake runs Generate() and Serialize() and compiles the bytes into the program, and
-// BuiltIn() only parses them. Generate() stays for other fonts and for the check that the
-// built-in atlas is byte for byte what the generator makes.
+// Generating the distance fields took most of the game's start (a quarter of a second on one
+// core), so it happens at build time: tools/font_bake runs Generate() and Serialize() and
+// compiles the bytes into the program, and BuiltIn() only parses them. Generate() stays for
+// other fonts and for the check that the built-in atlas is byte for byte what it makes.
 
 #include <glm/vec2.hpp>
 
