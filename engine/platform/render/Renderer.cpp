@@ -265,8 +265,13 @@ bool Renderer::Impl::Init(std::string* error) {
     return false;
   }
   std::string fontError;
-  font = FontAtlas::Load(options.fontRegular.empty() ? FontAtlas::kRegularPath : options.fontRegular,
-                         options.fontBold.empty() ? FontAtlas::kBoldPath : options.fontBold, &fontError);
+  // The DejaVu atlas is baked at build time; other fonts are generated here, which takes a while.
+  if (options.fontRegular.empty() && options.fontBold.empty())
+    font = FontAtlas::BuiltIn(&fontError);
+  else
+    font =
+        FontAtlas::Generate(options.fontRegular.empty() ? FontAtlas::kRegularPath : options.fontRegular,
+                            options.fontBold.empty() ? FontAtlas::kBoldPath : options.fontBold, &fontError);
   if (!font) {
     if (error) *error = fontError;
     return false;

@@ -1,4 +1,4 @@
-// Interface text layout over the DejaVu atlas: colour tags, bold, line breaks, wrapping, alignment.
+// Interface text layout over the built-in DejaVu atlas: colour tags, bold, line breaks, wrapping, alignment.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class TextLayoutTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    font = FontAtlas::Load(FontAtlas::kRegularPath, FontAtlas::kBoldPath, &error).release();
+    font = FontAtlas::BuiltIn(&error).release();  // the one the game draws with
     ASSERT_NE(font, nullptr) << error;
   }
   static void TearDownTestSuite() { delete font; }
@@ -38,7 +38,7 @@ TEST_F(TextLayoutTest, AtlasHoldsBothFacesAndFallsBackToQuestionMark) {
   EXPECT_EQ(font->Find(0x4E2D, false).codepoint, static_cast<uint32_t>('?'));  // no CJK in the atlas
   EXPECT_GT(font->LineHeight(), font->Ascent());
   std::string error;
-  EXPECT_EQ(FontAtlas::Load("/nonexistent/font.ttf", FontAtlas::kBoldPath, &error), nullptr);
+  EXPECT_EQ(FontAtlas::Generate("/nonexistent/font.ttf", FontAtlas::kBoldPath, &error), nullptr);
   EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
 }
 
