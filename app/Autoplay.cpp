@@ -166,7 +166,8 @@ void AutoplayBot::Decide(uint64_t frame, engine::InputFrame& input) {
         }
         break;
       }
-      if (frame % kMoveFrames == 0 || touch_ == Touch::Free) direction_ = heroKnown_ ? ChooseDirection() : Vec2(0.0f);
+      if (frame % kMoveFrames == 0 || touch_ == Touch::Free)
+        direction_ = heroKnown_ && !standStill_ ? ChooseDirection() : Vec2(0.0f);
       const bool wantMove = engine::IsNonZero(Vec3(direction_, 0.0f));
       Vec2 origin;
       float radius = 0.0f;

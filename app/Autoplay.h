@@ -69,6 +69,8 @@ class AutoplayBot {
   void Decide(uint64_t frame, engine::InputFrame& input);
 
   const Stats& GetStats() const { return stats_; }
+  // Stands: taps what it would tap (a level-up's choices among them) but never walks.
+  void StandStill(bool on) { standStill_ = on; }
   // The direction the bot holds (world x, z; zero while standing).
   engine::Vec2 HeldDirection() const { return direction_; }
   // Wall time spent deciding, in seconds (part of the frames' cost).
@@ -100,6 +102,7 @@ class AutoplayBot {
     uint64_t tappedAt = 0;   // frame of the last tap, 0: never in this appearance
     bool visible = false;
   };
+  bool standStill_ = false;
   enum class Touch { Free, Joystick, TapRelease, TapPress, TapUp };
 
   void Scan();

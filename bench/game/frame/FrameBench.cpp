@@ -188,19 +188,21 @@ constexpr app::StressCounts kPeakLoad{150, 100};
 
 // The Level scene with the peak load kept out by the stress keeper, the bot playing unless `bot`
 // is false. False, with `error` set, when the load cannot be applied.
+// Without `bot` the hero stands; a bot that never walks still takes the level-ups' choices (a
+// level-up's window stops the clock until one is taken).
 bool StartLevelAtPeak(Game& g, bool bot, std::string& error) {
-  if (bot) {
-    g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
-    g.bot->Attach();
-  }
+  g.bot = std::make_unique<app::AutoplayBot>(*g.engine, 1);
+  g.bot->StandStill(!bot);
+  g.bot->Attach();
   g.engine->scenes().LoadImmediately(g.engine->scenes().IndexOf("Level"));
   return app::StressLoad::Apply(*g.engine, kPeakLoad, 1, error, /*sizeEnemyPools=*/false);
 }
 
-// Runs frames until the load is out and has run `settleSeconds` more (or `limitSeconds` passed).
+// Runs frames until the load is out and has run `settleSeconds` more (or `limitSeconds` of frames
+// passed: unscaled, so that a stopped clock cannot hold it forever).
 bool WarmUp(engine::Engine& e, app::StressCounts want, double settleSeconds, double limitSeconds) {
   double reachedAt = -1.0;
-  while (e.time().Now() < limitSeconds) {
+  while (e.time().UnscaledNow() < limitSeconds) {
     e.RunFrame(kFrame);
     const app::StressCounts now = app::StressLoad::Current(e);
     if (reachedAt < 0.0 && now.enemies >= want.enemies && now.bullets >= want.bullets * 9 / 10)

@@ -1,5 +1,7 @@
 #include "engine/core/fx/Trail.h"
 
+#include <algorithm>
+
 #include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -82,7 +84,11 @@ void Trail::PushPoint(Vec3 p) {
 
 void Trail::Simulate(float dt) {
   EnsurePool();
-  for (int i = 0; i < count_; ++i) points_[(start_ + i) % points_.size()].age += dt;
+  // The ring's points in its two straight runs: no division per point.
+  const int size = static_cast<int>(points_.size());
+  const int firstRun = std::min(count_, size - start_);
+  for (int i = 0; i < firstRun; ++i) points_[static_cast<size_t>(start_ + i)].age += dt;
+  for (int i = 0; i < count_ - firstRun; ++i) points_[static_cast<size_t>(i)].age += dt;
   while (count_ > 0 && Point(0).age >= time) {
     start_ = (start_ + 1) % static_cast<int>(points_.size());
     --count_;

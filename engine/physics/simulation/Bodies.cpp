@@ -113,6 +113,8 @@ inline void Simulation::Impl::ListRemove(BodyRec& b) {
 
 void Simulation::Impl::RebuildBody(BodyRec& b) {
   if (b.inWorld) {
+    b.velocity = Glm(b.rb->getLinearVelocity());
+    b.angularVelocity = Glm(b.rb->getAngularVelocity());
     world->removeRigidBody(b.rb);
     ListRemove(b);
     b.inWorld = false;
@@ -158,10 +160,7 @@ void Simulation::Impl::RebuildBody(BodyRec& b) {
   b.rb->setLinearFactor(linearFactor);
   b.rb->setAngularFactor(angularFactor);
   if (!simulated) {
-    if (b.carried || !b.enabled) {
-      b.rb->setLinearVelocity(btVector3(0, 0, 0));
-      b.rb->setAngularVelocity(btVector3(0, 0, 0));
-    }
+    if (b.carried || !b.enabled) b.velocity = b.angularVelocity = Vec3(0.0f);
     b.linearAccel = b.angularAccel = Vec3(0.0f);
     return;
   }
@@ -179,6 +178,8 @@ void Simulation::Impl::RebuildBody(BodyRec& b) {
   b.rb->updateInertiaTensor();
   if (b.compound->getNumChildShapes() > 0) {
     b.active = true;
+    b.rb->setLinearVelocity(Bt(b.velocity));
+    b.rb->setAngularVelocity(Bt(b.angularVelocity));
     world->addRigidBody(b.rb, ~static_cast<int>(b.index), -1);
     b.rb->setGravity(btVector3(0, 0, 0));
     b.rb->setActivationState(DISABLE_DEACTIVATION);
@@ -281,21 +282,21 @@ const BodyDesc& Simulation::Desc(BodyId id) const {
 }
 
 void Simulation::SetVelocity(BodyId id, Vec3 v) {
-  if (BodyRec* b = impl_->B(id)) b->rb->setLinearVelocity(Bt(v));
+  if (BodyRec* b = impl_->B(id)) Impl::SetLinear(*b, v);
 }
 
 Vec3 Simulation::Velocity(BodyId id) const {
   BodyRec* b = impl_->B(id);
-  return b ? Glm(b->rb->getLinearVelocity()) : Vec3(0.0f);
+  return b ? Impl::LinearOf(*b) : Vec3(0.0f);
 }
 
 void Simulation::SetAngularVelocity(BodyId id, Vec3 w) {
-  if (BodyRec* b = impl_->B(id)) b->rb->setAngularVelocity(Bt(w));
+  if (BodyRec* b = impl_->B(id)) Impl::SetAngular(*b, w);
 }
 
 Vec3 Simulation::AngularVelocity(BodyId id) const {
   BodyRec* b = impl_->B(id);
-  return b ? Glm(b->rb->getAngularVelocity()) : Vec3(0.0f);
+  return b ? Impl::AngularOf(*b) : Vec3(0.0f);
 }
 
 void Simulation::AddForce(BodyId id, Vec3 force, ForceMode mode) {
@@ -305,21 +306,23 @@ void Simulation::AddForce(BodyId id, Vec3 force, ForceMode mode) {
   switch (mode) {
     case ForceMode::Force: b->linearAccel += force * invMass; break;
     case ForceMode::Acceleration: b->linearAccel += force; break;
-    case ForceMode::Impulse: b->rb->setLinearVelocity(b->rb->getLinearVelocity() + Bt(force * invMass)); break;
-    case ForceMode::VelocityChange: b->rb->setLinearVelocity(b->rb->getLinearVelocity() + Bt(force)); break;
+    case ForceMode::Impulse: Impl::SetLinear(*b, Impl::LinearOf(*b) + force * invMass); break;
+    case ForceMode::VelocityChange: Impl::SetLinear(*b, Impl::LinearOf(*b) + force); break;
   }
 }
 
 void Simulation::AddTorque(BodyId id, Vec3 torque, ForceMode mode) {
   BodyRec* b = impl_->B(id);
   if (!b || !b->Simulated()) return;
-  b->rb->updateInertiaTensor();  // for the body's current rotation
+  // For the body's current rotation (a body Bullet does not move keeps its pose here only).
+  if (!b->inWorld) b->rb->setWorldTransform(Bt(b->pose));
+  b->rb->updateInertiaTensor();
   const Vec3 scaled = Glm(b->rb->getInvInertiaTensorWorld() * Bt(torque));
   switch (mode) {
     case ForceMode::Force: b->angularAccel += scaled; break;
     case ForceMode::Acceleration: b->angularAccel += torque; break;
-    case ForceMode::Impulse: b->rb->setAngularVelocity(b->rb->getAngularVelocity() + Bt(scaled)); break;
-    case ForceMode::VelocityChange: b->rb->setAngularVelocity(b->rb->getAngularVelocity() + Bt(torque)); break;
+    case ForceMode::Impulse: Impl::SetAngular(*b, Impl::AngularOf(*b) + scaled); break;
+    case ForceMode::VelocityChange: Impl::SetAngular(*b, Impl::AngularOf(*b) + torque); break;
   }
 }
 

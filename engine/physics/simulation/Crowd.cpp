@@ -58,7 +58,7 @@ void Simulation::Impl::UpdateMirrors(float dt) {
     if ((b.maskBits & crowd.LayerBits()) == 0) continue;
     btVector3 mn, mx;
     b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), mn, mx);
-    const btVector3 motion = b.rb->getLinearVelocity() * dt;
+    const btVector3 motion = Bt(LinearOf(b) * dt);
     mn.setMin(mn + motion);
     mx.setMax(mx + motion);
     crowd.ForEach(Glm(mn) - pad, Glm(mx) + pad, b.maskBits, [&](uint32_t ci) {

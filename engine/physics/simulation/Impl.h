@@ -137,6 +137,24 @@ struct Simulation::Impl {
     }
   }
 
+  // A body's velocities, wherever they are kept (BodyRec::velocity).
+  static Vec3 LinearOf(const BodyRec& b) { return b.inWorld ? detail::Glm(b.rb->getLinearVelocity()) : b.velocity; }
+  static Vec3 AngularOf(const BodyRec& b) {
+    return b.inWorld ? detail::Glm(b.rb->getAngularVelocity()) : b.angularVelocity;
+  }
+  static void SetLinear(BodyRec& b, Vec3 v) {
+    if (b.inWorld)
+      b.rb->setLinearVelocity(detail::Bt(v));
+    else
+      b.velocity = v;
+  }
+  static void SetAngular(BodyRec& b, Vec3 w) {
+    if (b.inWorld)
+      b.rb->setAngularVelocity(detail::Bt(w));
+    else
+      b.angularVelocity = w;
+  }
+
   // Helpers declared inline below are used only in the file that defines them.
 
   // ---- placing and the step (Sync.cpp)

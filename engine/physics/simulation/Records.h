@@ -162,6 +162,11 @@ struct BodyRec : ObjInfo {
   ColliderRec* solo = nullptr;           // the one attached collider, when there is exactly one
   std::vector<uint32_t> childColliders;  // compound child i is collider childColliders[i]
   Pose pose;
+  // The velocities while Bullet does not move the body (free, kinematic, carried, disabled): kept
+  // here, next to the pose, rather than in its Bullet body, which then stays cold. While Bullet
+  // moves it (inWorld) its Bullet body holds them.
+  Vec3 velocity{0.0f};
+  Vec3 angularVelocity{0.0f};
   Vec3 linearAccel{0.0f};  // from forces and accelerations, applied at the next step
   Vec3 angularAccel{0.0f};
   bool inWorld = false;  // dynamic with solid colliders: Bullet moves it

@@ -98,12 +98,12 @@ inline void Simulation::Impl::Follow(const BodyRec& b, ColliderRec& c, bool swep
 
 void Simulation::Impl::PlaceBody(BodyRec& b, const Pose& pose) {
   b.pose = pose;
-  if (b.Simulated()) {
-    // Kinematic and carried bodies never read their Bullet body; RebuildBody refreshes it.
+  if (b.inWorld) {
+    // Only bodies Bullet moves read their Bullet body; RebuildBody refreshes it for the others.
     const btTransform t = Bt(pose);
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
-    if (b.inWorld) world->updateSingleAabb(b.rb);
+    world->updateSingleAabb(b.rb);
   }
   FollowBody(b, false);
 }
@@ -119,32 +119,30 @@ inline void Simulation::Impl::MarkSweepStart(BodyRec& b) {
 // ---- the step
 
 void Simulation::Impl::PreStep(BodyRec& b, float dt) {
-  btRigidBody& rb = *b.rb;
-  Vec3 v = Glm(rb.getLinearVelocity());
-  Vec3 w = Glm(rb.getAngularVelocity());
+  Vec3 v = LinearOf(b);
+  Vec3 w = AngularOf(b);
   Vec3 a = b.linearAccel;
   if (b.desc.useGravity) a += gravity;
   v = (v + a * dt) * (1.0f / (1.0f + std::max(b.desc.drag, 0.0f) * dt));
   w = (w + b.angularAccel * dt) * (1.0f / (1.0f + std::max(b.desc.angularDrag, 0.0f) * dt));
   v *= FreezeMask(b.desc.freezePosition);
   w *= FreezeMask(b.desc.freezeRotation);
-  rb.setLinearVelocity(Bt(v));
-  rb.setAngularVelocity(Bt(w));
+  SetLinear(b, v);
+  SetAngular(b, w);
   b.linearAccel = b.angularAccel = Vec3(0.0f);
 }
 
+// From the record alone: a free body's Bullet body is never read while it is free.
 inline void Simulation::Impl::IntegrateFree(BodyRec& b, float dt) {
   MarkSweepStart(b);
-  btTransform next;
-  if (b.rb->getAngularVelocity().isZero()) {
-    next = b.rb->getWorldTransform();
-    next.setOrigin(next.getOrigin() + b.rb->getLinearVelocity() * dt);
+  if (b.angularVelocity == Vec3(0.0f)) {
+    b.pose.position += b.velocity * dt;
+    b.pose.rotation = glm::normalize(b.pose.rotation);
   } else {
-    btTransformUtil::integrateTransform(Bt(b.pose), b.rb->getLinearVelocity(), b.rb->getAngularVelocity(), dt, next);
+    btTransform next;
+    btTransformUtil::integrateTransform(Bt(b.pose), Bt(b.velocity), Bt(b.angularVelocity), dt, next);
+    b.pose = Glm(next);
   }
-  b.rb->setWorldTransform(next);
-  b.rb->setInterpolationWorldTransform(next);
-  b.pose = Glm(next);
   FollowBody(b, true);
 }
 
