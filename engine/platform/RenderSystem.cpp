@@ -171,6 +171,16 @@ void RenderSystem::CollectEffects(const Effects& fx, RenderList& list, float asp
       list.billboards.push_back(b);
     }
   }
+  // The shared bursts (hit sparks): already in world space.
+  fx.ForEachBurstParticle([&list](Vec3 position, float size, const Color& color, bool additive) {
+    if (color.w <= 0.0f || size <= 0.0f) return;
+    BillboardDraw b;
+    b.position = position;
+    b.size = size;
+    b.color = color;
+    b.additive = additive;
+    list.billboards.push_back(b);
+  });
   // Trails run tail (oldest, faded) to head (the object, fresh).
   for (const Trail* t : fx.Trails()) {
     if (!t || t->PointCount() == 0) continue;

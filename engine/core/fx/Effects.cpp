@@ -92,6 +92,7 @@ void Effects::Late(float dt) {
     Step(bolts_, dt);
     Step(bodies_, dt);
     iterating_ = false;
+    StepBursts(dt);
     UpdatePopups(dt);
   }
   CloseManyGaps(emitters_);
@@ -104,7 +105,8 @@ void Effects::Late(float dt) {
 
 void Effects::BeforeSceneUnload() {
   impulseCount_ = 0;
-  popupCount_ = 0;
+  popupHead_ = popupCount_ = 0;
+  burstHead_ = burstWindow_ = burstFresh_ = burstLive_ = 0;
 }
 
 void Effects::AddImpulse(const Impulse& impulse) {
@@ -164,28 +166,136 @@ Vec3 Effects::ImpulseDisplacement(Vec3 listenerPosition) const {
 }
 
 DamagePopup& Effects::AddDamagePopup() {
+  constexpr size_t kMask = kMaxDamagePopups - 1;
+  size_t slot;
   if (popupCount_ == kMaxDamagePopups) {
-    std::move(popups_.begin() + 1, popups_.end(), popups_.begin());
-    --popupCount_;
+    slot = popupHead_;  // the oldest goes
+    popupHead_ = (popupHead_ + 1) & kMask;
+  } else {
+    slot = (popupHead_ + popupCount_++) & kMask;
   }
-  DamagePopup& p = popups_[popupCount_++];
+  DamagePopup& p = popups_[slot];
   p = DamagePopup{};
   return p;
 }
 
 void Effects::UpdatePopups(float dt) {
+  // Those that expire leave; the others close up behind the oldest, keeping their order.
+  constexpr size_t kMask = kMaxDamagePopups - 1;
   size_t out = 0;
   for (size_t i = 0; i < popupCount_; ++i) {
-    DamagePopup p = popups_[i];
+    DamagePopup& p = popups_[(popupHead_ + i) & kMask];
     p.age += dt;
     if (p.age >= p.lifetime) continue;
     p.position.y += p.riseSpeed * dt;
     float left = p.lifetime - p.age;
     float alpha = p.fadeSeconds > 0.0f && left < p.fadeSeconds ? left / p.fadeSeconds : 1.0f;
     p.color.w = p.baseAlpha * std::clamp(alpha, 0.0f, 1.0f);
-    popups_[out++] = p;
+    if (out != i) popups_[(popupHead_ + out) & kMask] = p;
+    ++out;
   }
   popupCount_ = out;
+}
+
+Effects::BurstId Effects::EmitBurst(const ParticleEmitter& settings, const Mat4& emitterToWorld) {
+  const int n = std::min(settings.burstCount, std::max(1, settings.maxParticles));
+  if (n <= 0) return 0;
+  if (burstMotion_.empty()) {
+    burstMotion_.resize(kMaxBurstParticles);
+    burstLook_.resize(kMaxBurstParticles);
+  }
+  if (++lastBurst_ == 0) ++lastBurst_;  // 0 stays "none"
+  BurstLook look;
+  look.startColor = settings.startColor;
+  look.colorChange = settings.endColor - settings.startColor;
+  look.sizeGrowth = settings.endSizeMultiplier - 1.0f;
+  look.burst = lastBurst_;
+  look.additive = settings.additive;
+  const float drag = std::max(0.0f, settings.drag);
+  const glm::mat3 turn(emitterToWorld);
+  for (int k = 0; k < n; ++k) {
+    if (burstWindow_ == kMaxBurstParticles) {
+      // Full: the oldest slot goes, live or not.
+      const BurstMotion& oldest = burstMotion_[burstHead_];
+      if (oldest.age < oldest.lifetime) --burstLive_;
+      burstHead_ = BurstSlot(1);
+      --burstWindow_;
+      burstFresh_ = std::min(burstFresh_, burstWindow_);
+    }
+    const Particle p = settings.NewParticle(burstRandom_, emitterToWorld, turn);
+    const size_t slot = BurstSlot(burstWindow_++);
+    burstMotion_[slot] = {p.position, 0.0f, p.velocity, p.lifetime, settings.gravity, drag};
+    look.startSize = p.startSize;
+    burstLook_[slot] = look;
+    ++burstFresh_;
+    ++burstLive_;
+  }
+  return lastBurst_;
+}
+
+bool Effects::BurstAlive(BurstId burst) const {
+  if (burst == 0 || burstWindow_ == 0) return false;
+  // Ids grow along the ring: find the burst's first slot by halving, measuring ids from the
+  // oldest's so that their wrapping around does not matter.
+  const BurstId base = burstLook_[burstHead_].burst;
+  const BurstId want = burst - base;
+  if (want > lastBurst_ - base) return false;  // older than the oldest, or not yet emitted
+  size_t lo = 0, hi = burstWindow_;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (burstLook_[BurstSlot(mid)].burst - base < want) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  for (size_t i = lo; i < burstWindow_ && burstLook_[BurstSlot(i)].burst == burst; ++i) {
+    const BurstMotion& m = burstMotion_[BurstSlot(i)];
+    if (m.age < m.lifetime) return true;
+  }
+  return false;
+}
+
+void Effects::PlayOneShot(ParticleEmitter& emitter, BurstId& burst) {
+  if (!emitter.IsActiveAndEnabled()) return;
+  // Playing would play the emitters below it too: with any child it plays itself.
+  if (emitter.IsOneShotBurst() && emitter.transform().ChildCount() == 0) {
+    if (!BurstAlive(burst)) burst = EmitBurst(emitter, emitter.transform().LocalToWorld());
+  } else if (!emitter.IsPlaying()) {
+    emitter.Play();
+  }
+}
+
+void Effects::StepBursts(float dt) {
+  // The particles emitted since the last pass are shown once as they were emitted.
+  const size_t aged = burstWindow_ - burstFresh_;
+  burstFresh_ = 0;
+  size_t leadingDead = 0;  // holes before the oldest live particle, to drop from the window
+  bool seenLive = false;
+  size_t died = 0;
+  auto step = [&](BurstMotion* m, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      BurstMotion& p = m[i];
+      if (p.age < p.lifetime) {
+        p.age += dt;
+        if (p.age < p.lifetime) {
+          p.velocity = (p.velocity + Vec3(0.0f, -p.gravity, 0.0f) * dt) * (1.0f / (1.0f + p.drag * dt));
+          p.position += p.velocity * dt;
+          seenLive = true;
+          continue;
+        }
+        ++died;
+      }
+      if (!seenLive) ++leadingDead;
+    }
+  };
+  // The window in at most two runs of the ring.
+  const size_t first = std::min(aged, kMaxBurstParticles - burstHead_);
+  step(burstMotion_.data() + burstHead_, first);
+  step(burstMotion_.data(), aged - first);
+  burstLive_ -= died;
+  burstHead_ = BurstSlot(leadingDead);
+  burstWindow_ -= leadingDead;
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // Effects: the engine system behind the visual effects. It simulates particle emitters, trails,
-// lightning bolts, damage-number popups and creature bodies in the Late phase on scaled time
-// (so everything stands still at time scale 0), holds the camera-shake impulses the sources emit,
-// and keeps the live effect components listed for the renderer.
+// lightning bolts, damage-number popups, shared particle bursts and creature bodies in the Late
+// phase on scaled time (so everything stands still at time scale 0), holds the camera-shake
+// impulses the sources emit, and keeps the live effect components listed for the renderer.
 //
 // Components join in OnEnable and leave in OnDisable, each in constant time: a component
 // remembers its place in its list (EffectsSlot) and leaving leaves a null gap there. Gaps are
@@ -13,16 +13,25 @@
 // The Late pass steps only the components with something to do: every listed trail, bolt and
 // body, but only the emitters that are playing (an emitter that is not playing has no particles
 // and emits nothing; it wakes when played). Those that join during the phase start next frame.
+//
+// Shared bursts: a one-shot burst (an enemy's hit sparks) need not be an emitter of its own that
+// plays, lives in the emitter list and is stepped on its own. EmitBurst writes the burst's
+// particles, made exactly as the emitter would make them, into one preallocated world-space ring
+// that the Late pass steps in one loop and the renderer draws with the other billboards. Particles
+// keep their ring slot for life (no moves); a dead one leaves a hole until the oldest live
+// particle passes it. A full ring overwrites its oldest particle. A particle emitted between two
+// Late passes is shown once as it was emitted before the next pass ages it, just as an emitter's
+// particles, emitted during the pass, are.
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
 #include "engine/core/fx/EffectsSlot.h"
+#include "engine/core/fx/RingView.h"
 
 namespace engine {
 
@@ -73,7 +82,12 @@ struct DamagePopup {
 class Effects : public System {
  public:
   static constexpr size_t kMaxImpulses = 64;
-  static constexpr size_t kMaxDamagePopups = 128;
+  static constexpr size_t kMaxDamagePopups = 128;  // a power of two (a ring)
+  // Shared burst particles: room for over 1,300 hit-spark bursts of 12 at once.
+  static constexpr size_t kMaxBurstParticles = 16384;  // a power of two (a ring)
+  // A shared burst while any of its particles lives; 0 is no burst.
+  using BurstId = uint32_t;
+  using DamagePopupList = RingView<DamagePopup, kMaxDamagePopups>;
 
   explicit Effects(Engine& engine) : engine_(engine) {}
   // The engine's effects system; added to the engine on first use.
@@ -88,9 +102,32 @@ class Effects : public System {
   Vec3 ImpulseDisplacement(Vec3 listenerPosition) const;
   size_t ImpulseCount() const { return impulseCount_; }
 
-  // Damage numbers. A full pool replaces its oldest popup.
+  // Damage numbers, oldest first. A full ring replaces its oldest popup.
   DamagePopup& AddDamagePopup();
-  std::span<const DamagePopup> DamagePopups() const { return {popups_.data(), popupCount_}; }
+  DamagePopupList DamagePopups() const { return {popups_.data(), popupHead_, popupCount_}; }
+
+  // Shared bursts. `settings` gives the particles (burstCount of them, at most maxParticles, each
+  // made as its own emission would make it: shape, speed, size, lifetime, colours, size over
+  // life, gravity, drag, additive); emitterToWorld places the emission shape as the emitter's
+  // object would. The particles stay where they were emitted (world space). Rate, duration and
+  // loop belong to playing emitters; a burst has none of them. Never touches the game's random
+  // stream. 0 when nothing was emitted.
+  BurstId EmitBurst(const ParticleEmitter& settings, const Mat4& emitterToWorld);
+  // Whether any of the burst's particles is alive (false for 0 and for bursts overwritten or
+  // cleared at scene unload).
+  bool BurstAlive(BurstId burst) const;
+  // A one-shot effect such as a hit: an emitter whose whole effect is a world-space burst
+  // (ParticleEmitter::IsOneShotBurst) and whose object has no children bursts into the shared ring
+  // from its object, unless `burst` (the one it emitted last) is still alive; any other emitter
+  // plays itself unless it is playing.
+  // Either way, a hit while the last one is still showing adds nothing, and an emitter that could
+  // not play (object off, component disabled) shows nothing.
+  void PlayOneShot(ParticleEmitter& emitter, BurstId& burst);
+  size_t BurstParticleCount() const { return burstLive_; }
+  // fn(Vec3 position, float size, const Color& color, bool additive) for each live shared burst
+  // particle, oldest first.
+  template <class Fn>
+  void ForEachBurstParticle(Fn&& fn) const;
 
   // Live components in the order they joined, for the renderer. (Reading a list closes its gaps,
   // which changes nothing visible; during the phase it is handed out as it is.)
@@ -161,8 +198,29 @@ class Effects : public System {
   static void CloseGaps(EffectList<T>& list);
   template <class T>
   static void CloseManyGaps(EffectList<T>& list);
+  // A shared burst particle's ring slot: what the Late loop reads and writes, and what only the
+  // renderer reads, apart, so the loop walks 40 bytes a particle.
+  struct BurstMotion {
+    Vec3 position{0.0f};
+    float age = 0.0f;  // dead once age >= lifetime
+    Vec3 velocity{0.0f};
+    float lifetime = 0.0f;
+    float gravity = 0.0f;
+    float drag = 0.0f;  // >= 0
+  };
+  struct BurstLook {
+    Color startColor{1.0f};
+    Color colorChange{0.0f};  // end - start
+    float startSize = 0.0f;
+    float sizeGrowth = 0.0f;  // endSizeMultiplier - 1
+    BurstId burst = 0;
+    bool additive = false;
+  };
+
   void ExpireImpulses();
   void UpdatePopups(float dt);
+  void StepBursts(float dt);
+  size_t BurstSlot(size_t i) const { return (burstHead_ + i) & (kMaxBurstParticles - 1); }
 
   Engine& engine_;
   // Mutable: reading a list closes its gaps.
@@ -175,12 +233,37 @@ class Effects : public System {
   std::array<Impulse, kMaxImpulses> impulses_{};
   size_t impulseCount_ = 0;
   std::array<DamagePopup, kMaxDamagePopups> popups_{};
+  size_t popupHead_ = 0;  // the oldest popup's slot
   size_t popupCount_ = 0;
+  // The shared burst ring (allocated on the first burst): slots [head, head + window) hold the
+  // particles from the oldest live one on, holes included; the last `fresh` were emitted since
+  // the last Late pass.
+  std::vector<BurstMotion> burstMotion_;
+  std::vector<BurstLook> burstLook_;
+  size_t burstHead_ = 0;
+  size_t burstWindow_ = 0;
+  size_t burstFresh_ = 0;
+  size_t burstLive_ = 0;
+  BurstId lastBurst_ = 0;
   Random random_{0x5EED0FF1Cull};
+  Random burstRandom_{0xB0257ull};
   bool iterating_ = false;
 };
 
 // Effect strength of an impulse `age` seconds old (0 outside its duration).
 float ImpulseEnvelope(const Impulse& impulse, float age);
+
+template <class Fn>
+void Effects::ForEachBurstParticle(Fn&& fn) const {
+  for (size_t i = 0; i < burstWindow_; ++i) {
+    const size_t slot = BurstSlot(i);
+    const BurstMotion& m = burstMotion_[slot];
+    if (!(m.age < m.lifetime)) continue;
+    const BurstLook& look = burstLook_[slot];
+    const float t = m.age / m.lifetime;
+    fn(m.position, look.startSize * (1.0f + look.sizeGrowth * t), look.startColor + look.colorChange * t,
+       look.additive);
+  }
+}
 
 }  // namespace engine
