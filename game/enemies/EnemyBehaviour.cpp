@@ -113,7 +113,7 @@ void EnemyBehaviour::OnUpdate() {
 }
 
 void EnemyBehaviour::OnDisable() {
-  hitSparks_ = 0;
+  hitSparks_ = {};
   if (die) {
     rearrange = false;
     move = false;

@@ -136,7 +136,7 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
   bool enabledBefore_ = false;
   // The last hit's sparks; none fly for an enemy that is switched off (they did not outlive the
   // enemy's own emitter), so a reused enemy sparks at its first hit.
-  engine::Effects::BurstId hitSparks_ = 0;
+  engine::Effects::Burst hitSparks_;
 };
 
 }  // namespace game

@@ -80,7 +80,7 @@ class TutorialEnemy : public Enemy, public engine::AnimationEventReceiver {
   void SetTrigger(std::string_view name);
   std::string RunTrigger() const { return "Run" + std::to_string(selectedRunAnimInt); }
 
-  engine::Effects::BurstId hitSparks_ = 0;  // the last hit's sparks
+  engine::Effects::Burst hitSparks_;  // the last hit's sparks
 };
 
 }  // namespace game

@@ -106,7 +106,8 @@ void Effects::Late(float dt) {
 void Effects::BeforeSceneUnload() {
   impulseCount_ = 0;
   popupHead_ = popupCount_ = 0;
-  burstHead_ = burstWindow_ = burstFresh_ = burstLive_ = 0;
+  burstHead_ = burstEmitted_ & (kMaxBurstParticles - 1);  // the next particle's slot, as ever
+  burstWindow_ = burstFresh_ = burstLive_ = 0;
 }
 
 void Effects::AddImpulse(const Impulse& impulse) {
@@ -197,19 +198,18 @@ void Effects::UpdatePopups(float dt) {
   popupCount_ = out;
 }
 
-Effects::BurstId Effects::EmitBurst(const ParticleEmitter& settings, const Mat4& emitterToWorld) {
+Effects::Burst Effects::EmitBurst(const ParticleEmitter& settings, const Mat4& emitterToWorld) {
   const int n = std::min(settings.burstCount, std::max(1, settings.maxParticles));
-  if (n <= 0) return 0;
+  if (n <= 0) return {};
   if (burstMotion_.empty()) {
     burstMotion_.resize(kMaxBurstParticles);
     burstLook_.resize(kMaxBurstParticles);
   }
-  if (++lastBurst_ == 0) ++lastBurst_;  // 0 stays "none"
+  const Burst burst{burstEmitted_, static_cast<uint32_t>(n)};
   BurstLook look;
   look.startColor = settings.startColor;
   look.colorChange = settings.endColor - settings.startColor;
   look.sizeGrowth = settings.endSizeMultiplier - 1.0f;
-  look.burst = lastBurst_;
   look.additive = settings.additive;
   const float drag = std::max(0.0f, settings.drag);
   const glm::mat3 turn(emitterToWorld);
@@ -229,34 +229,23 @@ Effects::BurstId Effects::EmitBurst(const ParticleEmitter& settings, const Mat4&
     burstLook_[slot] = look;
     ++burstFresh_;
     ++burstLive_;
+    ++burstEmitted_;
   }
-  return lastBurst_;
+  return burst;
 }
 
-bool Effects::BurstAlive(BurstId burst) const {
-  if (burst == 0 || burstWindow_ == 0) return false;
-  // Ids grow along the ring: find the burst's first slot by halving, measuring ids from the
-  // oldest's so that their wrapping around does not matter.
-  const BurstId base = burstLook_[burstHead_].burst;
-  const BurstId want = burst - base;
-  if (want > lastBurst_ - base) return false;  // older than the oldest, or not yet emitted
-  size_t lo = 0, hi = burstWindow_;
-  while (lo < hi) {
-    const size_t mid = (lo + hi) / 2;
-    if (burstLook_[BurstSlot(mid)].burst - base < want) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  for (size_t i = lo; i < burstWindow_ && burstLook_[BurstSlot(i)].burst == burst; ++i) {
-    const BurstMotion& m = burstMotion_[BurstSlot(i)];
+bool Effects::BurstAlive(const Burst& burst) const {
+  // The window holds the last burstWindow_ particles emitted; those before it are gone.
+  const uint64_t oldest = burstEmitted_ - burstWindow_;
+  const uint64_t end = std::min(burst.first + burst.count, burstEmitted_);
+  for (uint64_t k = std::max(burst.first, oldest); k < end; ++k) {
+    const BurstMotion& m = burstMotion_[k & (kMaxBurstParticles - 1)];
     if (m.age < m.lifetime) return true;
   }
   return false;
 }
 
-void Effects::PlayOneShot(ParticleEmitter& emitter, BurstId& burst) {
+void Effects::PlayOneShot(ParticleEmitter& emitter, Burst& burst) {
   if (!emitter.IsActiveAndEnabled()) return;
   // Playing would play the emitters below it too: with any child it plays itself.
   if (emitter.IsOneShotBurst() && emitter.transform().ChildCount() == 0) {

@@ -83,10 +83,15 @@ class Effects : public System {
  public:
   static constexpr size_t kMaxImpulses = 64;
   static constexpr size_t kMaxDamagePopups = 128;  // a power of two (a ring)
-  // Shared burst particles: room for over 1,300 hit-spark bursts of 12 at once.
-  static constexpr size_t kMaxBurstParticles = 16384;  // a power of two (a ring)
-  // A shared burst while any of its particles lives; 0 is no burst.
-  using BurstId = uint32_t;
+  // Shared burst particles: room for the hit sparks (bursts of 12) of a 2,000-enemy crowd all hit
+  // at once.
+  static constexpr size_t kMaxBurstParticles = 32768;  // a power of two (a ring)
+  // A shared burst: where its particles stand in the order of all burst particles ever emitted,
+  // so that asking after it costs a look at each of them. Empty: no burst.
+  struct Burst {
+    uint64_t first = 0;
+    uint32_t count = 0;
+  };
   using DamagePopupList = RingView<DamagePopup, kMaxDamagePopups>;
 
   explicit Effects(Engine& engine) : engine_(engine) {}
@@ -111,18 +116,18 @@ class Effects : public System {
   // life, gravity, drag, additive); emitterToWorld places the emission shape as the emitter's
   // object would. The particles stay where they were emitted (world space). Rate, duration and
   // loop belong to playing emitters; a burst has none of them. Never touches the game's random
-  // stream. 0 when nothing was emitted.
-  BurstId EmitBurst(const ParticleEmitter& settings, const Mat4& emitterToWorld);
-  // Whether any of the burst's particles is alive (false for 0 and for bursts overwritten or
-  // cleared at scene unload).
-  bool BurstAlive(BurstId burst) const;
+  // stream. Empty when nothing was emitted.
+  Burst EmitBurst(const ParticleEmitter& settings, const Mat4& emitterToWorld);
+  // Whether any of the burst's particles is alive (false for an empty burst and once its
+  // particles are overwritten or cleared at scene unload).
+  bool BurstAlive(const Burst& burst) const;
   // A one-shot effect such as a hit: an emitter whose whole effect is a world-space burst
   // (ParticleEmitter::IsOneShotBurst) and whose object has no children bursts into the shared ring
   // from its object, unless `burst` (the one it emitted last) is still alive; any other emitter
   // plays itself unless it is playing.
   // Either way, a hit while the last one is still showing adds nothing, and an emitter that could
   // not play (object off, component disabled) shows nothing.
-  void PlayOneShot(ParticleEmitter& emitter, BurstId& burst);
+  void PlayOneShot(ParticleEmitter& emitter, Burst& burst);
   size_t BurstParticleCount() const { return burstLive_; }
   // fn(Vec3 position, float size, const Color& color, bool additive) for each live shared burst
   // particle, oldest first.
@@ -213,7 +218,6 @@ class Effects : public System {
     Color colorChange{0.0f};  // end - start
     float startSize = 0.0f;
     float sizeGrowth = 0.0f;  // endSizeMultiplier - 1
-    BurstId burst = 0;
     bool additive = false;
   };
 
@@ -236,15 +240,15 @@ class Effects : public System {
   size_t popupHead_ = 0;  // the oldest popup's slot
   size_t popupCount_ = 0;
   // The shared burst ring (allocated on the first burst): slots [head, head + window) hold the
-  // particles from the oldest live one on, holes included; the last `fresh` were emitted since
-  // the last Late pass.
+  // particles from the oldest live one on, holes included, the last of them the
+  // burstEmitted_-th ever emitted; the last `fresh` were emitted since the last Late pass.
   std::vector<BurstMotion> burstMotion_;
   std::vector<BurstLook> burstLook_;
   size_t burstHead_ = 0;
   size_t burstWindow_ = 0;
   size_t burstFresh_ = 0;
   size_t burstLive_ = 0;
-  BurstId lastBurst_ = 0;
+  uint64_t burstEmitted_ = 0;
   Random random_{0x5EED0FF1Cull};
   Random burstRandom_{0xB0257ull};
   bool iterating_ = false;
