@@ -107,7 +107,7 @@ void Effects::BeforeSceneUnload() {
   impulseCount_ = 0;
   popupHead_ = popupCount_ = 0;
   burstHead_ = burstEmitted_ & (kMaxBurstParticles - 1);  // the next particle's slot, as ever
-  burstWindow_ = burstFresh_ = burstLive_ = 0;
+  burstWindow_ = burstFresh_ = 0;
 }
 
 void Effects::AddImpulse(const Impulse& impulse) {
@@ -202,11 +202,13 @@ Effects::Burst Effects::EmitBurst(const ParticleEmitter& settings, const Mat4& e
   const int n = std::min(settings.burstCount, std::max(1, settings.maxParticles));
   if (n <= 0) return {};
   if (burstMotion_.empty()) {
-    burstMotion_.resize(kMaxBurstParticles);
-    burstLook_.resize(kMaxBurstParticles);
+    burstMotion_.resize(kQuantities * kMaxBurstParticles);
+    burstSizes_.resize(kMaxBurstParticles);
+    burstLooks_.resize(kMaxBurstParticles);
   }
   const Burst burst{burstEmitted_, static_cast<uint32_t>(n)};
-  BurstLook look;
+  const auto lookSlot = static_cast<uint32_t>(burstsEmitted_++ & (kMaxBurstParticles - 1));
+  BurstLook& look = burstLooks_[lookSlot];
   look.startColor = settings.startColor;
   look.colorChange = settings.endColor - settings.startColor;
   look.sizeGrowth = settings.endSizeMultiplier - 1.0f;
@@ -216,19 +218,17 @@ Effects::Burst Effects::EmitBurst(const ParticleEmitter& settings, const Mat4& e
   for (int k = 0; k < n; ++k) {
     if (burstWindow_ == kMaxBurstParticles) {
       // Full: the oldest slot goes, live or not.
-      const BurstMotion& oldest = burstMotion_[burstHead_];
-      if (oldest.age < oldest.lifetime) --burstLive_;
       burstHead_ = BurstSlot(1);
       --burstWindow_;
       burstFresh_ = std::min(burstFresh_, burstWindow_);
     }
     const Particle p = settings.NewParticle(burstRandom_, emitterToWorld, turn);
     const size_t slot = BurstSlot(burstWindow_++);
-    burstMotion_[slot] = {p.position, 0.0f, p.velocity, p.lifetime, settings.gravity, drag};
-    look.startSize = p.startSize;
-    burstLook_[slot] = look;
+    const float values[kQuantities] = {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y,
+                                       p.velocity.z, 0.0f,         p.lifetime,   settings.gravity, drag};
+    for (size_t q = 0; q < kQuantities; ++q) burstMotion_[q * kMaxBurstParticles + slot] = values[q];
+    burstSizes_[slot] = {p.startSize, lookSlot};
     ++burstFresh_;
-    ++burstLive_;
     ++burstEmitted_;
   }
   return burst;
@@ -239,10 +239,15 @@ bool Effects::BurstAlive(const Burst& burst) const {
   const uint64_t oldest = burstEmitted_ - burstWindow_;
   const uint64_t end = std::min(burst.first + burst.count, burstEmitted_);
   for (uint64_t k = std::max(burst.first, oldest); k < end; ++k) {
-    const BurstMotion& m = burstMotion_[k & (kMaxBurstParticles - 1)];
-    if (m.age < m.lifetime) return true;
+    if (BurstParticleAlive(static_cast<size_t>(k & (kMaxBurstParticles - 1)))) return true;
   }
   return false;
+}
+
+size_t Effects::BurstParticleCount() const {
+  size_t live = 0;
+  for (size_t i = 0; i < burstWindow_; ++i) live += BurstParticleAlive(BurstSlot(i));
+  return live;
 }
 
 void Effects::PlayOneShot(ParticleEmitter& emitter, Burst& burst) {
@@ -255,36 +260,53 @@ void Effects::PlayOneShot(ParticleEmitter& emitter, Burst& burst) {
   }
 }
 
+namespace {
+
+// One run of consecutive slots: age, fall (downward, units per second squared), slow down with
+// drag and move, the arithmetic of ParticleEmitter::Simulate in world space.
+void StepBurstRun(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict vx,
+                  float* __restrict vy, float* __restrict vz, float* __restrict age,
+                  const float* __restrict gravity, const float* __restrict drag, size_t n, float dt) {
+  // Blocks of a fixed length, which the compiler turns into vector code; then the rest.
+  constexpr size_t kBlock = 8;
+  auto step = [&](size_t i) {
+    age[i] += dt;
+    const float slow = 1.0f / (1.0f + drag[i] * dt);
+    vx[i] = vx[i] * slow;
+    vy[i] = (vy[i] - gravity[i] * dt) * slow;
+    vz[i] = vz[i] * slow;
+    x[i] += vx[i] * dt;
+    y[i] += vy[i] * dt;
+    z[i] += vz[i] * dt;
+  };
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (size_t k = i; k < i + kBlock; ++k) step(k);
+  }
+  for (; i < n; ++i) step(i);
+}
+
+}  // namespace
+
 void Effects::StepBursts(float dt) {
+  if (burstWindow_ == 0) return;
   // The particles emitted since the last pass are shown once as they were emitted.
   const size_t aged = burstWindow_ - burstFresh_;
   burstFresh_ = 0;
-  size_t leadingDead = 0;  // holes before the oldest live particle, to drop from the window
-  bool seenLive = false;
-  size_t died = 0;
-  auto step = [&](BurstMotion* m, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      BurstMotion& p = m[i];
-      if (p.age < p.lifetime) {
-        p.age += dt;
-        if (p.age < p.lifetime) {
-          p.velocity = (p.velocity + Vec3(0.0f, -p.gravity, 0.0f) * dt) * (1.0f / (1.0f + p.drag * dt));
-          p.position += p.velocity * dt;
-          seenLive = true;
-          continue;
-        }
-        ++died;
-      }
-      if (!seenLive) ++leadingDead;
-    }
+  auto run = [&](size_t from, size_t n) {
+    StepBurstRun(Quantity(kPosX) + from, Quantity(kPosY) + from, Quantity(kPosZ) + from, Quantity(kVelX) + from,
+                 Quantity(kVelY) + from, Quantity(kVelZ) + from, Quantity(kAge) + from, Quantity(kGravity) + from,
+                 Quantity(kDrag) + from, n, dt);
   };
   // The window in at most two runs of the ring.
   const size_t first = std::min(aged, kMaxBurstParticles - burstHead_);
-  step(burstMotion_.data() + burstHead_, first);
-  step(burstMotion_.data(), aged - first);
-  burstLive_ -= died;
-  burstHead_ = BurstSlot(leadingDead);
-  burstWindow_ -= leadingDead;
+  run(burstHead_, first);
+  run(0, aged - first);
+  // The dead at the front leave the window (each slot is looked at here once as dead).
+  while (burstWindow_ > 0 && !BurstParticleAlive(burstHead_)) {
+    burstHead_ = BurstSlot(1);
+    --burstWindow_;
+  }
 }
 
 }  // namespace engine

@@ -128,7 +128,8 @@ class Effects : public System {
   // Either way, a hit while the last one is still showing adds nothing, and an emitter that could
   // not play (object off, component disabled) shows nothing.
   void PlayOneShot(ParticleEmitter& emitter, Burst& burst);
-  size_t BurstParticleCount() const { return burstLive_; }
+  // The live shared burst particles (a walk over the ring: for checks, not per frame).
+  size_t BurstParticleCount() const;
   // fn(Vec3 position, float size, const Color& color, bool additive) for each live shared burst
   // particle, oldest first.
   template <class Fn>
@@ -203,28 +204,32 @@ class Effects : public System {
   static void CloseGaps(EffectList<T>& list);
   template <class T>
   static void CloseManyGaps(EffectList<T>& list);
-  // A shared burst particle's ring slot: what the Late loop reads and writes, and what only the
-  // renderer reads, apart, so the loop walks 40 bytes a particle.
-  struct BurstMotion {
-    Vec3 position{0.0f};
-    float age = 0.0f;  // dead once age >= lifetime
-    Vec3 velocity{0.0f};
-    float lifetime = 0.0f;
-    float gravity = 0.0f;
-    float drag = 0.0f;  // >= 0
-  };
+  // The shared burst particles' motion, one array of kMaxBurstParticles floats per quantity, so
+  // the Late pass is one run of plain arithmetic the compiler does four particles at a time. A
+  // particle is dead once its age reaches its lifetime; dead ones are stepped too (nothing shows
+  // them), which leaves the loop without a branch.
+  enum BurstQuantity : size_t { kPosX, kPosY, kPosZ, kVelX, kVelY, kVelZ, kAge, kLifetime, kGravity, kDrag, kQuantities };
+  // What only drawing reads: the burst's look, shared by its particles (kept in a ring of its own
+  // by burst number: no more bursts than particles are ever in the window, so none is overwritten
+  // while a particle of it lives), and each particle's own size and burst.
   struct BurstLook {
     Color startColor{1.0f};
     Color colorChange{0.0f};  // end - start
-    float startSize = 0.0f;
     float sizeGrowth = 0.0f;  // endSizeMultiplier - 1
     bool additive = false;
+  };
+  struct BurstSize {
+    float startSize = 0.0f;
+    uint32_t look = 0;  // its burst's slot in burstLooks_
   };
 
   void ExpireImpulses();
   void UpdatePopups(float dt);
   void StepBursts(float dt);
   size_t BurstSlot(size_t i) const { return (burstHead_ + i) & (kMaxBurstParticles - 1); }
+  const float* Quantity(BurstQuantity q) const { return burstMotion_.data() + q * kMaxBurstParticles; }
+  float* Quantity(BurstQuantity q) { return burstMotion_.data() + q * kMaxBurstParticles; }
+  bool BurstParticleAlive(size_t slot) const { return Quantity(kAge)[slot] < Quantity(kLifetime)[slot]; }
 
   Engine& engine_;
   // Mutable: reading a list closes its gaps.
@@ -242,12 +247,13 @@ class Effects : public System {
   // The shared burst ring (allocated on the first burst): slots [head, head + window) hold the
   // particles from the oldest live one on, holes included, the last of them the
   // burstEmitted_-th ever emitted; the last `fresh` were emitted since the last Late pass.
-  std::vector<BurstMotion> burstMotion_;
-  std::vector<BurstLook> burstLook_;
+  std::vector<float> burstMotion_;  // kQuantities arrays
+  std::vector<BurstSize> burstSizes_;
+  std::vector<BurstLook> burstLooks_;
+  uint64_t burstsEmitted_ = 0;
   size_t burstHead_ = 0;
   size_t burstWindow_ = 0;
   size_t burstFresh_ = 0;
-  size_t burstLive_ = 0;
   uint64_t burstEmitted_ = 0;
   Random random_{0x5EED0FF1Cull};
   Random burstRandom_{0xB0257ull};
@@ -259,14 +265,17 @@ float ImpulseEnvelope(const Impulse& impulse, float age);
 
 template <class Fn>
 void Effects::ForEachBurstParticle(Fn&& fn) const {
+  if (burstWindow_ == 0) return;
+  const float *x = Quantity(kPosX), *y = Quantity(kPosY), *z = Quantity(kPosZ);
+  const float *age = Quantity(kAge), *lifetime = Quantity(kLifetime);
   for (size_t i = 0; i < burstWindow_; ++i) {
     const size_t slot = BurstSlot(i);
-    const BurstMotion& m = burstMotion_[slot];
-    if (!(m.age < m.lifetime)) continue;
-    const BurstLook& look = burstLook_[slot];
-    const float t = m.age / m.lifetime;
-    fn(m.position, look.startSize * (1.0f + look.sizeGrowth * t), look.startColor + look.colorChange * t,
-       look.additive);
+    if (!(age[slot] < lifetime[slot])) continue;
+    const BurstSize& size = burstSizes_[slot];
+    const BurstLook& look = burstLooks_[size.look];
+    const float t = age[slot] / lifetime[slot];
+    fn(Vec3(x[slot], y[slot], z[slot]), size.startSize * (1.0f + look.sizeGrowth * t),
+       look.startColor + look.colorChange * t, look.additive);
   }
 }
 
