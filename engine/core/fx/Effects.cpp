@@ -224,7 +224,7 @@ Effects::Burst Effects::EmitBurst(const ParticleEmitter& settings, const Mat4& e
     }
     const Particle p = settings.NewParticle(burstRandom_, emitterToWorld, turn);
     const size_t slot = BurstSlot(burstWindow_++);
-    const float values[kQuantities] = {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y,
+    const float values[kQuantities] = {p.position.x, p.position.y, p.position.z, p.velocity.x,     p.velocity.y,
                                        p.velocity.z, 0.0f,         p.lifetime,   settings.gravity, drag};
     for (size_t q = 0; q < kQuantities; ++q) burstMotion_[q * kMaxBurstParticles + slot] = values[q];
     burstSizes_[slot] = {p.startSize, lookSlot};
@@ -265,8 +265,8 @@ namespace {
 // One run of consecutive slots: age, fall (downward, units per second squared), slow down with
 // drag and move, the arithmetic of ParticleEmitter::Simulate in world space.
 void StepBurstRun(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict vx,
-                  float* __restrict vy, float* __restrict vz, float* __restrict age,
-                  const float* __restrict gravity, const float* __restrict drag, size_t n, float dt) {
+                  float* __restrict vy, float* __restrict vz, float* __restrict age, const float* __restrict gravity,
+                  const float* __restrict drag, size_t n, float dt) {
   // Blocks of a fixed length, which the compiler turns into vector code; then the rest.
   constexpr size_t kBlock = 8;
   auto step = [&](size_t i) {

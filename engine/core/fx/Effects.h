@@ -16,12 +16,12 @@
 //
 // Shared bursts: a one-shot burst (an enemy's hit sparks) need not be an emitter of its own that
 // plays, lives in the emitter list and is stepped on its own. EmitBurst writes the burst's
-// particles, made exactly as the emitter would make them, into one preallocated world-space ring
-// that the Late pass steps in one loop and the renderer draws with the other billboards. Particles
-// keep their ring slot for life (no moves); a dead one leaves a hole until the oldest live
-// particle passes it. A full ring overwrites its oldest particle. A particle emitted between two
-// Late passes is shown once as it was emitted before the next pass ages it, just as an emitter's
-// particles, emitted during the pass, are.
+// particles, made exactly as the emitter would make them, into one world-space ring (allocated
+// once, at the first burst) that the Late pass steps in one loop and the renderer draws with the
+// other billboards. Particles keep their ring slot for life (no moves); a dead one leaves a hole
+// until the oldest live particle passes it. A full ring overwrites its oldest particle. A particle
+// emitted between two Late passes is shown once as it was emitted before the next pass ages it,
+// just as an emitter's particles, emitted during the pass, are.
 
 #include <array>
 #include <cstdint>
@@ -130,6 +130,8 @@ class Effects : public System {
   void PlayOneShot(ParticleEmitter& emitter, Burst& burst);
   // The live shared burst particles (a walk over the ring: for checks, not per frame).
   size_t BurstParticleCount() const;
+  // At least as many as ForEachBurstParticle visits (the ring's slots in use).
+  size_t BurstParticleSlots() const { return burstWindow_; }
   // fn(Vec3 position, float size, const Color& color, bool additive) for each live shared burst
   // particle, oldest first.
   template <class Fn>
@@ -208,7 +210,19 @@ class Effects : public System {
   // the Late pass is one run of plain arithmetic the compiler does four particles at a time. A
   // particle is dead once its age reaches its lifetime; dead ones are stepped too (nothing shows
   // them), which leaves the loop without a branch.
-  enum BurstQuantity : size_t { kPosX, kPosY, kPosZ, kVelX, kVelY, kVelZ, kAge, kLifetime, kGravity, kDrag, kQuantities };
+  enum BurstQuantity : size_t {
+    kPosX,
+    kPosY,
+    kPosZ,
+    kVelX,
+    kVelY,
+    kVelZ,
+    kAge,
+    kLifetime,
+    kGravity,
+    kDrag,
+    kQuantities
+  };
   // What only drawing reads: the burst's look, shared by its particles (kept in a ring of its own
   // by burst number: no more bursts than particles are ever in the window, so none is overwritten
   // while a particle of it lives), and each particle's own size and burst.
