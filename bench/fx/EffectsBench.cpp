@@ -9,6 +9,12 @@
 //   BM_IdleEmitters/n    n enemies' hit sparks sitting idle until hit: 20 of them played a frame,
 //                        and 20 pooled hit effects a frame taken from a pool of 200 that switch
 //                        themselves off (what a crowd under fire costs the effects)
+//   BM_HitSparks/h/s/d   a crowd of 2,000 enemies, each with the templates' idle hit sparks on a
+//                        child, h of them hit a frame all over the crowd; s=0: a hit plays the
+//                        enemy's own emitter (unless it is playing), s=1: it bursts into the
+//                        effects' shared ring (Effects::PlayOneShot); d=1: each frame also gathers
+//                        the particles for drawing as the renderer does (RenderSystem::Collect,
+//                        headless). per_item is per hit; billboards: particles shown a frame
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +26,11 @@
 #include "engine/core/anim/AnimationEventReceiver.h"
 #include "engine/core/anim/Animator.h"
 #include "engine/core/fx/DamageNumbers.h"
+#include "engine/core/fx/Effects.h"
 #include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/fx/Trail.h"
 #include "engine/core/tween/Tween.h"
+#include "engine/platform/RenderSystem.h"
 
 using namespace engine;
 
@@ -212,6 +220,64 @@ void BM_IdleEmitters(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_IdleEmitters)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_HitSparks(benchmark::State& state) {
+  const int hitsPerFrame = static_cast<int>(state.range(0));
+  const bool shared = state.range(1) != 0;
+  const bool draw = state.range(2) != 0;
+  constexpr int kCrowd = 2000;
+  Engine e(Quiet());
+  std::vector<ParticleEmitter*> sparks;
+  for (int i = 0; i < kCrowd; ++i) {
+    GameObject* enemy = e.scene().CreateObject("Enemy");
+    enemy->transform().SetPosition({static_cast<float>(i % 50), 0.0f, static_cast<float>(i / 50)});
+    GameObject* o = e.scene().CreateObject("HitVFX", &enemy->transform(), false);
+    o->transform().SetLocalPosition({0.0f, 0.99f, 0.0f});
+    auto* fx = o->AddComponent<ParticleEmitter>();
+    fx->playOnAwake = false;
+    fx->duration = 0.2f;
+    fx->burstCount = 12;
+    fx->rateOverTime = 0.0f;
+    fx->startLifetime = {0.15f, 0.3f};
+    fx->startSpeed = {3.0f, 6.0f};
+    fx->startSize = {0.05f, 0.12f};
+    fx->startColor = {1.0f, 0.9f, 0.4f, 1.0f};
+    fx->endColor = {1.0f, 0.4f, 0.1f, 0.0f};
+    fx->maxParticles = 16;
+    fx->simulationSpace = SimulationSpace::World;
+    fx->additive = true;
+    o->SetActive(true);
+    sparks.push_back(fx);
+  }
+  std::vector<Effects::Burst> bursts(sparks.size());
+  Effects& effects = Effects::Of(e);
+  RenderSystem render(e);
+  RenderList list;
+  size_t next = 0;
+  double billboards = 0.0, frames = 0.0;
+  Measure(state, e, hitsPerFrame, [&] {
+    // Drawn after the last frame's Late pass, as the render phase does.
+    if (draw) {
+      render.Collect(list, {540.0f, 960.0f});
+      billboards += static_cast<double>(list.billboards.size());
+      ++frames;
+    }
+    for (int k = 0; k < hitsPerFrame; ++k) {
+      next = (next + 7919) % sparks.size();  // hits land all over the crowd
+      ParticleEmitter& hit = *sparks[next];
+      if (shared) {
+        effects.PlayOneShot(hit, bursts[next]);
+      } else if (!hit.IsPlaying()) {
+        hit.Play();
+      }
+    }
+  });
+  if (draw) state.counters["billboards"] = billboards / frames;
+}
+BENCHMARK(BM_HitSparks)
+    ->ArgsProduct({{20, 100, 400}, {0, 1}, {0, 1}})
+    ->ArgNames({"hits", "shared", "draw"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

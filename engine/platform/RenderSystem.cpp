@@ -179,6 +179,19 @@ void RenderSystem::CollectEffects(const Effects& fx, RenderList& list, float asp
       list.billboards.push_back(b);
     }
   }
+  // The shared bursts (hit sparks): already in world space. Written in place: a crowd under fire
+  // has many thousands.
+  const size_t base = list.billboards.size();
+  list.billboards.resize(base + fx.BurstParticleSlots());
+  BillboardDraw* out = list.billboards.data() + base;
+  fx.ForEachBurstParticle([&out](Vec3 position, float size, const Color& color, bool additive) {
+    out->position = position;
+    out->size = size;
+    out->color = color;
+    out->additive = additive;
+    out += color.w > 0.0f && size > 0.0f;
+  });
+  list.billboards.resize(static_cast<size_t>(out - list.billboards.data()));
   // Trails run tail (oldest, faded) to head (the object, fresh).
   for (const Trail* t : fx.Trails()) {
     if (!t || t->PointCount() == 0) continue;

@@ -113,6 +113,7 @@ void EnemyBehaviour::OnUpdate() {
 }
 
 void EnemyBehaviour::OnDisable() {
+  hitSparks_ = {};
   if (die) {
     rearrange = false;
     move = false;
@@ -198,7 +199,7 @@ void EnemyBehaviour::OnTakeDamage(float damageAmount, bool criticHit) {
   if (die) return;
   enemyHealth -= damageAmount;
   if (enemyHealth <= 0.0f) enemyHealth = 0.0f;
-  if (engine::ParticleEmitter* effect = hitVFX.Get(); effect && !effect->IsPlaying()) effect->Play();
+  if (engine::ParticleEmitter* effect = hitVFX.Get()) engine::Effects::Of(engine()).PlayOneShot(*effect, hitSparks_);
   if (SpriteScaler* marker = targetIndicator.Get()) {
     marker->ScaleUpAndDown();
     marker->UpdateEnemySlider(originalHealth > 0.0f ? enemyHealth / originalHealth : 0.0f);

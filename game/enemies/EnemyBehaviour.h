@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/anim/AnimationEventReceiver.h"
+#include "engine/core/fx/Effects.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/OwnedEvent.h"
 
@@ -76,7 +77,7 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
   engine::Ref<engine::DamageNumbers> damagePopup;
   // Drops the loot at death; default: the one on this object.
   engine::Ref<LootSpawner> lootSpawner;
-  // Played on a hit.
+  // Shown on a hit (Effects::PlayOneShot: its burst goes into the shared particles).
   engine::Ref<engine::ParticleEmitter> hitVFX;
   // Shown when the enemy dies, hidden when it is enabled.
   engine::Ref<engine::GameObject> deathSprite;
@@ -133,6 +134,9 @@ class EnemyBehaviour : public Enemy, public engine::AnimationEventReceiver {
 
   std::array<std::string, 4> runTriggers_;
   bool enabledBefore_ = false;
+  // The last hit's sparks; none fly for an enemy that is switched off (they did not outlive the
+  // enemy's own emitter), so a reused enemy sparks at its first hit.
+  engine::Effects::Burst hitSparks_;
 };
 
 }  // namespace game

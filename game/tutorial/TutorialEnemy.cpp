@@ -126,7 +126,7 @@ void TutorialEnemy::OnTakeDamage(float damageAmount, bool /*criticHit*/) {
   }
   if (!move && enemyHealth > 0.0f) EnableAttackMode();
   enemyHealth = std::max(enemyHealth - damageAmount, 0.0f);
-  if (engine::ParticleEmitter* vfx = hitVFX.Get(); vfx && !vfx->IsPlaying()) vfx->Play();
+  if (engine::ParticleEmitter* vfx = hitVFX.Get()) engine::Effects::Of(engine()).PlayOneShot(*vfx, hitSparks_);
   if (SpriteScaler* marker = targetIndicator.Get()) {
     marker->ScaleUpAndDown();
     marker->UpdateEnemySlider(originalHealth > 0.0f ? enemyHealth / originalHealth : 0.0f);

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/anim/AnimationEventReceiver.h"
+#include "engine/core/fx/Effects.h"
 #include "game/enemies/Enemy.h"
 
 namespace engine {
@@ -78,6 +79,8 @@ class TutorialEnemy : public Enemy, public engine::AnimationEventReceiver {
   void NextPatrolPoint();
   void SetTrigger(std::string_view name);
   std::string RunTrigger() const { return "Run" + std::to_string(selectedRunAnimInt); }
+
+  engine::Effects::Burst hitSparks_;  // the last hit's sparks
 };
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // Effects: the engine system behind the visual effects. It simulates particle emitters, trails,
-// lightning bolts, damage-number popups and creature bodies in the Late phase on scaled time
-// (so everything stands still at time scale 0), holds the camera-shake impulses the sources emit,
-// and keeps the live effect components listed for the renderer.
+// lightning bolts, damage-number popups, shared particle bursts and creature bodies in the Late
+// phase on scaled time (so everything stands still at time scale 0), holds the camera-shake
+// impulses the sources emit, and keeps the live effect components listed for the renderer.
 //
 // Components join in OnEnable and leave in OnDisable, each in constant time: a component
 // remembers its place in its list (EffectsSlot) and leaving leaves a null gap there. Gaps are
@@ -13,16 +13,25 @@
 // The Late pass steps only the components with something to do: every listed trail, bolt and
 // body, but only the emitters that are playing (an emitter that is not playing has no particles
 // and emits nothing; it wakes when played). Those that join during the phase start next frame.
+//
+// Shared bursts: a one-shot burst (an enemy's hit sparks) need not be an emitter of its own that
+// plays, lives in the emitter list and is stepped on its own. EmitBurst writes the burst's
+// particles, made exactly as the emitter would make them, into one world-space ring (allocated
+// once, at the first burst) that the Late pass steps in one loop and the renderer draws with the
+// other billboards. Particles keep their ring slot for life (no moves); a dead one leaves a hole
+// until the oldest live particle passes it. A full ring overwrites its oldest particle. A particle
+// emitted between two Late passes is shown once as it was emitted before the next pass ages it,
+// just as an emitter's particles, emitted during the pass, are.
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
 #include "engine/core/fx/EffectsSlot.h"
+#include "engine/core/fx/RingView.h"
 
 namespace engine {
 
@@ -73,7 +82,17 @@ struct DamagePopup {
 class Effects : public System {
  public:
   static constexpr size_t kMaxImpulses = 64;
-  static constexpr size_t kMaxDamagePopups = 128;
+  static constexpr size_t kMaxDamagePopups = 128;  // a power of two (a ring)
+  // Shared burst particles: room for the hit sparks (bursts of 12) of a 2,000-enemy crowd all hit
+  // at once.
+  static constexpr size_t kMaxBurstParticles = 32768;  // a power of two (a ring)
+  // A shared burst: where its particles stand in the order of all burst particles ever emitted,
+  // so that asking after it costs a look at each of them. Empty: no burst.
+  struct Burst {
+    uint64_t first = 0;
+    uint32_t count = 0;
+  };
+  using DamagePopupList = RingView<DamagePopup, kMaxDamagePopups>;
 
   explicit Effects(Engine& engine) : engine_(engine) {}
   // The engine's effects system; added to the engine on first use.
@@ -88,9 +107,35 @@ class Effects : public System {
   Vec3 ImpulseDisplacement(Vec3 listenerPosition) const;
   size_t ImpulseCount() const { return impulseCount_; }
 
-  // Damage numbers. A full pool replaces its oldest popup.
+  // Damage numbers, oldest first. A full ring replaces its oldest popup.
   DamagePopup& AddDamagePopup();
-  std::span<const DamagePopup> DamagePopups() const { return {popups_.data(), popupCount_}; }
+  DamagePopupList DamagePopups() const { return {popups_.data(), popupHead_, popupCount_}; }
+
+  // Shared bursts. `settings` gives the particles (burstCount of them, at most maxParticles, each
+  // made as its own emission would make it: shape, speed, size, lifetime, colours, size over
+  // life, gravity, drag, additive); emitterToWorld places the emission shape as the emitter's
+  // object would. The particles stay where they were emitted (world space). Rate, duration and
+  // loop belong to playing emitters; a burst has none of them. Never touches the game's random
+  // stream. Empty when nothing was emitted.
+  Burst EmitBurst(const ParticleEmitter& settings, const Mat4& emitterToWorld);
+  // Whether any of the burst's particles is alive (false for an empty burst and once its
+  // particles are overwritten or cleared at scene unload).
+  bool BurstAlive(const Burst& burst) const;
+  // A one-shot effect such as a hit: an emitter whose whole effect is a world-space burst
+  // (ParticleEmitter::IsOneShotBurst) and whose object has no children bursts into the shared ring
+  // from its object, unless `burst` (the one it emitted last) is still alive; any other emitter
+  // plays itself unless it is playing.
+  // Either way, a hit while the last one is still showing adds nothing, and an emitter that could
+  // not play (object off, component disabled) shows nothing.
+  void PlayOneShot(ParticleEmitter& emitter, Burst& burst);
+  // The live shared burst particles (a walk over the ring: for checks, not per frame).
+  size_t BurstParticleCount() const;
+  // At least as many as ForEachBurstParticle visits (the ring's slots in use).
+  size_t BurstParticleSlots() const { return burstWindow_; }
+  // fn(Vec3 position, float size, const Color& color, bool additive) for each live shared burst
+  // particle, oldest first.
+  template <class Fn>
+  void ForEachBurstParticle(Fn&& fn) const;
 
   // Live components in the order they joined, for the renderer. (Reading a list closes its gaps,
   // which changes nothing visible; during the phase it is handed out as it is.)
@@ -161,8 +206,44 @@ class Effects : public System {
   static void CloseGaps(EffectList<T>& list);
   template <class T>
   static void CloseManyGaps(EffectList<T>& list);
+  // The shared burst particles' motion, one array of kMaxBurstParticles floats per quantity, so
+  // the Late pass is one run of plain arithmetic the compiler does four particles at a time. A
+  // particle is dead once its age reaches its lifetime; dead ones are stepped too (nothing shows
+  // them), which leaves the loop without a branch.
+  enum BurstQuantity : size_t {
+    kPosX,
+    kPosY,
+    kPosZ,
+    kVelX,
+    kVelY,
+    kVelZ,
+    kAge,
+    kLifetime,
+    kGravity,
+    kDrag,
+    kQuantities
+  };
+  // What only drawing reads: the burst's look, shared by its particles (kept in a ring of its own
+  // by burst number: no more bursts than particles are ever in the window, so none is overwritten
+  // while a particle of it lives), and each particle's own size and burst.
+  struct BurstLook {
+    Color startColor{1.0f};
+    Color colorChange{0.0f};  // end - start
+    float sizeGrowth = 0.0f;  // endSizeMultiplier - 1
+    bool additive = false;
+  };
+  struct BurstSize {
+    float startSize = 0.0f;
+    uint32_t look = 0;  // its burst's slot in burstLooks_
+  };
+
   void ExpireImpulses();
   void UpdatePopups(float dt);
+  void StepBursts(float dt);
+  size_t BurstSlot(size_t i) const { return (burstHead_ + i) & (kMaxBurstParticles - 1); }
+  const float* Quantity(BurstQuantity q) const { return burstMotion_.data() + q * kMaxBurstParticles; }
+  float* Quantity(BurstQuantity q) { return burstMotion_.data() + q * kMaxBurstParticles; }
+  bool BurstParticleAlive(size_t slot) const { return Quantity(kAge)[slot] < Quantity(kLifetime)[slot]; }
 
   Engine& engine_;
   // Mutable: reading a list closes its gaps.
@@ -175,12 +256,41 @@ class Effects : public System {
   std::array<Impulse, kMaxImpulses> impulses_{};
   size_t impulseCount_ = 0;
   std::array<DamagePopup, kMaxDamagePopups> popups_{};
+  size_t popupHead_ = 0;  // the oldest popup's slot
   size_t popupCount_ = 0;
+  // The shared burst ring (allocated on the first burst): slots [head, head + window) hold the
+  // particles from the oldest live one on, holes included, the last of them the
+  // burstEmitted_-th ever emitted; the last `fresh` were emitted since the last Late pass.
+  std::vector<float> burstMotion_;  // kQuantities arrays
+  std::vector<BurstSize> burstSizes_;
+  std::vector<BurstLook> burstLooks_;
+  uint64_t burstsEmitted_ = 0;
+  size_t burstHead_ = 0;
+  size_t burstWindow_ = 0;
+  size_t burstFresh_ = 0;
+  uint64_t burstEmitted_ = 0;
   Random random_{0x5EED0FF1Cull};
+  Random burstRandom_{0xB0257ull};
   bool iterating_ = false;
 };
 
 // Effect strength of an impulse `age` seconds old (0 outside its duration).
 float ImpulseEnvelope(const Impulse& impulse, float age);
+
+template <class Fn>
+void Effects::ForEachBurstParticle(Fn&& fn) const {
+  if (burstWindow_ == 0) return;
+  const float *x = Quantity(kPosX), *y = Quantity(kPosY), *z = Quantity(kPosZ);
+  const float *age = Quantity(kAge), *lifetime = Quantity(kLifetime);
+  for (size_t i = 0; i < burstWindow_; ++i) {
+    const size_t slot = BurstSlot(i);
+    if (!(age[slot] < lifetime[slot])) continue;
+    const BurstSize& size = burstSizes_[slot];
+    const BurstLook& look = burstLooks_[size.look];
+    const float t = age[slot] / lifetime[slot];
+    fn(Vec3(x[slot], y[slot], z[slot]), size.startSize * (1.0f + look.sizeGrowth * t),
+       look.startColor + look.colorChange * t, look.additive);
+  }
+}
 
 }  // namespace engine

@@ -165,41 +165,48 @@ void ParticleEmitter::SetSimulationSpace(Transform* space) {
   }
 }
 
+bool ParticleEmitter::IsOneShotBurst() const {
+  return simulationSpace == SimulationSpace::World && !loop && !(rateOverTime > 0.0f) && burstCount > 0;
+}
+
+Particle ParticleEmitter::NewParticle(Random& random, const Mat4& emitterToSpace, const glm::mat3& turn) const {
+  Vec3 dir(0.0f, 0.0f, 1.0f), pos(0.0f);
+  switch (shape) {
+    case EmitterShape::Sphere:
+      dir = random.OnUnitSphere();
+      pos = dir * random.Range(0.0f, shapeRadius);
+      break;
+    case EmitterShape::Hemisphere:
+      dir = random.OnUnitSphere();
+      dir.y = std::fabs(dir.y);
+      pos = dir * random.Range(0.0f, shapeRadius);
+      break;
+    case EmitterShape::Cone: {
+      float cosMax = std::cos(std::clamp(coneAngleDegrees, 0.0f, 180.0f) * kDegToRad);
+      float c = 1.0f + (cosMax - 1.0f) * random.Value();
+      float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
+      float phi = random.Range(0.0f, 360.0f) * kDegToRad;
+      dir = Vec3(s * std::cos(phi), s * std::sin(phi), c);
+      Vec2 disc = random.InsideUnitCircle() * shapeRadius;
+      pos = Vec3(disc.x, disc.y, 0.0f);
+      break;
+    }
+    case EmitterShape::Point: dir = random.OnUnitSphere(); break;
+  }
+  Particle p;
+  p.position = Vec3(emitterToSpace * Vec4(pos, 1.0f));
+  p.velocity = turn * (dir * random.Range(startSpeed.x, startSpeed.y));
+  p.startSize = p.size = random.Range(startSize.x, startSize.y);
+  p.color = startColor;
+  p.age = 0.0f;
+  p.lifetime = std::max(1e-3f, random.Range(startLifetime.x, startLifetime.y));
+  return p;
+}
+
 void ParticleEmitter::Emit(int n, const Mat4& emitterToSpace) {
   const glm::mat3 turn(emitterToSpace);
   const int capacity = static_cast<int>(particles_.size());
-  for (int k = 0; k < n && count_ < capacity; ++k) {
-    Vec3 dir(0.0f, 0.0f, 1.0f), pos(0.0f);
-    switch (shape) {
-      case EmitterShape::Sphere:
-        dir = random_.OnUnitSphere();
-        pos = dir * random_.Range(0.0f, shapeRadius);
-        break;
-      case EmitterShape::Hemisphere:
-        dir = random_.OnUnitSphere();
-        dir.y = std::fabs(dir.y);
-        pos = dir * random_.Range(0.0f, shapeRadius);
-        break;
-      case EmitterShape::Cone: {
-        float cosMax = std::cos(std::clamp(coneAngleDegrees, 0.0f, 180.0f) * kDegToRad);
-        float c = 1.0f + (cosMax - 1.0f) * random_.Value();
-        float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
-        float phi = random_.Range(0.0f, 360.0f) * kDegToRad;
-        dir = Vec3(s * std::cos(phi), s * std::sin(phi), c);
-        Vec2 disc = random_.InsideUnitCircle() * shapeRadius;
-        pos = Vec3(disc.x, disc.y, 0.0f);
-        break;
-      }
-      case EmitterShape::Point: dir = random_.OnUnitSphere(); break;
-    }
-    Particle& p = particles_[count_++];
-    p.position = Vec3(emitterToSpace * Vec4(pos, 1.0f));
-    p.velocity = turn * (dir * random_.Range(startSpeed.x, startSpeed.y));
-    p.startSize = p.size = random_.Range(startSize.x, startSize.y);
-    p.color = startColor;
-    p.age = 0.0f;
-    p.lifetime = std::max(1e-3f, random_.Range(startLifetime.x, startLifetime.y));
-  }
+  for (int k = 0; k < n && count_ < capacity; ++k) particles_[count_++] = NewParticle(random_, emitterToSpace, turn);
 }
 
 void ParticleEmitter::Simulate(float dt) {

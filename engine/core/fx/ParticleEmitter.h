@@ -107,12 +107,19 @@ class ParticleEmitter : public Component {
   Mat4 SpaceToWorld() const;
   Vec3 WorldPosition(const Particle& p) const { return Vec3(SpaceToWorld() * Vec4(p.position, 1.0f)); }
 
+  // Its whole effect is one world-space burst at the start of a single cycle: it can be shown as
+  // a shared burst (Effects::EmitBurst) instead of playing itself.
+  bool IsOneShotBurst() const;
+
   // One simulation step (the Effects system calls it).
   void Simulate(float dt);
 
  private:
   void PlaySelf();
   void Emit(int n, const Mat4& emitterToSpace);
+  // A new particle as these settings make it, drawn from `random`; emitterToSpace (and `turn`,
+  // its rotation and scale) maps the emission shape from the object into the simulation space.
+  Particle NewParticle(Random& random, const Mat4& emitterToSpace, const glm::mat3& turn) const;
   void EnsurePool();
 
   std::vector<Particle> particles_;

@@ -299,6 +299,37 @@ TEST_F(EffectsTest, DamageNumbersSpawnWhereAskedRiseFadeAndGo) {
   }
 }
 
+// A full ring replaces its oldest; popups expiring out of turn leave the rest in age order, also
+// once the ring has wrapped.
+TEST_F(EffectsTest, DamageNumbersStayOldestFirstThroughAFullRing) {
+  Effects& fx = Effects::Of(engine);
+  std::vector<float> expected;  // values, oldest first
+  auto add = [&](int value, float lifetime) {
+    DamagePopup& p = fx.AddDamagePopup();
+    p.value = static_cast<float>(value);
+    p.lifetime = lifetime;
+    expected.push_back(p.value);
+    if (expected.size() > Effects::kMaxDamagePopups) expected.erase(expected.begin());
+  };
+  auto shown = [&] {
+    std::vector<float> values;
+    for (const DamagePopup& p : fx.DamagePopups()) values.push_back(p.value);
+    return values;
+  };
+  for (int i = 0; i < 200; ++i) add(i, i % 3 == 0 ? 0.5f : 2.0f);
+  ASSERT_EQ(shown(), expected);
+  EXPECT_EQ(fx.DamagePopups().front().value, 72.0f);
+
+  Seconds(0.6f);
+  std::erase_if(expected, [](float v) { return static_cast<int>(v) % 3 == 0; });
+  ASSERT_EQ(shown(), expected);
+  for (const DamagePopup& p : fx.DamagePopups()) EXPECT_NEAR(p.position.y, 0.6f, 1e-4f) << p.value;
+
+  for (int i = 200; i < 300; ++i) add(i, 2.0f);
+  EXPECT_EQ(shown(), expected);
+  EXPECT_EQ(fx.DamagePopups().back().value, 299.0f);
+}
+
 struct EdgeCase {
   const char* name;
   Vec2 ndc;        // where the number's centre is on the screen, -1..1 each way

@@ -1,6 +1,7 @@
 // Particle emitters: play on activation, is-playing and is-alive (with children), the stop
 // actions that hand pooled effects back (in the order the emitters were switched on, also for
-// emitters that sat idle until played), simulation spaces and time scale 0.
+// emitters that sat idle until played), simulation spaces and time scale 0; shared bursts (what
+// they show against an emitter of their own, which emitters share, the full ring).
 
 #include <gtest/gtest.h>
 
@@ -183,16 +184,27 @@ TEST_F(ParticleTest, StopActionsRunInTheOrderEmittersWereSwitchedOnNotPlayed) {
 
 TEST_F(ParticleTest, StandsStillAtTimeScaleZero) {
   auto* e = Sparks(scene.CreateObject("Sparks"));
+  Effects& fx = Effects::Of(engine);
+  e->startSpeed = {2.0f, 3.0f};
+  const Effects::Burst shared = fx.EmitBurst(*e, Mat4(1.0f));
   engine.Step(3);
   int count = e->ParticleCount();
   Vec3 first = e->Particles()[0].position;
   float age = e->Particles()[0].age;
+  auto sharedPositions = [&fx] {
+    std::vector<Vec3> at;
+    fx.ForEachBurstParticle([&at](Vec3 p, float, const Color&, bool) { at.push_back(p); });
+    return at;
+  };
+  const std::vector<Vec3> sharedBefore = sharedPositions();
   engine.time().SetTimeScale(0.0f);
   Seconds(2.0f);
   EXPECT_EQ(e->ParticleCount(), count);
   EXPECT_EQ(e->Particles()[0].position, first);
   EXPECT_FLOAT_EQ(e->Particles()[0].age, age);
   EXPECT_TRUE(e->IsPlaying());
+  EXPECT_EQ(sharedPositions(), sharedBefore);
+  EXPECT_TRUE(fx.BurstAlive(shared));
 }
 
 TEST_F(ParticleTest, SimulationSpacesDecideWhoParticlesMoveWith) {
@@ -223,6 +235,188 @@ TEST_F(ParticleTest, SimulationSpacesDecideWhoParticlesMoveWith) {
   Vec3 carried = flames->WorldPosition(flames->Particles()[0]);
   EXPECT_NEAR(carried.z, -5.0f, 1e-4f);
   EXPECT_NEAR(carried.x, 3.0f, 1e-4f);
+}
+
+// Hit sparks whose every range is a single value and whose cone is a line: nothing is left to
+// chance, so the shared burst and an emitter of their own must show the same particles.
+ParticleEmitter* FixedSparks(GameObject* o) {
+  auto* e = o->AddComponent<ParticleEmitter>();
+  e->playOnAwake = false;
+  e->duration = 0.1f;
+  e->rateOverTime = 0.0f;
+  e->burstCount = 5;
+  e->maxParticles = 3;  // the burst is cut to the pool, as when the emitter plays
+  e->startLifetime = {0.25f, 0.25f};
+  e->startSpeed = {4.0f, 4.0f};
+  e->startSize = {0.2f, 0.2f};
+  e->startColor = {1.0f, 0.9f, 0.4f, 1.0f};
+  e->endColor = {1.0f, 0.4f, 0.1f, 0.0f};
+  e->endSizeMultiplier = 0.5f;
+  e->gravity = 9.8f;
+  e->drag = 2.0f;
+  e->shape = EmitterShape::Cone;
+  e->coneAngleDegrees = 0.0f;
+  e->shapeRadius = 0.0f;
+  e->simulationSpace = SimulationSpace::World;
+  e->additive = true;
+  o->transform().SetPositionAndRotation({1, 2, 3}, Euler(30, 45, 0));
+  o->transform().SetLocalScale(Vec3(2.0f));
+  o->SetActive(true);
+  return e;
+}
+
+struct Shown {
+  Vec3 position;
+  float size;
+  Color color;
+  bool additive;
+};
+
+std::vector<Shown> SharedParticles(const Effects& fx) {
+  std::vector<Shown> out;
+  fx.ForEachBurstParticle([&out](Vec3 p, float size, const Color& c, bool additive) {
+    out.push_back({p, size, c, additive});
+  });
+  return out;
+}
+
+TEST_F(ParticleTest, ASharedBurstShowsWhatItsEmitterWouldHaveShownFrameByFrame) {
+  ParticleEmitter* own = FixedSparks(scene.CreateObject("Own", nullptr, false));
+  ParticleEmitter* shared = FixedSparks(scene.CreateObject("Shared", nullptr, false));
+  Effects& fx = Effects::Of(engine);
+  Random before = engine.random();
+  Effects::Burst burst;
+  // Hit every frame: each shows one burst at a time and bursts again once it is over.
+  int bursts = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE(frame);
+    if (!own->IsPlaying()) {
+      own->Play();
+      ++bursts;
+    }
+    fx.PlayOneShot(*shared, burst);
+    engine.Step();
+    EXPECT_EQ(fx.BurstAlive(burst), own->IsPlaying());
+    EXPECT_FALSE(shared->IsPlaying());
+    EXPECT_EQ(shared->ParticleCount(), 0);
+    const std::vector<Shown> got = SharedParticles(fx);
+    ASSERT_EQ(got.size(), static_cast<size_t>(own->ParticleCount()));
+    for (size_t i = 0; i < got.size(); ++i) {
+      const Particle& p = own->Particles()[i];
+      EXPECT_LT(glm::distance(got[i].position, own->WorldPosition(p)), 1e-4f);
+      EXPECT_NEAR(got[i].size, p.size, 1e-6f);
+      EXPECT_LT(glm::distance(got[i].color, p.color), 1e-6f);
+      EXPECT_TRUE(got[i].additive);
+    }
+  }
+  EXPECT_EQ(bursts, 3);
+  EXPECT_EQ(engine.random().NextU32(), before.NextU32()) << "the game's random stream is untouched";
+}
+
+TEST_F(ParticleTest, OnlyOneShotWorldBurstsAreSharedAndTheyStayInTheirRanges) {
+  struct Case {
+    const char* name;
+    void (*change)(ParticleEmitter&);
+    bool oneShot;
+    bool shared;  // else it plays itself
+  };
+  const Case cases[] = {
+      {"world burst", [](ParticleEmitter&) {}, true, true},
+      {"looping", [](ParticleEmitter& e) { e.loop = true; }, false, false},
+      {"with a rate", [](ParticleEmitter& e) { e.rateOverTime = 5.0f; }, false, false},
+      {"local space", [](ParticleEmitter& e) { e.simulationSpace = SimulationSpace::Local; }, false, false},
+      // Playing would play the child's emitters too.
+      {"with a child", [](ParticleEmitter& e) { e.scene().CreateObject("Child", &e.transform()); }, true, false},
+      {"no burst", [](ParticleEmitter& e) { e.burstCount = 0; }, false, false},
+  };
+  Effects& fx = Effects::Of(engine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.BeforeSceneUnload();
+    GameObject* o = scene.CreateObject(c.name, nullptr, false);
+    o->transform().SetPosition({5, 1, -2});
+    auto* e = o->AddComponent<ParticleEmitter>();
+    e->playOnAwake = false;
+    e->rateOverTime = 0.0f;
+    e->burstCount = 12;
+    e->maxParticles = 16;
+    e->shapeRadius = 0.5f;
+    e->startSize = {0.05f, 0.12f};
+    e->startColor = {0.7f, 1.0f, 0.4f, 1.0f};
+    e->simulationSpace = SimulationSpace::World;
+    c.change(*e);
+    o->SetActive(true);
+    EXPECT_EQ(e->IsOneShotBurst(), c.oneShot);
+    Effects::Burst burst;
+    fx.PlayOneShot(*e, burst);
+    EXPECT_EQ(burst.count, c.shared ? 12u : 0u);
+    EXPECT_EQ(e->IsPlaying(), !c.shared);
+    const std::vector<Shown> got = SharedParticles(fx);
+    ASSERT_EQ(got.size(), c.shared ? 12u : 0u);
+    for (const Shown& p : got) {
+      EXPECT_LE(glm::distance(p.position, Vec3(5, 1, -2)), 0.5f + 1e-5f);
+      EXPECT_GE(p.size, 0.05f);
+      EXPECT_LE(p.size, 0.12f);
+      EXPECT_EQ(p.color, e->startColor);
+      EXPECT_FALSE(p.additive);
+    }
+  }
+  // An emitter that could not play shows nothing either way.
+  GameObject* off = scene.CreateObject("Off", nullptr, false);
+  auto* e = off->AddComponent<ParticleEmitter>();
+  e->playOnAwake = false;
+  e->rateOverTime = 0.0f;
+  e->burstCount = 12;
+  e->simulationSpace = SimulationSpace::World;
+  fx.BeforeSceneUnload();
+  Effects::Burst burst;
+  fx.PlayOneShot(*e, burst);
+  off->SetActive(true);
+  e->SetEnabled(false);
+  fx.PlayOneShot(*e, burst);
+  EXPECT_EQ(burst.count, 0u);
+  EXPECT_EQ(fx.BurstParticleCount(), 0u);
+}
+
+TEST_F(ParticleTest, AFullSharedRingOverwritesItsOldestParticles) {
+  GameObject* o = scene.CreateObject("Sparks", nullptr, false);
+  auto* e = o->AddComponent<ParticleEmitter>();
+  e->burstCount = 12;
+  e->startLifetime = {0.5f, 1.0f};
+  Effects& fx = Effects::Of(engine);
+  // Two bursts more than the ring holds whole: the first and part of the second go.
+  const size_t n = Effects::kMaxBurstParticles / 12 + 2;
+  ASSERT_GT(Effects::kMaxBurstParticles % 12, 0u) << "part of the second stays";
+  std::vector<Effects::Burst> bursts;
+  for (size_t i = 0; i < n; ++i) bursts.push_back(fx.EmitBurst(*e, Mat4(1.0f)));
+  EXPECT_EQ(fx.BurstParticleCount(), Effects::kMaxBurstParticles);
+  EXPECT_EQ(SharedParticles(fx).size(), Effects::kMaxBurstParticles);
+  EXPECT_FALSE(fx.BurstAlive(bursts[0]));
+  EXPECT_TRUE(fx.BurstAlive(bursts[1]));
+  EXPECT_TRUE(fx.BurstAlive(bursts.back()));
+  EXPECT_FALSE(fx.BurstAlive(Effects::Burst{})) << "no burst";
+
+  // Particles die in any order; the ring empties, then fills again from where it stood.
+  Seconds(0.75f);
+  const size_t halfway = fx.BurstParticleCount();
+  EXPECT_GT(halfway, 0u);
+  EXPECT_LT(halfway, Effects::kMaxBurstParticles);
+  EXPECT_EQ(SharedParticles(fx).size(), halfway);
+  Seconds(0.3f);
+  EXPECT_EQ(fx.BurstParticleCount(), 0u);
+  EXPECT_TRUE(SharedParticles(fx).empty());
+  EXPECT_FALSE(fx.BurstAlive(bursts.back()));
+  const Effects::Burst again = fx.EmitBurst(*e, Mat4(1.0f));
+  EXPECT_TRUE(fx.BurstAlive(again));
+  EXPECT_EQ(SharedParticles(fx).size(), 12u);
+
+  // A scene unload clears it; bursts after it are told apart from those before.
+  fx.BeforeSceneUnload();
+  EXPECT_FALSE(fx.BurstAlive(again));
+  EXPECT_EQ(fx.BurstParticleCount(), 0u);
+  EXPECT_TRUE(fx.BurstAlive(fx.EmitBurst(*e, Mat4(1.0f))));
+  EXPECT_FALSE(fx.BurstAlive(again));
+  EXPECT_EQ(SharedParticles(fx).size(), 12u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The GL-free side of rendering: primitives' winding, view volumes, the camera rig, posed models,
-// runtime meshes, and how renderers reach the list the renderer draws.
+// runtime meshes, and how renderers and shared particle bursts reach the list the renderer draws.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/fx/Effects.h"
+#include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Frustum.h"
 #include "engine/core/render/Model.h"
@@ -253,6 +255,27 @@ TEST_F(RenderWorldTest, RenderersJoinWhileLiveAndReachTheRenderList) {
   Vec3 lo, hi;
   r->WorldBounds(lo, hi);
   EXPECT_NEAR(hi.y - a->transform().Position().y, 2.0f * r->model->boundingRadius, 1e-4f);
+}
+
+TEST_F(RenderWorldTest, SharedBurstParticlesReachTheListAsBillboards) {
+  GameObject* o = engine.scene().CreateObject("Sparks", nullptr, false);
+  auto* sparks = o->AddComponent<ParticleEmitter>();
+  sparks->burstCount = 12;
+  sparks->additive = true;
+  sparks->startColor = {1.0f, 0.9f, 0.4f, 1.0f};
+  sparks->startSize = {0.05f, 0.12f};
+  Effects::Of(engine).EmitBurst(*sparks, glm::translate(Mat4(1.0f), Vec3(0, 1, 0)));
+
+  RenderSystem rs(engine);
+  RenderList list;
+  rs.Collect(list, {540, 960});
+  ASSERT_EQ(list.billboards.size(), 12u);
+  for (const BillboardDraw& b : list.billboards) {
+    EXPECT_TRUE(b.additive);
+    EXPECT_EQ(b.color, sparks->startColor);
+    EXPECT_GE(b.size, 0.05f);
+    EXPECT_LE(glm::distance(b.position, Vec3(0, 1, 0)), sparks->shapeRadius + 1e-5f);
+  }
 }
 
 }  // namespace

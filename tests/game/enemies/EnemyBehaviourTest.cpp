@@ -71,8 +71,41 @@ TEST(EnemyDamageTest, HealthStopsAtZeroAndASecondHitInTheSameFrameIsIgnored) {
     EXPECT_FLOAT_EQ(popups.back().value, c.hits[c.shown - 1]);
     EXPECT_TRUE(popups.back().critical);
     EXPECT_EQ(popups[0].position, engine::Vec3(2, 3, 1));
-    EXPECT_TRUE(e->hitVFX->IsPlaying());
+    // One burst of sparks however many hits, in the shared particles; the enemy's own emitter
+    // only gives the settings.
+    EXPECT_EQ(engine::Effects::Of(w.engine).BurstParticleCount(), 12u);
+    EXPECT_FALSE(e->hitVFX->IsPlaying());
   }
+}
+
+TEST(EnemyDamageTest, HitSparksShowOnceAtATimeAndAgainOnceTheyHaveDied) {
+  World w;
+  w.engine.Step();
+  w.AddHitFeedback();
+  EnemyBehaviour* e = w.Behaviour(w.Spawn("Grunt", {2, 0, 1}));
+  w.engine.Step();
+  e->enemyHealth = 1000.0f;
+  const engine::Effects& fx = engine::Effects::Of(w.engine);
+  struct Hit {
+    int framesBefore;
+    size_t sparked;  // spark particles the hit added
+  };
+  // Sparks live 0.15 to 0.3 s (9 to 18 frames): a hit while they fly adds none.
+  const Hit hits[] = {{0, 12}, {3, 0}, {6, 0}, {20, 12}, {1, 0}};
+  for (const Hit& h : hits) {
+    SCOPED_TRACE(h.framesBefore);
+    w.engine.Step(h.framesBefore);
+    const size_t before = fx.BurstParticleCount();
+    e->OnTakeDamage(1.0f, false);
+    EXPECT_EQ(fx.BurstParticleCount() - before, h.sparked);
+  }
+  EXPECT_FALSE(e->hitVFX->IsPlaying());
+  // Switched off and on again (reused), it sparks at its first hit, as its own emitter did.
+  e->gameObject().SetActive(false);
+  e->gameObject().SetActive(true);
+  const size_t before = fx.BurstParticleCount();
+  e->OnTakeDamage(1.0f, false);
+  EXPECT_EQ(fx.BurstParticleCount() - before, 12u);
 }
 
 TEST(EnemyDeathTest, WithoutAnimationTheEnemyGoesBackAfterDieCheckTimeWithoutASecondKill) {

@@ -95,9 +95,16 @@ void World::AddHitFeedback() {
     engine::GameObject* popup = engine.scene().CreateObject("DamagePopup", &enemy.transform(), false);
     behaviour->damagePopup = popup->AddComponent<engine::DamageNumbers>();
     engine::GameObject* sparks = engine.scene().CreateObject("HitVFX", &enemy.transform());
+    // The templates' sparks: one world-space burst.
     auto* emitter = sparks->AddComponent<engine::ParticleEmitter>();
     emitter->playOnAwake = false;
-    emitter->duration = 0.3f;
+    emitter->duration = 0.2f;
+    emitter->burstCount = 12;
+    emitter->rateOverTime = 0.0f;
+    emitter->startLifetime = {0.15f, 0.3f};
+    emitter->maxParticles = 16;
+    emitter->simulationSpace = engine::SimulationSpace::World;
+    emitter->additive = true;
     behaviour->hitVFX = emitter;
   }
 }
