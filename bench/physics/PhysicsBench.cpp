@@ -17,12 +17,13 @@
 // of radius 10 on the enemy layer at random points, the world already synced. bench_physics_bullet_baseline runs the
 // same crowd in an untuned default Bullet world, to read these figures against on a given machine.
 //
-// Figures last measured (a shared 15-core VM, one core, thread CPU time, best of three runs of one
-// second; single runs vary by up to 30%, so compare with the baseline run beside them):
-//   enemies, bullets  step (piercing)  step (pooled)  default Bullet world  sphere query r 10
-//   200, 100          57 us            53 us          194 us                0.49 us (5 found)
-//   2,000, 1,000      1.00 ms          0.97 ms        3.38 ms               6.8 us (54 found)
-//   5,000, 2,000      4.5 ms           5.1 ms         14.0 ms               24 us (132 found)
+// Figures last measured (a shared 15-core VM, one core, thread CPU time, one run of one second;
+// single runs vary by up to 30%, so compare with the baseline run beside them), with the enemies on
+// the crowd grid (simulation/CrowdGrid.h), and before it in brackets:
+//   enemies, bullets  step (piercing)    step (pooled)      default Bullet world  sphere query r 10
+//   200, 100          34 us (57)         26 us (53)         194 us                0.15 us (0.49; 5 found)
+//   2,000, 1,000      0.54 ms (1.00)     0.45 ms (0.97)     3.38 ms               2.8 us (6.8; 54 found)
+//   5,000, 2,000      1.4 ms (4.5)       2.5 ms (5.1)       14.0 ms               6.9 us (24; 132 found)
 // Heap allocations per step: 0 in every case. At 5,000 enemies the arena is so crowded that half
 // the bullets hit something every step.
 
