@@ -21,9 +21,9 @@
 // single runs vary by up to 30%, so compare with the baseline run beside them), with the enemies on
 // the crowd grid (simulation/CrowdGrid.h), and before it in brackets:
 //   enemies, bullets  step (piercing)    step (pooled)      default Bullet world  sphere query r 10
-//   200, 100          34 us (57)         26 us (53)         194 us                0.15 us (0.49; 5 found)
-//   2,000, 1,000      0.54 ms (1.00)     0.45 ms (0.97)     3.38 ms               2.8 us (6.8; 54 found)
-//   5,000, 2,000      1.4 ms (4.5)       2.5 ms (5.1)       14.0 ms               6.9 us (24; 132 found)
+//   200, 100          34 us (57)         26 us (53)         155 us (194)          0.15 us (0.49; 5 found)
+//   2,000, 1,000      0.54 ms (1.00)     0.45 ms (0.97)     2.80 ms (3.38)        2.8 us (6.8; 54 found)
+//   5,000, 2,000      1.4 ms (4.5)       2.5 ms (5.1)       15.0 ms (14.0)        6.9 us (24; 132 found)
 // Heap allocations per step: 0 in every case. At 5,000 enemies the arena is so crowded that half
 // the bullets hit something every step.
 

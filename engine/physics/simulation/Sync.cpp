@@ -151,9 +151,10 @@ void Simulation::Impl::Step(float dt) {
   for (uint32_t bi : worldBodies) PreStep(*bodies[bi], dt);
   for (uint32_t bi : freeBodies) PreStep(*bodies[bi], dt);
   for (uint32_t bi : freeBodies) IntegrateFree(*bodies[bi], dt);
+  // Also without a body Bullet moves: the last one gone, its mirrored crowd members leave the tree.
+  UpdateMirrors(dt);
   if (!worldBodies.empty()) {
     for (uint32_t bi : worldBodies) MarkSweepStart(*bodies[bi]);
-    UpdateMirrors(dt);
     world->stepSimulation(dt, 0, dt);
     for (uint32_t bi : worldBodies) {
       BodyRec& b = *bodies[bi];

@@ -300,6 +300,13 @@ TEST(CrowdGridTest, AgreesWithTheBroadphaseOnADenseCrowdEveryStep) {
   EXPECT_GT(queryHits, 1000);
   EXPECT_GT(rayHits, 100);
   EXPECT_GT(mostMirrored, 3u);
+  // Without a body Bullet moves, nothing stays mirrored; the crowd still meets the shots.
+  both([](World& w) {
+    w.sim.SetBodyEnabled(w.hero, false);
+    w.sim.Step(0.02f);
+  });
+  EXPECT_EQ(grid.sim.MirroredCount(), 0u);
+  EXPECT_EQ(EventsOf(grid.sim), EventsOf(tree.sim));
 }
 
 // Members far apart (a crowd spread wider than the grid's cells reach) and members that wander
