@@ -48,35 +48,26 @@
 //   mkfifo /tmp/ctl && DS_PERF_CTL=/tmp/ctl perf record -D -1 --control fifo:/tmp/ctl -g ./bench_game_frame
 // and the frame benchmarks enable the profiler around their measured frames only.
 //
-// Figures last measured (a shared 15-core VM, one core used, RelWithDebInfo; best of three runs,
-// the typical run in brackets, since the machine swings by up to 30%): Level peak 0.32 ms (0.35)
-// per frame; with six skills 0.24 ms (bot) and 0.20 ms (standing, against 0.18 ms standing without
-// skills); stress 200/100 0.28 ms (1.4 us/enemy), 2000/1000 3.65 ms (4.4-4.6; floor 0.25 ms),
-// 5000/2000 11.7-13.7 ms (floor 0.87 ms); 0 allocations per frame in the Level loads; autoplay
-// level 1.1-1.2 s wall (the hero dies in stage 2 without skills). The backpack and launcher among
-// six skills (bot): 0.31 ms (0.33); their missiles, grenades and blasts allocate nothing, the 14
-// allocations of 600 frames came from a cooldown skill the bot took meanwhile (its object and the
-// cooldown lines in the log).
-// With chests, the magnet and the
-// item spawner in the level: Level peak 0.27-0.34 ms, with 50 more coins lying 0.26 ms, pulled in by
-// a magnet 0.24 ms; 2 allocations in the 600 frames of each (a level-up's skill grant); a chest
-// dropped or emptied inside the measured frames allocates in those frames (it is made from its
-// template and destroyed, about every 80 s).
-// The drone and mines (bot, with
-// the four skills it took besides) 0.42 ms against 0.50 ms without, on a machine three times
-// oversubscribed; their pools made nothing while measured (64 mines made, 61 in the pool; 20 drone
-// bullets): the 1.5 allocations per frame are the enemies' hit-marker routines, one frame per hit
-// (SpriteScaler), which every hit source pays. What still grows with the crowd:
-// the physics' tree updates, sync and the bullets' tree walks (more leaves per cell).
-// C allocations (c_allocs_per_frame), last measured with Bullet's allocations pooled and the
-// crowd grown at the level's start: 0 in the Level peak, the three bosses' peaks and every stress
-// load, standing or walking (before: 0.64 in the Level peak, 0.37-0.46 with a boss, 0.23 at
-// 200/100 walking up to 3.07 at 10000/4000). Walking, one core, a noisy run: 200/100 0.30-0.40 ms,
-// 1000/500 3.3 ms, 2000/1000 6.9 ms (standing 6.2), 5000/2000 22.8 ms, 10000/4000 49.6 ms (worst
-// frame 71 ms) with the full 4000 bullets (the keeper's old cap of 150 a frame held 1745).
-// Drawn (llvmpipe): stress 2000/1000 65 draw calls a frame (79 at most), 1 of them the interface's
-// (236 and 173 while each world canvas was its own call); Level at peak 51 (58 at most), 2 of them
-// the interface's (159 and 110 before).
+// Figures last measured (a shared 15-core VM, one core used, RelWithDebInfo, one process for each
+// series). The host's load swings the memory-bound frames far more than the floor kernel, so each
+// series is given with its own floor; a quiet spell first, a busy one in brackets.
+//   walking        cpu ms per frame    us per enemy   floor kernel   worst frame
+//   200/100        0.22 (0.35)         1.07           0.021 (0.031)  1.2 ms
+//   1000/500       1.51 (1.41)         1.50           0.089 (0.124)  4.6 ms
+//   2000/1000      1.81 (4.55)         0.90           0.223 (0.310)  2.8 ms
+//   5000/2000      8.2 (13.3)          1.65           0.90 (1.08)    10.5 ms
+//   10000/4000     22.0 (30.7)         2.20           2.30 (2.76)    32 ms
+// (before the crowd grid, the animators posing on demand and the bullets' velocities kept in their
+// records, a busy run: 2000/1000 6.9 ms, 5000/2000 22.8 ms, 10000/4000 49.6 ms, worst 71 ms).
+// Standing, busy: 200/100 0.23 ms, 2000/1000 5.2 ms, 5000/2000 13.0 ms. Level loads (busy): peak
+// 0.26-0.55 ms, with skills 0.30-0.50 ms, the bosses 0.38-0.58 ms, the fog closing 0.26 ms (quiet:
+// 0.27-0.36 ms). C allocations: 0 in every load. Allocations per frame: 0 in every stress load;
+// 0.002-0.19 in the Level loads, each from a pool or stock growing to a new peak inside the
+// measured frames (loot lying about beyond the pool's size, the boss fight's side bullets, a
+// mine's blast particles at its first blast), in 10-14 of the 1800 frames of a boss fight.
+// Drawn (llvmpipe): stress 2000/1000 15 draw calls a frame (16 at most; 72 and 96 before the
+// see-through sprites batched, 236 while each world canvas was its own call); Level at peak 28
+// (33 at most; 51 and 61 before), 2 of them the interface's.
 
 #include <benchmark/benchmark.h>
 
