@@ -22,6 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/fx/Effects.h"
 #include "engine/core/fx/ParticleEmitter.h"
 #include "engine/core/ui/Image.h"
 #include "engine/physics/BoxCollider.h"
@@ -364,15 +365,24 @@ TEST_F(Arena, APooledHitEffectPlaysOnlyOnceHandedOutAndGoesBackWhenItsParticlesE
     EXPECT_EQ(e->explosionPoolcontroller.Get(), pool);
   }
   engine::GameObject* hit = Engine().scene().CreateObject("Hit");
-  // Two from the queue and a third made for the occasion: each plays at once.
+  // Two from the queue and a third made for the occasion: each shows at once, its ten sparks in
+  // the effects' shared ring (its own emitter stays still).
+  const size_t before = engine::Effects::Of(Engine()).BurstParticleCount();
   for (int i = 0; i < 3; ++i) {
     engine::GameObject* effect = pool->GetExplosionFromPool(hit->transform());
     ASSERT_NE(effect, nullptr);
-    EXPECT_TRUE(effect->GetComponent<game::ExplosionVFXController>()->explosionEffect->IsPlaying()) << i;
+    auto* controller = effect->GetComponent<game::ExplosionVFXController>();
+    EXPECT_TRUE(controller->Showing()) << i;
+    EXPECT_FALSE(controller->explosionEffect->IsPlaying()) << i;
   }
+  EXPECT_EQ(engine::Effects::Of(Engine()).BurstParticleCount(), before + 30);
   EXPECT_EQ(pool->explosionObjectPool.Made(), 3);
-  world_->StepSeconds(0.5f);
+  // Back in the pool once the sparks are gone, not before.
+  world_->StepSeconds(0.1f);
+  EXPECT_EQ(pool->explosionObjectPool.Queued(), 0);
+  world_->StepSeconds(0.4f);
   EXPECT_EQ(pool->explosionObjectPool.Queued(), 3);
+  EXPECT_EQ(engine::Effects::Of(Engine()).BurstParticleCount(), before);
 }
 
 TEST_F(Arena, TheBackpackArmsOnItsFirstEnemyHoldsAReadyVolleyUntilAnEnemyIsInRangeAndIsQuietAfterALoss) {
