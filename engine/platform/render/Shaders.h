@@ -21,7 +21,7 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec2 vBand;  // phase of the scrolling bands; iParams.w: 1 bands, 1/3 disc cut, 2/3 ring cut
-out vec2 vLocal;  // the primitive's own x-z, for the shape cuts of a Plane
+out vec2 vLocal;  // the primitive's own x-z, for the shape cuts (flat boxes, planes)
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vShadow;
@@ -103,7 +103,7 @@ float Shadow(float ndl) {
 void main() {
   vec3 base = ToLinear(vColor.rgb);
   if (vBand.y > 0.9) base *= 0.8 + 0.2 * sin(6.28318531 * vBand.x);
-  // Shape cuts of transparent Planes: coverage from the distance to the centre, one pixel soft.
+  // Shape cuts of blended flat sprites: coverage from the distance to the centre, one pixel soft.
   float cover = 1.0;
   if (vBand.y > 0.2 && vBand.y < 0.9) {
     float r = length(vLocal) * 2.0;
