@@ -63,7 +63,6 @@ void Simulation::Impl::UpdateMirrors(float dt) {
     mx.setMax(mx + motion);
     crowd.ForEach(Glm(mn) - pad, Glm(mx) + pad, b.maskBits, [&](uint32_t ci) {
       ColliderRec& c = *colliders[ci];
-      if (c.group == b.key) return;
       c.mirrorStamp = stamp;
       if (c.mirrored) return;
       c.mirrored = true;
